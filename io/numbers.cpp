@@ -1,0 +1,151 @@
+#include "io/numbers.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+#include <strings.h>
+#include <vector>
+
+namespace io {
+namespace {
+
+locale_t c_locale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+// Switches this thread to the C locale for the lifetime of the object.
+class CLocaleScope {
+public:
+    CLocaleScope() : previous_(uselocale(c_locale())) {}
+    ~CLocaleScope() { uselocale(previous_); }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+private:
+    locale_t previous_;
+};
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool equals_word(std::string_view text, const char* word) {
+    std::string_view w(word);
+    return text.size() == w.size() && strncasecmp(text.data(), word, w.size()) == 0;
+}
+
+} // namespace
+
+std::string format(const char* fmt, ...) {
+    CLocaleScope scope;
+    char small[256];
+    va_list args;
+    va_start(args, fmt);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(small, sizeof small, fmt, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        return std::string();
+    }
+    if (static_cast<size_t>(n) < sizeof small) {
+        va_end(again);
+        return std::string(small, static_cast<size_t>(n));
+    }
+    std::vector<char> big(static_cast<size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), fmt, again);
+    va_end(again);
+    return std::string(big.data(), static_cast<size_t>(n));
+}
+
+bool parse_double(std::string_view token, double& value) {
+    bool negative = false;
+    std::string_view body = token;
+    if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+        negative = body.front() == '-';
+        body.remove_prefix(1);
+    }
+    if (body.empty() || body.front() == '+' || body.front() == '-')
+        return false;
+    // The C library writes a negative NaN as "-nan"; from_chars reads "nan"
+    // and "inf" but not every spelling, so the words are handled here.
+    if (equals_word(body, "nan") || equals_word(body, "inf") || equals_word(body, "infinity")) {
+        double v = (body[0] == 'n' || body[0] == 'N') ? __builtin_nan("") : __builtin_inf();
+        value = negative ? -v : v;
+        return true;
+    }
+    double v = 0.0;
+    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v,
+                                     std::chars_format::general);
+    // Out of range still means the token was a number: from_chars leaves the
+    // value alone then, so take what strtod would give (inf or 0).
+    if (ec == std::errc::result_out_of_range && end == body.data() + body.size()) {
+        std::string copy(body);
+        v = strtod_l(copy.c_str(), nullptr, c_locale());
+        ec = std::errc();
+    }
+    if (ec != std::errc() || end != body.data() + body.size())
+        return false;
+    value = negative ? -v : v;
+    return true;
+}
+
+bool parse_int(std::string_view token, int& value) {
+    std::string_view body = token;
+    if (!body.empty() && body.front() == '+')
+        body.remove_prefix(1);
+    if (body.empty() || body.front() == '+')
+        return false;
+    int v = 0;
+    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, 10);
+    if (ec != std::errc() || end != body.data() + body.size())
+        return false;
+    value = v;
+    return true;
+}
+
+std::optional<double> leading_double(std::string_view text) {
+    std::string copy(text);
+    char* end = nullptr;
+    double v = strtod_l(copy.c_str(), &end, c_locale());
+    if (end == copy.c_str())
+        return std::nullopt;
+    return v;
+}
+
+int leading_int(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && is_space(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long v = 0;
+    bool saturated = false;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        if (!saturated) {
+            v = v * 10 + (text[i] - '0');
+            if (v > static_cast<long long>(INT_MAX) + 1)
+                saturated = true;
+        }
+    }
+    if (negative) {
+        if (saturated || -v < INT_MIN)
+            return INT_MIN;
+        return static_cast<int>(-v);
+    }
+    if (saturated || v > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(v);
+}
+
+} // namespace io

@@ -1,0 +1,36 @@
+#pragma once
+// Number text in the C locale, whatever locale the process runs in. Files
+// and windows alike format and read numbers through these, so a user with a
+// decimal-comma locale still gets "0.5" on screen and in every file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace io {
+
+// printf-style formatting done in the C locale ("%.18g", "%02.5f", "%d", ...).
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads a whole token as a double: decimal or scientific notation with an
+// optional sign, and the words inf, infinity and nan (any case, with a sign).
+// Any exponent length is accepted. False when the token is not all number.
+bool parse_double(std::string_view token, double& value);
+
+// Reads a whole token as a decimal int; false when it is not all digits
+// (with an optional sign) or does not fit an int.
+bool parse_int(std::string_view token, int& value);
+
+// The leading number of a text, the way the C library's strtod reads it
+// (leading white space, then the longest number that can be read; what follows
+// is ignored), but always with the decimal point. None when no number starts
+// the text.
+std::optional<double> leading_double(std::string_view text);
+
+// The leading integer of a text as atoi reads it (leading white space, an
+// optional sign, the digits up to the first other character; 0 when there
+// are none), except that a number beyond the int range reads as the nearest
+// int instead of being undefined.
+int leading_int(std::string_view text);
+
+} // namespace io

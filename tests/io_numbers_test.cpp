@@ -1,0 +1,129 @@
+#include "io/numbers.h"
+#include "tests/support/test_support.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Numbers, FormatsTheFileForms) {
+    struct Case {
+        double v;
+        const char* g18;
+        const char* g6;
+    } cases[] = {
+        {0.0, "0", "0"},
+        {0.5, "0.5", "0.5"},
+        {0.9, "0.900000000000000022", "0.9"},
+        {0.00001, "1.00000000000000008e-05", "1e-05"},
+        {-0.25, "-0.25", "-0.25"},
+        {0.1234567, "0.123456700000000003", "0.123457"},
+        {99.0, "99", "99"},
+        {1e300, "1.00000000000000005e+300", "1e+300"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(io::format("%.18g", c.v), c.g18);
+        EXPECT_EQ(io::format("%g", c.v), c.g6);
+    }
+    EXPECT_EQ(io::format("%.18g", INFINITY), "inf");
+    EXPECT_EQ(io::format("%.18g", -INFINITY), "-inf");
+    EXPECT_EQ(io::format("%4d|%d", 7, -12345), "   7|-12345");
+}
+
+TEST(Numbers, FormatsWithThePointUnderADecimalCommaLocale) {
+    orve_test::DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.active()) << comma.why();
+    char native[64];
+    std::snprintf(native, sizeof native, "%.1f", 0.5);
+    ASSERT_STREQ(native, "0,5") << "the locale is not in effect";
+    EXPECT_EQ(io::format("%.18g %02.5f %.15f", 0.9, 0.5, 0.125),
+              "0.900000000000000022 0.50000 0.125000000000000");
+    EXPECT_EQ(io::leading_double("0.5x"), 0.5);
+    double v = 0;
+    ASSERT_TRUE(io::parse_double("0.25", v));
+    EXPECT_EQ(v, 0.25);
+}
+
+TEST(Numbers, ParsesWholeTokens) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"0", true, 0.0},
+        {"0.5", true, 0.5},
+        {"-0.25", true, -0.25},
+        {"+1.5", true, 1.5},
+        {"1.00000000000000008e-05", true, 0.00001},
+        {"1.00000000000000008e-005", true, 0.00001}, // three exponent digits
+        {"1e999", true, INFINITY},
+        {"0.622459331201854593", true, 0.622459331201854593},
+        {"", false, 0},
+        {"abc", false, 0},
+        {"1.5x", false, 0},
+        {"--1", false, 0},
+        {"+-1", false, 0},
+        {"0x10", false, 0},
+        {"1,5", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -42.0;
+        EXPECT_EQ(io::parse_double(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    double v = 0;
+    ASSERT_TRUE(io::parse_double("inf", v));
+    EXPECT_EQ(v, INFINITY);
+    ASSERT_TRUE(io::parse_double("-inf", v));
+    EXPECT_EQ(v, -INFINITY);
+    for (const char* nan : {"nan", "-nan", "NaN"}) {
+        ASSERT_TRUE(io::parse_double(nan, v)) << nan;
+        EXPECT_TRUE(std::isnan(v)) << nan;
+    }
+}
+
+TEST(Numbers, ParsesInts) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    } cases[] = {
+        {"0", true, 0},          {"17", true, 17},    {"-3", true, -3},
+        {"+8", true, 8},         {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0}, {"1.0", false, 0}, {"", false, 0},
+        {"x1", false, 0},        {"1e3", false, 0},
+    };
+    for (const auto& c : cases) {
+        int v = -42;
+        EXPECT_EQ(io::parse_int(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(Numbers, ReadsLeadingNumbersLikeTheCLibrary) {
+    EXPECT_EQ(io::leading_double("0.5x"), 0.5);
+    EXPECT_EQ(io::leading_double("  2e-1 rest"), 0.2);
+    EXPECT_FALSE(io::leading_double("x0.5").has_value());
+    EXPECT_FALSE(io::leading_double("").has_value());
+    EXPECT_TRUE(std::isinf(*io::leading_double("inf")));
+
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {
+        {"15", 15}, {" 20", 20}, {"-3abc", -3}, {"abc", 0}, {"", 0},
+        {"\t7\n", 7}, {"+4", 4}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+        {"2147483648", INT_MAX}, {"-2147483648", INT_MIN}, {"12,5", 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(io::leading_int(c.text), c.value) << c.text;
+}
+
+} // namespace

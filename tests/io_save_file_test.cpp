@@ -1,0 +1,102 @@
+#include "io/save_file.h"
+#include "tests/support/test_support.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using orve_test::read_file;
+using orve_test::write_file;
+
+class SaveFile : public ::testing::Test {
+protected:
+    void TearDown() override { io::set_save_fault_hook(nullptr); }
+
+    // Only the target itself is left in the folder after a save.
+    size_t entries() const {
+        size_t n = 0;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path()))
+            ++n;
+        return n;
+    }
+
+    orve_test::TempDir dir;
+};
+
+TEST_F(SaveFile, WritesANewFileAndReplacesAnOldOne) {
+    std::string path = dir.file("a.txt");
+    std::string error;
+    ASSERT_TRUE(io::save_file(path, "first\n", error)) << error;
+    EXPECT_EQ(read_file(path), "first\n");
+    ASSERT_TRUE(io::save_file(path, "second", error)) << error;
+    EXPECT_EQ(read_file(path), "second");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SaveFile, KeepsTheTargetsPermissions) {
+    std::string path = dir.file("a.txt");
+    write_file(path, "old");
+    ::chmod(path.c_str(), 0640);
+    std::string error;
+    ASSERT_TRUE(io::save_file(path, "new", error)) << error;
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(SaveFile, FollowsASymbolicLink) {
+    std::string real = dir.file("real.txt");
+    std::string link = dir.file("link.txt");
+    write_file(real, "old");
+    fs::create_symlink("real.txt", link);
+    std::string error;
+    ASSERT_TRUE(io::save_file(link, "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read_file(real), "new");
+}
+
+TEST_F(SaveFile, RefusesAFolderAndAMissingFolder) {
+    std::string error;
+    EXPECT_FALSE(io::save_file(dir.path(), "x", error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(io::save_file(dir.file("missing/a.txt"), "x", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(SaveFile, EveryFailingStepLeavesTheOldFile) {
+    const io::save_step steps[] = {io::save_step::check, io::save_step::create,
+                                   io::save_step::write, io::save_step::flush,
+                                   io::save_step::close, io::save_step::rename};
+    std::string path = dir.file("a.txt");
+    for (auto failing : steps) {
+        write_file(path, "old contents\n");
+        io::set_save_fault_hook([failing](io::save_step s) { return s == failing ? ENOSPC : 0; });
+        std::string error;
+        EXPECT_FALSE(io::save_file(path, "new contents\n", error)) << static_cast<int>(failing);
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(read_file(path), "old contents\n") << static_cast<int>(failing);
+        EXPECT_EQ(entries(), 1u) << "a temporary file was left behind";
+    }
+}
+
+TEST_F(SaveFile, WritesInPlaceWhenOnlyTheFileIsWritable) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    std::string sub = dir.file("locked");
+    fs::create_directory(sub);
+    std::string path = sub + "/a.txt";
+    write_file(path, "old");
+    ::chmod(sub.c_str(), 0555);
+    std::string error;
+    EXPECT_TRUE(io::save_file(path, "new", error)) << error;
+    EXPECT_EQ(read_file(path), "new");
+}
+
+} // namespace
