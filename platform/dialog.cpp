@@ -309,6 +309,7 @@ void DIALOG::IMPL::build(bool modal) {
         case LABEL_RIGHT: {
             auto* label = new QLabel(to_qt(ct.text), client);
             label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true); // static text wraps at word ends
             Qt::Alignment align = ct.kind == LABEL ? Qt::AlignLeft : ct.kind == LABEL_RIGHT ? Qt::AlignRight
                                                                                              : Qt::AlignHCenter;
             label->setAlignment(align | Qt::AlignTop);
@@ -423,6 +424,10 @@ void DIALOG::IMPL::build(bool modal) {
             break;
         }
         RECT r = owner->dialog_units_to_pixels({ct.x, ct.y, ct.width, ct.height});
+        // A drop-down list's template height includes its open list; closed,
+        // it is one line high.
+        if (ct.kind == DROP_DOWN)
+            r.height = std::min(r.height, w->sizeHint().height());
         w->setGeometry(r.left, r.top, r.width, r.height);
         w->installEventFilter(window);
         c.widget = w;
@@ -872,8 +877,7 @@ RECT DIALOG::dialog_units_to_pixels(const RECT& units) const {
 SIZE DIALOG::window_size() const {
     if (!impl_->window)
         return {};
-    QSize s = impl_->window->isVisible() ? impl_->window->frameGeometry().size() : impl_->window->size();
-    return {s.width(), s.height()};
+    return {impl_->window->width(), impl_->window->height()};
 }
 
 SIZE DIALOG::client_size() const {
@@ -891,14 +895,8 @@ RECT DIALOG::control_rect(int id) const {
 }
 
 void DIALOG::set_window_size(int width, int height) {
-    DIALOG_WINDOW* w = impl_->window;
-    if (!w)
-        return;
-    // The outer size includes the frame; the toolkit sizes the inside.
-    QSize frame(0, 0);
-    if (w->isVisible())
-        frame = w->frameGeometry().size() - w->size();
-    w->setFixedSize(std::max(1, width - frame.width()), std::max(1, height - frame.height()));
+    if (impl_->window)
+        impl_->window->setFixedSize(std::max(1, width), std::max(1, height));
 }
 
 void DIALOG::set_control_size(int id, int width, int height) {

@@ -81,16 +81,16 @@ public:
     void enable_menu_item(int command, bool on);
     bool is_menu_item_enabled(int command) const;
 
-    // Geometry, in pixels. The window rectangle is the outer one (frame
-    // included where the platform has one); client coordinates start at the
-    // top-left corner below the menu bar.
+    // Geometry, in pixels. The window size is the menu bar and the client
+    // area together (the frame around them belongs to the window manager);
+    // client coordinates start at the top-left corner below the menu bar.
     RECT dialog_units_to_pixels(const RECT& units) const;
     SIZE window_size() const;
     SIZE client_size() const;
     // A control's rectangle in the dialog's client coordinates.
     RECT control_rect(int id) const;
-    // Sets the outer size, keeping the position; the user cannot resize the
-    // window by dragging.
+    // Sets the window size, keeping the position and stacking order; the
+    // user cannot resize the window by dragging.
     void set_window_size(int width, int height);
     void set_control_size(int id, int width, int height);
     // Converts a point of the client area to a control's own coordinates.

@@ -291,6 +291,12 @@ COLOR control_pixel(DIALOG& dialog, int id, int x, int y) {
     return rgb(colour.red(), colour.green(), colour.blue());
 }
 
+bool save_window_image(DIALOG& dialog, const std::string& path) {
+    if (!dialog.impl()->window)
+        return false;
+    return dialog.impl()->window->grab().save(to_qt(path), "PNG");
+}
+
 int icon_width(DIALOG& dialog) {
     if (!dialog.impl()->window)
         return 0;

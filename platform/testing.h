@@ -101,6 +101,8 @@ void press_key(DIALOG& dialog, key_code key);
 
 // What the screen shows: a pixel of a control as it is painted now.
 COLOR control_pixel(DIALOG& dialog, int id, int x, int y);
+// Saves the window as it is painted now to a PNG file; false on failure.
+bool save_window_image(DIALOG& dialog, const std::string& path);
 // The dialog's icon's width, 0 when none is set.
 int icon_width(DIALOG& dialog);
 // The caption of a menu item, with its '&' mnemonic marks.

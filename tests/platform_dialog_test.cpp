@@ -94,11 +94,16 @@ TEST_F(PlatformDialog, ControlsArePlacedInDialogUnits) {
     // Each control lands where its dialog units say, rounded to the pixel.
     auto px = [](int units, int base, int div) { return (units * base + div / 2) / div; };
     for (const auto& c : sample_template.controls) {
+        if (c.kind == DROP_DOWN)
+            continue; // closed, a drop-down list is one line high (below)
         RECT r = d.control_rect(c.id);
         EXPECT_EQ(r, (RECT{px(c.x, bx, 4), px(c.y, by, 8), px(c.width, bx, 4), px(c.height, by, 8)}))
             << "control " << c.id;
     }
     EXPECT_EQ(d.client_size(), (SIZE{px(200, bx, 4), px(120, by, 8)}));
+    RECT drop = d.control_rect(16);
+    EXPECT_EQ(drop.width, px(60, bx, 4));
+    EXPECT_LT(drop.height, px(50, by, 8));
 }
 
 TEST_F(PlatformDialog, TextReadsBackAsSet) {
