@@ -66,17 +66,26 @@ APPLICATION::APPLICATION() : APPLICATION(default_argc, default_argv) {}
 APPLICATION::APPLICATION(int& argc, char** argv) : impl_(std::make_unique<IMPL>(argc, argv)) {}
 APPLICATION::~APPLICATION() = default;
 
-std::uint32_t tick_count() { return clock_override ? clock_override() : real_ticks(); }
+std::uint32_t tick_count() {
+    return clock_override ? clock_override() : real_ticks();
+}
 
-void set_clock(std::function<std::uint32_t()> clock) { clock_override = std::move(clock); }
-void set_wait(std::function<void(std::uint32_t)> wait) { wait_override = std::move(wait); }
+void set_clock(std::function<std::uint32_t()> clock) {
+    clock_override = std::move(clock);
+}
+void set_wait(std::function<void(std::uint32_t)> wait) {
+    wait_override = std::move(wait);
+}
 
 void pump_messages(std::optional<std::uint32_t> deadline) {
+    // A scripted turn stands for an event that arrived: it is handled, and
+    // like any event it ends the wait.
     std::function<void()> turn;
-    if (testing::take_turn_script(turn))
+    bool woken = testing::take_turn_script(turn);
+    if (woken)
         turn();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (deadline && remaining(*deadline) > 0) {
+    if (!woken && deadline && remaining(*deadline) > 0) {
         if (wait_override)
             wait_override(*deadline);
         else

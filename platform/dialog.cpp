@@ -67,14 +67,22 @@ void centre_blocks(QTextEdit* edit) {
     cursor.mergeBlockFormat(format);
 }
 
-bool is_edit(const CONTROL& c) { return c.kind == EDIT; }
+bool is_edit(const CONTROL& c) {
+    return c.kind == EDIT;
+}
 
 } // namespace
 
-bool escape_key_down() { return escape_depth > 0; }
+bool escape_key_down() {
+    return escape_depth > 0;
+}
 
-QString to_qt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-std::string from_qt(const QString& text) { return text.toUtf8().toStdString(); }
+QString to_qt(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string from_qt(const QString& text) {
+    return text.toUtf8().toStdString();
+}
 
 QImage art_image(const PIXEL_ART& art) {
     int height = static_cast<int>(art.rows.size());
@@ -93,7 +101,8 @@ QImage art_image(const PIXEL_ART& art) {
 
 // ---- the spinner -----------------------------------------------------------
 
-SPIN_WIDGET::SPIN_WIDGET(QWidget* parent, bool arrow_keys) : QWidget(parent), arrow_keys_(arrow_keys) {
+SPIN_WIDGET::SPIN_WIDGET(QWidget* parent, bool arrow_keys)
+    : QWidget(parent), arrow_keys_(arrow_keys) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -167,7 +176,8 @@ void PICTURE_WIDGET::set_image(const QImage& image) {
 void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (image_.isNull()) {
-        painter.fillRect(rect(), black_frame_ ? QColor(Qt::black) : palette().color(QPalette::Window));
+        painter.fillRect(rect(),
+                         black_frame_ ? QColor(Qt::black) : palette().color(QPalette::Window));
         return;
     }
     painter.fillRect(rect(), palette().color(QPalette::Window));
@@ -203,7 +213,8 @@ void DIALOG_WINDOW::resizeEvent(QResizeEvent* event) {
 bool DIALOG_WINDOW::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+        bool plain =
+            !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
         if (plain && key->key() == Qt::Key_Escape) {
             impl->escape_pressed();
             return true;
@@ -233,8 +244,12 @@ void DIALOG_CLIENT::paintEvent(QPaintEvent*) {
 }
 
 namespace {
-mouse_event down_event(Qt::MouseButton button) { return button == Qt::RightButton ? RIGHT_DOWN : LEFT_DOWN; }
-mouse_event up_event(Qt::MouseButton button) { return button == Qt::RightButton ? RIGHT_UP : LEFT_UP; }
+mouse_event down_event(Qt::MouseButton button) {
+    return button == Qt::RightButton ? RIGHT_DOWN : LEFT_DOWN;
+}
+mouse_event up_event(Qt::MouseButton button) {
+    return button == Qt::RightButton ? RIGHT_UP : LEFT_UP;
+}
 } // namespace
 
 void DIALOG_CLIENT::mousePressEvent(QMouseEvent* event) {
@@ -247,15 +262,19 @@ void DIALOG_CLIENT::mouseReleaseEvent(QMouseEvent* event) {
         impl->mouse(up_event(event->button()), event->position().toPoint());
 }
 
-void DIALOG_CLIENT::mouseMoveEvent(QMouseEvent* event) { impl->mouse(MOUSE_MOVE, event->position().toPoint()); }
+void DIALOG_CLIENT::mouseMoveEvent(QMouseEvent* event) {
+    impl->mouse(MOUSE_MOVE, event->position().toPoint());
+}
 
 // ---- building and removing the window --------------------------------------
 
 void DIALOG::IMPL::build(bool modal) {
     const DIALOG_TEMPLATE& t = owner->template_;
-    QWidget* parent_window = owner->parent_ && owner->parent_->impl_->window ? owner->parent_->impl_->window : nullptr;
+    QWidget* parent_window =
+        owner->parent_ && owner->parent_->impl_->window ? owner->parent_->impl_->window : nullptr;
     Qt::WindowFlags flags = (parent_window ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
-                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+                            Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
     if (t.minimize_box)
         flags |= Qt::WindowMinimizeButtonHint;
     window = new DIALOG_WINDOW(this, parent_window, flags);
@@ -270,7 +289,8 @@ void DIALOG::IMPL::build(bool modal) {
     // Dialog base units from the font, as the classic dialog manager takes
     // them: the average width of the 52 letters, and the line height.
     QFontMetrics metrics(window->font());
-    int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     base_x = std::max(1, (letters / 26 + 1) / 2);
     base_y = std::max(1, metrics.height());
 
@@ -286,7 +306,8 @@ void DIALOG::IMPL::build(bool modal) {
                 }
                 QAction* action = menu->addAction(to_qt(item.text));
                 int command = item.command;
-                QObject::connect(action, &QAction::triggered, window, [this, command] { dispatch(command); });
+                QObject::connect(action, &QAction::triggered, window,
+                                 [this, command] { dispatch(command); });
                 actions[command] = action;
             }
         }
@@ -310,8 +331,9 @@ void DIALOG::IMPL::build(bool modal) {
             auto* label = new QLabel(to_qt(ct.text), client);
             label->setTextFormat(Qt::PlainText);
             label->setWordWrap(true); // static text wraps at word ends
-            Qt::Alignment align = ct.kind == LABEL ? Qt::AlignLeft : ct.kind == LABEL_RIGHT ? Qt::AlignRight
-                                                                                             : Qt::AlignHCenter;
+            Qt::Alignment align = ct.kind == LABEL         ? Qt::AlignLeft
+                                  : ct.kind == LABEL_RIGHT ? Qt::AlignRight
+                                                           : Qt::AlignHCenter;
             label->setAlignment(align | Qt::AlignTop);
             if (ct.style & SUNKEN) {
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -334,9 +356,11 @@ void DIALOG::IMPL::build(bool modal) {
                 edit->setAcceptRichText(false);
                 edit->setTabChangesFocus(true);
                 edit->setReadOnly(ct.style & READ_ONLY);
-                edit->setVerticalScrollBarPolicy((ct.style & VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+                edit->setVerticalScrollBarPolicy((ct.style & VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                      : Qt::ScrollBarAlwaysOff);
                 edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                edit->setLineWrapMode((ct.style & HSCROLL) ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+                edit->setLineWrapMode((ct.style & HSCROLL) ? QTextEdit::NoWrap
+                                                           : QTextEdit::WidgetWidth);
                 edit->setPlainText(to_widget_lines(ct.text));
                 if (ct.style & CENTERED)
                     centre_blocks(edit);
@@ -366,7 +390,8 @@ void DIALOG::IMPL::build(bool modal) {
                 if (ct.style & CENTERED)
                     edit->setAlignment(Qt::AlignHCenter);
                 if (ct.style & DIGITS_ONLY)
-                    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+                    edit->setValidator(new QRegularExpressionValidator(
+                        QRegularExpression(QStringLiteral("[0-9]*")), edit));
                 QObject::connect(edit, &QLineEdit::textEdited, window, [this, id](const QString&) {
                     CONTROL* cc = find(id);
                     if (!cc)
@@ -375,7 +400,8 @@ void DIALOG::IMPL::build(bool modal) {
                     auto* e = static_cast<QLineEdit*>(cc->widget);
                     // The program may have shown a longer text; once the user
                     // has shortened it, the limit holds again.
-                    if (cc->limit >= 0 && e->text().size() <= cc->limit && e->maxLength() != cc->limit)
+                    if (cc->limit >= 0 && e->text().size() <= cc->limit &&
+                        e->maxLength() != cc->limit)
                         e->setMaxLength(cc->limit);
                 });
                 w = edit;
@@ -395,14 +421,16 @@ void DIALOG::IMPL::build(bool modal) {
             for (const auto& item : ct.items)
                 combo->addItem(to_qt(item));
             combo->setCurrentIndex(-1);
-            QObject::connect(combo, &QComboBox::activated, window, [this, id](int) { selection_changed(id); });
+            QObject::connect(combo, &QComboBox::activated, window,
+                             [this, id](int) { selection_changed(id); });
             w = combo;
             break;
         }
         case LIST_BOX: {
             auto* list = new QListWidget(client);
             list->setSelectionMode(QAbstractItemView::SingleSelection);
-            list->setVerticalScrollBarPolicy((ct.style & VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            list->setVerticalScrollBarPolicy((ct.style & VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAsNeeded);
             QObject::connect(list, &QListWidget::itemSelectionChanged, window, [this, id] {
                 if (programmatic == 0)
                     selection_changed(id);
@@ -460,7 +488,9 @@ void DIALOG::IMPL::tear_down() {
     menu_bar = nullptr;
 }
 
-int DIALOG::IMPL::menu_height() const { return menu_bar ? menu_bar->sizeHint().height() : 0; }
+int DIALOG::IMPL::menu_height() const {
+    return menu_bar ? menu_bar->sizeHint().height() : 0;
+}
 
 void DIALOG::IMPL::layout_children() {
     if (!window)
@@ -521,7 +551,9 @@ void DIALOG::IMPL::escape_pressed() {
     owner->on_cancel();
 }
 
-void DIALOG::IMPL::close_requested() { owner->on_cancel(); }
+void DIALOG::IMPL::close_requested() {
+    owner->on_cancel();
+}
 
 void DIALOG::IMPL::paint(QPainter& p) {
     painter = &p;
@@ -529,11 +561,21 @@ void DIALOG::IMPL::paint(QPainter& p) {
     painter = nullptr;
 }
 
-void DIALOG::IMPL::mouse(mouse_event event, QPoint point) { owner->on_mouse(event, {point.x(), point.y()}); }
-void DIALOG::IMPL::size_changed() { owner->on_size(); }
-void DIALOG::IMPL::focus_in(int id) { owner->on_focus(id); }
-void DIALOG::IMPL::selection_changed(int id) { owner->on_selection_change(id); }
-void DIALOG::IMPL::double_clicked(int id) { owner->on_double_click(id); }
+void DIALOG::IMPL::mouse(mouse_event event, QPoint point) {
+    owner->on_mouse(event, {point.x(), point.y()});
+}
+void DIALOG::IMPL::size_changed() {
+    owner->on_size();
+}
+void DIALOG::IMPL::focus_in(int id) {
+    owner->on_focus(id);
+}
+void DIALOG::IMPL::selection_changed(int id) {
+    owner->on_selection_change(id);
+}
+void DIALOG::IMPL::double_clicked(int id) {
+    owner->on_double_click(id);
+}
 
 void DIALOG::IMPL::vscroll(int id, int position) {
     owner->on_vscroll(id, position, false);
@@ -543,7 +585,8 @@ void DIALOG::IMPL::vscroll(int id, int position) {
 // ---- DIALOG ----------------------------------------------------------------
 
 DIALOG::DIALOG(const DIALOG_TEMPLATE& dialog_template, DIALOG* parent, const MENU_TEMPLATE* menu)
-    : template_(dialog_template), has_menu_(menu != nullptr), parent_(parent), impl_(std::make_unique<IMPL>(this)) {
+    : template_(dialog_template), has_menu_(menu != nullptr), parent_(parent),
+      impl_(std::make_unique<IMPL>(this)) {
     if (menu)
         menu_ = *menu;
 }
@@ -581,7 +624,8 @@ int DIALOG::do_modal() {
             QCoreApplication::processEvents();
             script(*this);
             if (!impl_->ended) {
-                testing::fail("the modal dialog \"" + template_.caption + "\" is still open after its script");
+                testing::fail("the modal dialog \"" + template_.caption +
+                              "\" is still open after its script");
                 end_dialog(ID_CANCEL);
             }
         } else if (testing::strict_modals()) {
@@ -617,10 +661,16 @@ void DIALOG::end_dialog(int result) {
         impl_->loop->exit(result);
 }
 
-bool DIALOG::is_open() const { return impl_->window && !impl_->ended; }
-int DIALOG::result() const { return impl_->result; }
+bool DIALOG::is_open() const {
+    return impl_->window && !impl_->ended;
+}
+int DIALOG::result() const {
+    return impl_->result;
+}
 
-bool DIALOG::has_control(int id) const { return impl_->find(id) != nullptr; }
+bool DIALOG::has_control(int id) const {
+    return impl_->find(id) != nullptr;
+}
 
 void DIALOG::set_text(int id, const std::string& text) {
     if (id == 0) {
@@ -871,7 +921,8 @@ bool DIALOG::is_menu_item_enabled(int command) const {
 
 RECT DIALOG::dialog_units_to_pixels(const RECT& units) const {
     int bx = impl_->base_x, by = impl_->base_y;
-    return {scale(units.left, bx, 4), scale(units.top, by, 8), scale(units.width, bx, 4), scale(units.height, by, 8)};
+    return {scale(units.left, bx, 4), scale(units.top, by, 8), scale(units.width, bx, 4),
+            scale(units.height, by, 8)};
 }
 
 SIZE DIALOG::window_size() const {
@@ -912,14 +963,17 @@ POINT DIALOG::client_to_control(int id, POINT point) const {
     return {p.x(), p.y()};
 }
 
-bool DIALOG::is_minimized() const { return impl_->window && impl_->window->isMinimized(); }
+bool DIALOG::is_minimized() const {
+    return impl_->window && impl_->window->isMinimized();
+}
 
 void DIALOG::capture_mouse() {
     if (!impl_->window)
         return;
     impl_->captured = true;
     // The headless platform has no grab; events reach the client anyway.
-    if (impl_->client->isVisible() && QGuiApplication::platformName() != QStringLiteral("offscreen"))
+    if (impl_->client->isVisible() &&
+        QGuiApplication::platformName() != QStringLiteral("offscreen"))
         impl_->client->grabMouse();
 }
 
@@ -931,7 +985,9 @@ void DIALOG::release_mouse() {
         impl_->client->releaseMouse();
 }
 
-bool DIALOG::has_capture() const { return impl_->captured; }
+bool DIALOG::has_capture() const {
+    return impl_->captured;
+}
 
 void DIALOG::show_surface(int id, const SURFACE& surface) {
     CONTROL* c = impl_->find(id);
@@ -940,7 +996,9 @@ void DIALOG::show_surface(int id, const SURFACE& surface) {
     static_cast<PICTURE_WIDGET*>(c->widget)->set_image(surface.impl()->image.copy());
 }
 
-void DIALOG::set_picture(int id, const SURFACE& surface) { show_surface(id, surface); }
+void DIALOG::set_picture(int id, const SURFACE& surface) {
+    show_surface(id, surface);
+}
 
 void DIALOG::set_icon(const PIXEL_ART& large, const PIXEL_ART& small) {
     if (!impl_->window)

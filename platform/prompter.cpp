@@ -34,12 +34,21 @@ public:
     int message_box(const std::string& text, const std::string& caption, icon_kind icon) override {
         QMessageBox::Icon kind = QMessageBox::NoIcon;
         switch (icon) {
-        case ICON_NONE: kind = QMessageBox::NoIcon; break;
-        case ICON_EXCLAMATION: kind = QMessageBox::Warning; break;
-        case ICON_STOP: kind = QMessageBox::Critical; break;
-        case ICON_INFORMATION: kind = QMessageBox::Information; break;
+        case ICON_NONE:
+            kind = QMessageBox::NoIcon;
+            break;
+        case ICON_EXCLAMATION:
+            kind = QMessageBox::Warning;
+            break;
+        case ICON_STOP:
+            kind = QMessageBox::Critical;
+            break;
+        case ICON_INFORMATION:
+            kind = QMessageBox::Information;
+            break;
         }
-        QMessageBox box(kind, to_qt(caption), plain_lines(text), QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(kind, to_qt(caption), plain_lines(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         return ID_OK;
@@ -50,7 +59,8 @@ public:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.save && request.confirm_overwrite));
+        dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                         !(request.save && request.confirm_overwrite));
         QStringList filters;
         for (const auto& [name, pattern] : request.filters)
             filters << filter_entry(name, pattern);
@@ -72,7 +82,9 @@ PROMPTER* current = nullptr;
 
 } // namespace
 
-PROMPTER& prompter() { return current ? *current : real_prompter; }
+PROMPTER& prompter() {
+    return current ? *current : real_prompter;
+}
 
 PROMPTER* set_prompter(PROMPTER* replacement) {
     PROMPTER* previous = current;

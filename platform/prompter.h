@@ -18,8 +18,8 @@ struct FILE_REQUEST {
     std::string initial_name;
     // Pairs of filter name and pattern, for example {"Text File (*.txt)", "*.txt"}.
     std::vector<std::pair<std::string, std::string>> filters;
-    int selected_filter = 0; // index into filters
-    std::string default_extension; // without the dot; added to a name without one
+    int selected_filter = 0;        // index into filters
+    std::string default_extension;  // without the dot; added to a name without one
     bool confirm_overwrite = false; // save only
 };
 

@@ -7,7 +7,9 @@
 namespace platform {
 
 SURFACE::SURFACE() : impl_(std::make_unique<IMPL>()) {}
-SURFACE::SURFACE(int width, int height) : SURFACE() { create(width, height); }
+SURFACE::SURFACE(int width, int height) : SURFACE() {
+    create(width, height);
+}
 SURFACE::~SURFACE() = default;
 SURFACE::SURFACE(SURFACE&&) noexcept = default;
 SURFACE& SURFACE::operator=(SURFACE&&) noexcept = default;
@@ -17,10 +19,18 @@ void SURFACE::create(int width, int height) {
     impl_->image.fill(Qt::black);
 }
 
-void SURFACE::release() { impl_->image = QImage(); }
-bool SURFACE::valid() const { return !impl_->image.isNull(); }
-int SURFACE::width() const { return impl_->image.width(); }
-int SURFACE::height() const { return impl_->image.height(); }
+void SURFACE::release() {
+    impl_->image = QImage();
+}
+bool SURFACE::valid() const {
+    return !impl_->image.isNull();
+}
+int SURFACE::width() const {
+    return impl_->image.width();
+}
+int SURFACE::height() const {
+    return impl_->image.height();
+}
 
 void SURFACE::rectangle(int left, int top, int right, int bottom, COLOR brush, COLOR pen) {
     QImage& image = impl_->image;

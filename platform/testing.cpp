@@ -27,7 +27,8 @@ int strict_count = 0;
 CONTROL* control(DIALOG& dialog, int id) {
     CONTROL* c = dialog.impl()->find(id);
     if (!c)
-        fail("no control " + std::to_string(id) + " in \"" + dialog.dialog_template().caption + "\"");
+        fail("no control " + std::to_string(id) + " in \"" + dialog.dialog_template().caption +
+             "\"");
     return c;
 }
 
@@ -42,7 +43,9 @@ Qt::MouseButtons held;
 
 } // namespace
 
-void set_failure_handler(std::function<void(const std::string&)> handler) { failure_handler = std::move(handler); }
+void set_failure_handler(std::function<void(const std::string&)> handler) {
+    failure_handler = std::move(handler);
+}
 
 void fail(const std::string& message) {
     if (failure_handler) {
@@ -72,7 +75,8 @@ void SCRIPTED_PROMPTER::answer_file(std::optional<std::string> path) {
     script_.push_back({true, std::move(path), {}});
 }
 
-int SCRIPTED_PROMPTER::message_box(const std::string& text, const std::string& caption, icon_kind icon) {
+int SCRIPTED_PROMPTER::message_box(const std::string& text, const std::string& caption,
+                                   icon_kind icon) {
     calls_.push_back({false, text, caption, icon, {}});
     if (script_.empty() || script_.front().file) {
         fail("unscripted message box \"" + text + "\" (caption \"" + caption + "\")");
@@ -96,9 +100,15 @@ std::optional<std::string> SCRIPTED_PROMPTER::choose_file(const FILE_REQUEST& re
     return answer.path;
 }
 
-void on_next_modal(std::function<void(DIALOG&)> action) { modal_scripts.push_back(std::move(action)); }
-void set_strict_modals(bool strict) { strict_count = strict ? strict_count + 1 : std::max(0, strict_count - 1); }
-bool strict_modals() { return strict_count > 0; }
+void on_next_modal(std::function<void(DIALOG&)> action) {
+    modal_scripts.push_back(std::move(action));
+}
+void set_strict_modals(bool strict) {
+    strict_count = strict ? strict_count + 1 : std::max(0, strict_count - 1);
+}
+bool strict_modals() {
+    return strict_count > 0;
+}
 
 bool take_modal_script(std::function<void(DIALOG&)>& action) {
     if (modal_scripts.empty())
@@ -108,8 +118,12 @@ bool take_modal_script(std::function<void(DIALOG&)>& action) {
     return true;
 }
 
-void on_next_turn(std::function<void()> action) { turn_scripts.push_back(std::move(action)); }
-std::size_t queued_turns() { return turn_scripts.size(); }
+void on_next_turn(std::function<void()> action) {
+    turn_scripts.push_back(std::move(action));
+}
+std::size_t queued_turns() {
+    return turn_scripts.size();
+}
 
 bool take_turn_script(std::function<void()>& action) {
     if (turn_scripts.empty())
@@ -163,12 +177,28 @@ void press_key(DIALOG& dialog, key_code key) {
     int qt_key = Qt::Key_Escape;
     QString text;
     switch (key) {
-    case KEY_ESCAPE: qt_key = Qt::Key_Escape; text = QStringLiteral("\x1b"); break;
-    case KEY_ENTER: qt_key = Qt::Key_Return; text = QStringLiteral("\r"); break;
-    case KEY_UP: qt_key = Qt::Key_Up; break;
-    case KEY_DOWN: qt_key = Qt::Key_Down; break;
-    case KEY_TAB: qt_key = Qt::Key_Tab; text = QStringLiteral("\t"); break;
-    case KEY_SPACE: qt_key = Qt::Key_Space; text = QStringLiteral(" "); break;
+    case KEY_ESCAPE:
+        qt_key = Qt::Key_Escape;
+        text = QStringLiteral("\x1b");
+        break;
+    case KEY_ENTER:
+        qt_key = Qt::Key_Return;
+        text = QStringLiteral("\r");
+        break;
+    case KEY_UP:
+        qt_key = Qt::Key_Up;
+        break;
+    case KEY_DOWN:
+        qt_key = Qt::Key_Down;
+        break;
+    case KEY_TAB:
+        qt_key = Qt::Key_Tab;
+        text = QStringLiteral("\t");
+        break;
+    case KEY_SPACE:
+        qt_key = Qt::Key_Space;
+        text = QStringLiteral(" ");
+        break;
     }
     QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
@@ -254,6 +284,10 @@ void click_into(DIALOG& dialog, int id) {
     if (!c)
         return;
     QWidget* target = c->widget;
+    // A click gives the focus to a control that takes it by clicking, as the
+    // window system's own click does before the control sees the press.
+    if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus))
+        target->setFocus(Qt::MouseFocusReason);
     if (auto* edit = qobject_cast<QTextEdit*>(target))
         target = edit->viewport();
     QPoint centre = target->rect().center();

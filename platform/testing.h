@@ -47,8 +47,7 @@ public:
     std::size_t unused() const { return script_.size(); }
     void clear_calls() { calls_.clear(); }
 
-    int message_box(const std::string& text, const std::string& caption,
-                    icon_kind icon) override;
+    int message_box(const std::string& text, const std::string& caption, icon_kind icon) override;
     std::optional<std::string> choose_file(const FILE_REQUEST& request) override;
 
 private:
@@ -71,7 +70,8 @@ bool strict_modals();
 
 // What happens at the next turn of a running loop: each pump_messages()
 // first runs the oldest queued action (a click on Stop, a paint, a
-// hand-over), then handles the waiting events as usual.
+// hand-over), then handles the waiting events as usual. The action stands
+// for an event that arrived, so that turn does not wait for its deadline.
 void on_next_turn(std::function<void()> action);
 std::size_t queued_turns();
 // Forgets every queued modal and turn script.
@@ -79,9 +79,9 @@ void clear_scripts();
 
 // User input sent as the toolkit's own events to the real controls.
 void click(DIALOG& dialog, int id);            // a push button, if enabled
-void choose_menu(DIALOG& dialog, int command);  // a menu item, if enabled
+void choose_menu(DIALOG& dialog, int command); // a menu item, if enabled
 void mouse(DIALOG& dialog, mouse_event event, POINT client_point);
-void close_box(DIALOG& dialog);                 // the window's close box
+void close_box(DIALOG& dialog); // the window's close box
 // Chooses an item of a drop-down list or a line of a list box as a user
 // would (the selection-change handler runs).
 void choose_item(DIALOG& dialog, int id, int index);

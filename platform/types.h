@@ -27,9 +27,9 @@ constexpr COLOR STOCK_BLACK = rgb(0, 0, 0);
 constexpr COLOR STOCK_WHITE = rgb(255, 255, 255);
 
 enum control_kind {
-    LABEL,          // left-aligned static text
-    LABEL_CENTER,   // centred static text
-    LABEL_RIGHT,    // right-aligned static text
+    LABEL,        // left-aligned static text
+    LABEL_CENTER, // centred static text
+    LABEL_RIGHT,  // right-aligned static text
     GROUP_BOX,
     EDIT,           // edit box; see the EDIT styles below
     BUTTON,         // push button

@@ -16,7 +16,10 @@ namespace pt = platform::testing;
 namespace {
 
 const DIALOG_TEMPLATE sample_template{
-    900, "Sample", 200, 120,
+    900,
+    "Sample",
+    200,
+    120,
     {{10, GROUP_BOX, "Group", 2, 2, 100, 60},
      {11, LABEL, "Bad Moves: ", 4, 12, 60, 8},
      {12, EDIT, "", 4, 24, 40, 14, READ_ONLY},
@@ -29,7 +32,10 @@ const DIALOG_TEMPLATE sample_template{
      {19, BLACK_FRAME, "", 150, 90, 40, 20},
      {20, EDIT, "", 4, 84, 80, 30, MULTILINE | HSCROLL}}};
 
-const DIALOG_TEMPLATE with_default{901, "Default", 100, 50,
+const DIALOG_TEMPLATE with_default{901,
+                                   "Default",
+                                   100,
+                                   50,
                                    {{1, DEFAULT_BUTTON, "OK", 4, 4, 40, 14},
                                     {30, BUTTON, "Other", 50, 4, 40, 14},
                                     {31, EDIT, "", 4, 24, 40, 14}}};
@@ -41,7 +47,8 @@ const MENU_TEMPLATE sample_menu{129,
 // Records every event the way a window unit would see it.
 class RECORDER : public DIALOG {
 public:
-    explicit RECORDER(const DIALOG_TEMPLATE& t, const MENU_TEMPLATE* menu = nullptr, DIALOG* parent = nullptr)
+    explicit RECORDER(const DIALOG_TEMPLATE& t, const MENU_TEMPLATE* menu = nullptr,
+                      DIALOG* parent = nullptr)
         : DIALOG(t, parent, menu) {}
     std::vector<std::string> events;
     bool ignore_escape = false; // the rule of the program's own windows
@@ -55,10 +62,12 @@ protected:
     }
     void on_double_click(int id) override { events.push_back("double " + std::to_string(id)); }
     void on_vscroll(int id, int pos, bool end) override {
-        events.push_back("scroll " + std::to_string(id) + " " + std::to_string(pos) + (end ? " end" : ""));
+        events.push_back("scroll " + std::to_string(id) + " " + std::to_string(pos) +
+                         (end ? " end" : ""));
     }
     void on_mouse(mouse_event e, POINT p) override {
-        events.push_back("mouse " + std::to_string(e) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+        events.push_back("mouse " + std::to_string(e) + " " + std::to_string(p.x) + "," +
+                         std::to_string(p.y));
     }
     void on_focus(int id) override {
         if (id == redirect_from)
@@ -97,7 +106,8 @@ TEST_F(PlatformDialog, ControlsArePlacedInDialogUnits) {
         if (c.kind == DROP_DOWN)
             continue; // closed, a drop-down list is one line high (below)
         RECT r = d.control_rect(c.id);
-        EXPECT_EQ(r, (RECT{px(c.x, bx, 4), px(c.y, by, 8), px(c.width, bx, 4), px(c.height, by, 8)}))
+        EXPECT_EQ(r,
+                  (RECT{px(c.x, bx, 4), px(c.y, by, 8), px(c.width, bx, 4), px(c.height, by, 8)}))
             << "control " << c.id;
     }
     EXPECT_EQ(d.client_size(), (SIZE{px(200, bx, 4), px(120, by, 8)}));
@@ -173,14 +183,16 @@ TEST_F(PlatformDialog, SortedListKeepsTextOrder) {
     std::vector<std::string> got;
     for (int i = 0; i < d.line_count(17); ++i)
         got.push_back(d.line_text(17, i));
-    EXPECT_EQ(got, (std::vector<std::string>{"001   z", "002   a", "010   b", "100   c", "a", "B"}));
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"001   z", "002   a", "010   b", "100   c", "a", "B"}));
     EXPECT_EQ(d.add_line(17, "003"), 2);
 
     d.set_selection(17, 1);
     EXPECT_EQ(d.selection(17), 1);
     d.set_selection(17, -1);
     EXPECT_EQ(d.selection(17), -1);
-    EXPECT_TRUE(d.events == std::vector<std::string>{"init"}) << "no notification for the program's own changes";
+    EXPECT_TRUE(d.events == std::vector<std::string>{"init"})
+        << "no notification for the program's own changes";
     pt::double_click_line(d, 17, 3);
     EXPECT_EQ(d.events.back(), "double 17");
     d.clear_list(17);
@@ -216,8 +228,8 @@ TEST_F(PlatformDialog, SpinnerStaysInItsRange) {
     EXPECT_EQ(d.position(18), 30);
     pt::press_key(d, pt::KEY_DOWN);
     EXPECT_EQ(d.position(18), 29);
-    EXPECT_EQ(d.events, (std::vector<std::string>{"scroll 18 30", "scroll 18 30 end", "scroll 18 29",
-                                                  "scroll 18 29 end"}));
+    EXPECT_EQ(d.events, (std::vector<std::string>{"scroll 18 30", "scroll 18 30 end",
+                                                  "scroll 18 29", "scroll 18 29 end"}));
     // Narrowing the range pulls the position in.
     d.set_range(18, 1, 20);
     EXPECT_EQ(d.position(18), 20);
@@ -302,10 +314,10 @@ TEST_F(PlatformDialog, FocusHandlerCanMoveTheFocus) {
     d.redirect_from = 12;
     d.redirect_to = 18;
     d.open();
-    pt::click_into(d, 12);
-    EXPECT_EQ(d.focus_id(), 18);
     d.set_focus(14);
     EXPECT_EQ(d.focus_id(), 14);
+    pt::click_into(d, 12);
+    EXPECT_EQ(d.focus_id(), 18);
 }
 
 TEST_F(PlatformDialog, MouseOverAPictureReachesTheDialog) {
@@ -372,7 +384,7 @@ TEST_F(PlatformDialog, UnscriptedCallsFailAtOnce) {
     EXPECT_EQ(choose_file({}), std::nullopt);
     RECORDER d(with_default);
     EXPECT_EQ(d.do_modal(), ID_CANCEL); // returns instead of waiting for nobody
-    pt::on_next_modal([](DIALOG&) {}); // a script that leaves it open
+    pt::on_next_modal([](DIALOG&) {});  // a script that leaves it open
     d.do_modal();
     EXPECT_EQ(faults.size(), 4u);
     pt::set_failure_handler({});

@@ -65,9 +65,11 @@ TEST_F(PlatformPump, EachTurnRunsTheNextScriptedAction) {
     EXPECT_EQ(platform::testing::queued_turns(), 2u);
     pump_messages();
     EXPECT_EQ(ran, (std::vector<int>{1}));
-    pump_messages(now + 10);
-    pump_messages();
+    pump_messages(now + 10); // the action is an event: it ends the wait
+    EXPECT_TRUE(waits.empty());
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    pump_messages(now + 10); // nothing queued: waits again
+    EXPECT_EQ(waits.size(), 1u);
     EXPECT_EQ(platform::testing::queued_turns(), 0u);
 }
 

@@ -24,9 +24,8 @@ TEST(PlatformSurface, RectangleFillsWithBrushAndOutlinesWithPen) {
         int x, y;
         COLOR want;
     } cases[] = {
-        {1, 3, STOCK_BLACK}, {2, 3, red},   {5, 3, red},         {6, 3, STOCK_BLACK},
-        {2, 7, red},         {3, 4, green}, {4, 6, green},       {5, 5, red},
-        {3, 8, STOCK_BLACK}, {3, 2, STOCK_BLACK},
+        {1, 3, STOCK_BLACK}, {2, 3, red},   {5, 3, red}, {6, 3, STOCK_BLACK}, {2, 7, red},
+        {3, 4, green},       {4, 6, green}, {5, 5, red}, {3, 8, STOCK_BLACK}, {3, 2, STOCK_BLACK},
     };
     for (const auto& c : cases)
         EXPECT_EQ(s.pixel(c.x, c.y), c.want) << c.x << "," << c.y;
@@ -54,7 +53,8 @@ TEST(PlatformSurface, PictureShowsTheSurfaceOnlyOnceCopied) {
     DIALOG d(t, nullptr);
     d.open();
     d.set_control_size(1000, 20, 20);
-    EXPECT_EQ(platform::testing::control_pixel(d, 1000, 5, 5), STOCK_BLACK); // the frame's own black
+    EXPECT_EQ(platform::testing::control_pixel(d, 1000, 5, 5),
+              STOCK_BLACK); // the frame's own black
     SURFACE s(20, 20);
     s.fill(0, 0, 20, 20, STOCK_WHITE);
     s.fill(5, 5, 10, 10, green);
@@ -74,7 +74,8 @@ TEST(PlatformSurface, BackgroundColourShowsInTheControl) {
     d.open();
     d.set_background(1028, rgb(0, 255, 255));
     RECT r = d.control_rect(1028);
-    EXPECT_EQ(platform::testing::control_pixel(d, 1028, r.width / 2, r.height / 2), rgb(0, 255, 255));
+    EXPECT_EQ(platform::testing::control_pixel(d, 1028, r.width / 2, r.height / 2),
+              rgb(0, 255, 255));
 }
 
 } // namespace

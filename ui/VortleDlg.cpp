@@ -20,9 +20,25 @@ const DIALOG_TEMPLATE vortle_template{
     242,
     {{IDC_ENVIRONMENT_GROUP, GROUP_BOX, "Environment Settings", 7, 7, 161, 66},
      {IDC_LEFT_LABEL, LABEL, "Left Mouse Button:", 13, 17, 61, 8},
-     {IDC_LEFT_KIND, DROP_DOWN, "", 13, 25, 73, 55, NONE, {"Empty Space", "Wall", "Starting Point"}},
+     {IDC_LEFT_KIND,
+      DROP_DOWN,
+      "",
+      13,
+      25,
+      73,
+      55,
+      NONE,
+      {"Empty Space", "Wall", "Starting Point"}},
      {IDC_RIGHT_LABEL, LABEL, "Right Mouse Button:", 13, 44, 66, 8},
-     {IDC_RIGHT_KIND, DROP_DOWN, "", 13, 54, 73, 50, NONE, {"Empty Space", "Wall", "Starting Point"}},
+     {IDC_RIGHT_KIND,
+      DROP_DOWN,
+      "",
+      13,
+      54,
+      73,
+      50,
+      NONE,
+      {"Empty Space", "Wall", "Starting Point"}},
      {IDC_CELL_SIZE_LABEL, LABEL, "Cell Size:", 97, 27, 30, 8},
      {IDC_CELL_SIZE_BOX, EDIT, "", 130, 24, 22, 14, READ_ONLY},
      {IDC_CELL_SIZE_SPIN, SPINNER, "", 152, 24, 11, 14, ARROW_KEYS},
@@ -44,37 +60,41 @@ const DIALOG_TEMPLATE vortle_template{
     8,
     true};
 
-const MENU_TEMPLATE vortle_menu{IDR_MAIN_MENU,
-                                {{"&File", {{"&About ORVE", IDM_ABOUT}, {"E&xit", IDM_EXIT}}},
-                                 {"Network", {{"&Open Network", IDM_OPEN_NETWORK}, {"&Save Network", IDM_SAVE_NETWORK}}},
-                                 {"&Training Set",
-                                  {{"Training Set Editor", IDM_TRAINING_SET_EDITOR},
-                                   {"Network Trainer", IDM_NETWORK_TRAINER}}},
-                                 {"&Grid",
-                                  {{"&Open Layout", IDM_OPEN_LAYOUT},
-                                   {"&Save Layout", IDM_SAVE_LAYOUT},
-                                   {"", 0},
-                                   {"&Clear", IDM_CLEAR},
-                                   {"&Reset", IDM_RESET}}}}};
+const MENU_TEMPLATE vortle_menu{
+    IDR_MAIN_MENU,
+    {{"&File", {{"&About ORVE", IDM_ABOUT}, {"E&xit", IDM_EXIT}}},
+     {"Network", {{"&Open Network", IDM_OPEN_NETWORK}, {"&Save Network", IDM_SAVE_NETWORK}}},
+     {"&Training Set",
+      {{"Training Set Editor", IDM_TRAINING_SET_EDITOR}, {"Network Trainer", IDM_NETWORK_TRAINER}}},
+     {"&Grid",
+      {{"&Open Layout", IDM_OPEN_LAYOUT},
+       {"&Save Layout", IDM_SAVE_LAYOUT},
+       {"", 0},
+       {"&Clear", IDM_CLEAR},
+       {"&Reset", IDM_RESET}}}}};
 
 namespace {
 
-constexpr COLOR green = rgb(0, 255, 0); // Bob's cell
+constexpr COLOR green = rgb(0, 255, 0);  // Bob's cell
 constexpr COLOR cyan = rgb(0, 255, 255); // the two size boxes
 
 const char* const no_network_text = "No neural network currently loaded.";
 
 const std::vector<std::pair<std::string, std::string>> network_filters = {
     {"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}, {"Network File (*.net)", "*.net"}};
-const std::vector<std::pair<std::string, std::string>> layout_filters = {{"Other (*.*)", "*.*"},
-                                                                         {"Text File (*.txt)", "*.txt"}};
+const std::vector<std::pair<std::string, std::string>> layout_filters = {
+    {"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}};
 
 icon_kind platform_icon(message_icon icon) {
     switch (icon) {
-    case message_icon::exclamation: return ICON_EXCLAMATION;
-    case message_icon::stop: return ICON_STOP;
-    case message_icon::information: return ICON_INFORMATION;
-    case message_icon::none: break;
+    case message_icon::exclamation:
+        return ICON_EXCLAMATION;
+    case message_icon::stop:
+        return ICON_STOP;
+    case message_icon::information:
+        return ICON_INFORMATION;
+    case message_icon::none:
+        break;
     }
     return ICON_NONE;
 }
@@ -91,9 +111,12 @@ bool readable_file(const std::string& path) {
 
 } // namespace
 
-VortleDlg::VortleDlg() : DIALOG(vortle_template, nullptr, &vortle_menu), driver_(world_, *this), about_(this) {}
+VortleDlg::VortleDlg()
+    : DIALOG(vortle_template, nullptr, &vortle_menu), driver_(world_, *this), about_(this) {}
 
-VortleDlg::~VortleDlg() { destroy_window(); }
+VortleDlg::~VortleDlg() {
+    destroy_window();
+}
 
 // ---- initialisation ----------------------------------------------------------
 
@@ -183,7 +206,9 @@ void VortleDlg::draw_grid() {
     for (int x = 0; x < world_.grid_size(); ++x)
         for (int y = 0; y < world_.grid_size(); ++y) {
             int code = world_.cell(x, y);
-            COLOR colour = code == EMPTY_SPACE ? STOCK_WHITE : code == STARTING_POINT ? green : STOCK_BLACK;
+            COLOR colour = code == EMPTY_SPACE      ? STOCK_WHITE
+                           : code == STARTING_POINT ? green
+                                                    : STOCK_BLACK;
             int left = x * (s + 1) + 1, top = y * (s + 1) + 1;
             memory_.rectangle(left, top, left + s, top + s, colour, colour);
         }
@@ -241,7 +266,8 @@ void VortleDlg::on_mouse(mouse_event event, POINT point) {
         if (grid_shown_) {
             left_painting_ = left;
             right_painting_ = !left;
-            paint_point(client_to_control(IDC_GRID_PICTURE, point), left ? left_kind_ : right_kind_);
+            paint_point(client_to_control(IDC_GRID_PICTURE, point),
+                        left ? left_kind_ : right_kind_);
         }
         break;
     }
@@ -312,12 +338,19 @@ void VortleDlg::on_focus(int id) {
     // to its spinner, so the arrow keys change the size at once, and an info
     // box to the Bob label.
     switch (id) {
-    case IDC_CELL_SIZE_BOX: set_focus(IDC_CELL_SIZE_SPIN); break;
-    case IDC_GRID_SIZE_BOX: set_focus(IDC_GRID_SIZE_SPIN); break;
+    case IDC_CELL_SIZE_BOX:
+        set_focus(IDC_CELL_SIZE_SPIN);
+        break;
+    case IDC_GRID_SIZE_BOX:
+        set_focus(IDC_GRID_SIZE_SPIN);
+        break;
     case IDC_SENSOR_BOX:
     case IDC_OUTPUTS_BOX:
-    case IDC_STATUS_BOX: set_focus(IDC_BOB_LABEL); break;
-    default: break;
+    case IDC_STATUS_BOX:
+        set_focus(IDC_BOB_LABEL);
+        break;
+    default:
+        break;
     }
 }
 
@@ -330,30 +363,60 @@ void VortleDlg::on_selection_change(int id) {
 
 void VortleDlg::on_command(int id) {
     switch (id) {
-    case IDC_START_STOP: driver_.start_stop(); break;
-    case IDC_SPEED: driver_.toggle_speed(); break;
-    case IDC_SHOW_GRID: show_hide_grid(); break;
-    case IDM_RESET: reset(); break;
-    case IDM_CLEAR: clear(); break;
-    case IDM_OPEN_LAYOUT: open_layout(); break;
-    case IDM_SAVE_LAYOUT: save_layout(); break;
-    case IDM_OPEN_NETWORK: open_network(); break;
-    case IDM_SAVE_NETWORK: save_network(); break;
-    case IDM_TRAINING_SET_EDITOR: open_training_set_editor(); break;
-    case IDM_NETWORK_TRAINER: open_network_trainer(); break;
-    case IDM_ABOUT: about_.do_modal(); break;
-    case IDM_EXIT: close_request(); break;
-    default: break;
+    case IDC_START_STOP:
+        driver_.start_stop();
+        break;
+    case IDC_SPEED:
+        driver_.toggle_speed();
+        break;
+    case IDC_SHOW_GRID:
+        show_hide_grid();
+        break;
+    case IDM_RESET:
+        reset();
+        break;
+    case IDM_CLEAR:
+        clear();
+        break;
+    case IDM_OPEN_LAYOUT:
+        open_layout();
+        break;
+    case IDM_SAVE_LAYOUT:
+        save_layout();
+        break;
+    case IDM_OPEN_NETWORK:
+        open_network();
+        break;
+    case IDM_SAVE_NETWORK:
+        save_network();
+        break;
+    case IDM_TRAINING_SET_EDITOR:
+        open_training_set_editor();
+        break;
+    case IDM_NETWORK_TRAINER:
+        open_network_trainer();
+        break;
+    case IDM_ABOUT:
+        about_.do_modal();
+        break;
+    case IDM_EXIT:
+        close_request();
+        break;
+    default:
+        break;
     }
 }
 
-void VortleDlg::on_cancel() { close_request(); }
+void VortleDlg::on_cancel() {
+    close_request();
+}
 
 void VortleDlg::close_request() {
     if (escape_key_down())
         return; // Escape never closes the main window
     if (driver_.running()) {
-        platform::message_box("Please stop the network before closing the program.", "STOP!", ICON_EXCLAMATION);
+        platform::message_box("Please stop the network before closing the program.", "STOP!",
+                              ICON_EXCLAMATION);
         return;
     }
     end_dialog(ID_CANCEL);
@@ -460,7 +523,8 @@ void VortleDlg::open_network() {
     }
     network_ = std::move(opened);
     network_loaded_ = true;
-    set_text(IDC_STATUS_BOX, io::format("Network is loaded. (%d Inputs, %d Outputs)", inputs, outputs));
+    set_text(IDC_STATUS_BOX,
+             io::format("Network is loaded. (%d Inputs, %d Outputs)", inputs, outputs));
 }
 
 void VortleDlg::save_network() {
@@ -510,7 +574,9 @@ void VortleDlg::open_network_trainer() {
 
 // ---- DRIVER_HOST ---------------------------------------------------------------
 
-std::uint32_t VortleDlg::tick_count() { return platform::tick_count(); }
+std::uint32_t VortleDlg::tick_count() {
+    return platform::tick_count();
+}
 
 void VortleDlg::pump_one_message(std::uint32_t max_wait_ms) {
     if (max_wait_ms == 0)
@@ -519,15 +585,29 @@ void VortleDlg::pump_one_message(std::uint32_t max_wait_ms) {
         pump_messages(platform::tick_count() + max_wait_ms);
 }
 
-void VortleDlg::set_outputs_text(const std::string& text) { set_text(IDC_OUTPUTS_BOX, text); }
-void VortleDlg::set_status_text(const std::string& text) { set_text(IDC_STATUS_BOX, text); }
-void VortleDlg::set_sensor_text(const std::string& text) { set_text(IDC_SENSOR_BOX, text); }
-void VortleDlg::set_start_button_text(const std::string& text) { set_text(IDC_START_STOP, text); }
-void VortleDlg::set_speed_button_text(const std::string& text) { set_text(IDC_SPEED, text); }
-void VortleDlg::enable_command(int command_id, bool enabled) { enable_menu_item(command_id, enabled); }
+void VortleDlg::set_outputs_text(const std::string& text) {
+    set_text(IDC_OUTPUTS_BOX, text);
+}
+void VortleDlg::set_status_text(const std::string& text) {
+    set_text(IDC_STATUS_BOX, text);
+}
+void VortleDlg::set_sensor_text(const std::string& text) {
+    set_text(IDC_SENSOR_BOX, text);
+}
+void VortleDlg::set_start_button_text(const std::string& text) {
+    set_text(IDC_START_STOP, text);
+}
+void VortleDlg::set_speed_button_text(const std::string& text) {
+    set_text(IDC_SPEED, text);
+}
+void VortleDlg::enable_command(int command_id, bool enabled) {
+    enable_menu_item(command_id, enabled);
+}
 
 void VortleDlg::message_box(const MESSAGE_BOX& box) {
     platform::message_box(box.text, box.caption, platform_icon(box.icon));
 }
 
-GENERIC_BACKPROP_NETWORK* VortleDlg::network() { return network_loaded_ ? network_.get() : nullptr; }
+GENERIC_BACKPROP_NETWORK* VortleDlg::network() {
+    return network_loaded_ ? network_.get() : nullptr;
+}

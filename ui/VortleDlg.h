@@ -66,7 +66,7 @@ protected:
     void on_size() override;
     void on_focus(int id) override;
     void on_destroy() override;
-    void on_ok() override {} // Enter never closes the main window
+    void on_ok() override {}   // Enter never closes the main window
     void on_cancel() override; // close box, Alt+F4, Escape
 
 private:

@@ -12,9 +12,9 @@ using platform::rgb;
 // k black line, w white cell, g green (Bob), b blue wall, n navy
 // background, y yellow (the network's links).
 const std::vector<std::pair<char, COLOR>> palette = {
-    {'k', rgb(0, 0, 0)},     {'w', rgb(255, 255, 255)}, {'g', rgb(0, 255, 0)},
-    {'b', rgb(0, 0, 255)},   {'n', rgb(0, 0, 128)},     {'y', rgb(255, 255, 0)},
-    {'d', rgb(0, 128, 0)},   {'s', rgb(192, 192, 192)},
+    {'k', rgb(0, 0, 0)},   {'w', rgb(255, 255, 255)}, {'g', rgb(0, 255, 0)},
+    {'b', rgb(0, 0, 255)}, {'n', rgb(0, 0, 128)},     {'y', rgb(255, 255, 0)},
+    {'d', rgb(0, 128, 0)}, {'s', rgb(192, 192, 192)},
 };
 
 const platform::PIXEL_ART small_icon{{
@@ -52,7 +52,9 @@ platform::PIXEL_ART doubled(const platform::PIXEL_ART& art) {
 
 } // namespace
 
-const platform::PIXEL_ART& icon_small() { return small_icon; }
+const platform::PIXEL_ART& icon_small() {
+    return small_icon;
+}
 
 const platform::PIXEL_ART& icon_large() {
     static const platform::PIXEL_ART large = doubled(small_icon);
@@ -82,11 +84,7 @@ void draw_about_picture(platform::SURFACE& surface) {
     // Bottom: a grid world of 8 x 5 cells of 15 pixels with walls and Bob.
     const int cells_x = 8, cells_y = 5, s = 15, left = 7, top = 92;
     const char* world[cells_y] = {
-        "11111111",
-        "10000001",
-        "10120101",
-        "10000001",
-        "11111111",
+        "11111111", "10000001", "10120101", "10000001", "11111111",
     };
     surface.fill(left, top, left + cells_x * (s + 1) + 1, top + cells_y * (s + 1) + 1, STOCK_BLACK);
     for (int y = 0; y < cells_y; ++y)
