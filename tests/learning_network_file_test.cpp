@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -218,8 +222,9 @@ TEST(NetworkFile, NanAndInfinityWeightsComeBack) {
         const double b = opened->get_link(i)->get_value(0);
         EXPECT_EQ(std::isnan(a), std::isnan(b));
         EXPECT_EQ(std::signbit(a), std::signbit(b));
-        if (!std::isnan(a))
+        if (!std::isnan(a)) {
             EXPECT_EQ(a, b);
+        }
     }
     for (int i = 2; i < 4; ++i)
         EXPECT_TRUE(std::isnan(opened->get_node(i)->get_value(0)));
@@ -255,6 +260,11 @@ TEST(NetworkFile, WrittenUnderADecimalCommaLocaleAsInTheCLocale) {
         std::locale previous;
         bool streams_too = false;
         try {
+#if defined(__SANITIZE_ADDRESS__)
+            // glibc keeps a few bytes of every locale it loads through
+            // LOCPATH; that is not ours to report.
+            __lsan::ScopedDisabler glibc_keeps_these;
+#endif
             std::locale::global(std::locale("de_DE.UTF-8"));
             std::ostringstream probe;
             probe << 0.5;
