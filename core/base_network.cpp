@@ -6,7 +6,9 @@
 
 BASE_NETWORK::BASE_NETWORK() : BASE_NODE(0, 0) {}
 
-BASE_NETWORK::~BASE_NETWORK() { release_network(); }
+BASE_NETWORK::~BASE_NETWORK() {
+    release_network();
+}
 
 void BASE_NETWORK::release_network() {
     // Nodes first: a node's destruction frees only its list elements, so the
@@ -34,7 +36,9 @@ void BASE_NETWORK::notify(int code) {
                 links[i]->notify(code);
 }
 
-const char* BASE_NETWORK::get_name() const { return "BASE_NETWORK"; }
+const char* BASE_NETWORK::get_name() const {
+    return "BASE_NETWORK";
+}
 
 void BASE_NETWORK::print(std::ostream& out) {
     if (nodes)

@@ -16,20 +16,20 @@ public:
     ~BASE_NETWORK() override;
 
     // Every node's notify(code) in array order, then every link's.
-    void notify(int code) override;                    // 3
-    const char* get_name() const override;             // 10
+    void notify(int code) override;        // 3
+    const char* get_name() const override; // 10
     // Every node's print in array order; links appear inside their nodes.
-    void print(std::ostream& out) override;            // 11
+    void print(std::ostream& out) override; // 11
     // Subclasses build nodes_count nodes and link_count links and wire them.
-    virtual void create_network();                      // 12
+    virtual void create_network(); // 12
     // Brings the values waiting on the network's own in links in.
-    virtual void load_inputs();                         // 13
+    virtual void load_inputs(); // 13
     // The node count and link count, one line each, then every node's save
     // and every link's save in array order.
     virtual void save_network(std::ostream& out) const; // 14
     // Reads the two counts, calls create_network, then loads every node and
     // every link in array order: the wiring always comes from create_network.
-    virtual void load_network(std::istream& in);        // 15
+    virtual void load_network(std::istream& in); // 15
 
     // Read access for the file, the tests and the benchmarks.
     int get_node_count() const { return node_count; }

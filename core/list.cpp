@@ -49,7 +49,9 @@ int LIST::find(BASE_LINK* link) {
     return 0;
 }
 
-int LIST::delete_item(BASE_LINK* link) { return find(link) ? delete_current() : 0; }
+int LIST::delete_item(BASE_LINK* link) {
+    return find(link) ? delete_current() : 0;
+}
 
 void LIST::unlink_current() {
     ELEMENT* e = cursor;

@@ -160,11 +160,21 @@ void BASE_NODE::save(std::ostream& out) const {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-double BASE_NODE::get_value(int index) const { return value_set[index]; }
-void BASE_NODE::set_value(double value, int index) { value_set[index] = value; }
-double BASE_NODE::get_error(int index) const { return error_set[index]; }
-void BASE_NODE::set_error(double value, int index) { error_set[index] = value; }
-const char* BASE_NODE::get_name() const { return "BASE_NODE"; }
+double BASE_NODE::get_value(int index) const {
+    return value_set[index];
+}
+void BASE_NODE::set_value(double value, int index) {
+    value_set[index] = value;
+}
+double BASE_NODE::get_error(int index) const {
+    return error_set[index];
+}
+void BASE_NODE::set_error(double value, int index) {
+    error_set[index] = value;
+}
+const char* BASE_NODE::get_name() const {
+    return "BASE_NODE";
+}
 
 void BASE_NODE::print(std::ostream& out) {
     std::string text = "Node ID: " + io::format("%d", id) + "   Node Name: " + get_name() + "\n";
@@ -176,9 +186,9 @@ void BASE_NODE::print(std::ostream& out) {
     in_links_.rewind();
     for (int i = 0, n = in_links_.count(); i < n; ++i) {
         BASE_LINK* link = in_links_.current();
-        text += "   In Link ID : " + io::format("%d", link->get_id()) + "  Link Name: " +
-                link->get_name() + "  Source Node: " + io::format("%d", link->source()->get_id()) +
-                "  Value Set: ";
+        text += "   In Link ID : " + io::format("%d", link->get_id()) +
+                "  Link Name: " + link->get_name() +
+                "  Source Node: " + io::format("%d", link->source()->get_id()) + "  Value Set: ";
         for (int k = 0, m = link->value_count(); k < m; ++k)
             text += io::format("%g", link->get_value(k)) + " ";
         text += '\n';
@@ -187,9 +197,9 @@ void BASE_NODE::print(std::ostream& out) {
     out_links_.rewind();
     for (int i = 0, n = out_links_.count(); i < n; ++i) {
         BASE_LINK* link = out_links_.current();
-        text += "   Out Link ID: " + io::format("%d", link->get_id()) + "  Link Name: " +
-                link->get_name() + "  Dest Node  : " + io::format("%d", link->dest()->get_id()) +
-                "  Value Set: ";
+        text += "   Out Link ID: " + io::format("%d", link->get_id()) +
+                "  Link Name: " + link->get_name() +
+                "  Dest Node  : " + io::format("%d", link->dest()->get_id()) + "  Value Set: ";
         for (int k = 0, m = link->value_count(); k < m; ++k)
             text += io::format("%g", link->get_value(k)) + " ";
         text += '\n';
@@ -208,12 +218,20 @@ void BASE_NODE::connect_to(BASE_NODE* dest, BASE_LINK* link) {
 
 // ------------------------------------------------------ INPUT, BIAS, FF nodes
 
-const char* INPUT_NODE::get_name() const { return "INPUT_NODE"; }
+const char* INPUT_NODE::get_name() const {
+    return "INPUT_NODE";
+}
 
-BIAS_NODE::BIAS_NODE(double bias) : INPUT_NODE(1) { values()[0] = bias; }
-double BIAS_NODE::get_value(int) const { return values()[0]; }
+BIAS_NODE::BIAS_NODE(double bias) : INPUT_NODE(1) {
+    values()[0] = bias;
+}
+double BIAS_NODE::get_value(int) const {
+    return values()[0];
+}
 void BIAS_NODE::set_value(double, int) {}
-const char* BIAS_NODE::get_name() const { return "BIAS_NODE"; }
+const char* BIAS_NODE::get_name() const {
+    return "BIAS_NODE";
+}
 
 void FEED_FORWARD_NODE::run(int mode) {
     LIST& links = in_links();
@@ -226,8 +244,12 @@ void FEED_FORWARD_NODE::run(int mode) {
     values()[mode] = transfer(sum);
 }
 
-const char* FEED_FORWARD_NODE::get_name() const { return "FEED_FORWARD_NODE"; }
-double FEED_FORWARD_NODE::transfer(double sum) { return sum; }
+const char* FEED_FORWARD_NODE::get_name() const {
+    return "FEED_FORWARD_NODE";
+}
+double FEED_FORWARD_NODE::transfer(double sum) {
+    return sum;
+}
 
 // ---------------------------------------------------------------- BASE_LINK
 
@@ -254,18 +276,42 @@ void BASE_LINK::load(std::istream& in) {
     value_set_size = new_count > 0 ? new_count : 0;
 }
 
-double BASE_LINK::get_value(int index) const { return value_set[index]; }
-void BASE_LINK::set_value(double value, int index) { value_set[index] = value; }
-void BASE_LINK::set_source(BASE_NODE* node) { source_node = node; }
-void BASE_LINK::set_dest(BASE_NODE* node) { dest_node = node; }
-BASE_NODE* BASE_LINK::source() const { return source_node; }
-BASE_NODE* BASE_LINK::dest() const { return dest_node; }
-const char* BASE_LINK::get_name() const { return "BASE_LINK"; }
-void BASE_LINK::update_weight(double delta) { value_set[0] += delta; }
-double BASE_LINK::source_value(int mode) const { return source_node->get_value(mode); }
-double BASE_LINK::dest_value(int mode) const { return dest_node->get_value(mode); }
-double BASE_LINK::source_error(int mode) const { return source_node->get_error(mode); }
-double BASE_LINK::dest_error(int mode) const { return dest_node->get_error(mode); }
+double BASE_LINK::get_value(int index) const {
+    return value_set[index];
+}
+void BASE_LINK::set_value(double value, int index) {
+    value_set[index] = value;
+}
+void BASE_LINK::set_source(BASE_NODE* node) {
+    source_node = node;
+}
+void BASE_LINK::set_dest(BASE_NODE* node) {
+    dest_node = node;
+}
+BASE_NODE* BASE_LINK::source() const {
+    return source_node;
+}
+BASE_NODE* BASE_LINK::dest() const {
+    return dest_node;
+}
+const char* BASE_LINK::get_name() const {
+    return "BASE_LINK";
+}
+void BASE_LINK::update_weight(double delta) {
+    value_set[0] += delta;
+}
+double BASE_LINK::source_value(int mode) const {
+    return source_node->get_value(mode);
+}
+double BASE_LINK::dest_value(int mode) const {
+    return dest_node->get_value(mode);
+}
+double BASE_LINK::source_error(int mode) const {
+    return source_node->get_error(mode);
+}
+double BASE_LINK::dest_error(int mode) const {
+    return dest_node->get_error(mode);
+}
 double BASE_LINK::weighted_source_value(int mode) const {
     return source_node->get_value(mode) * value_set[0];
 }
@@ -278,7 +324,9 @@ double BASE_LINK::weighted_source_error(int mode) const {
 double BASE_LINK::weighted_dest_error(int mode) const {
     return dest_node->get_error(mode) * value_set[0];
 }
-int BASE_LINK::value_count() const { return value_set_size; }
+int BASE_LINK::value_count() const {
+    return value_set_size;
+}
 void BASE_LINK::notify(int) {}
 
 // ------------------------------------------------------------ free functions
@@ -318,4 +366,6 @@ double scale_draw(int draw, double low, double high) {
     return (r / 32767.0) * (high - low) + low;
 }
 
-double random_between(double low, double high) { return scale_draw(random_integer(), low, high); }
+double random_between(double low, double high) {
+    return scale_draw(random_integer(), low, high);
+}

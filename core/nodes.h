@@ -23,24 +23,24 @@ public:
     BASE_NODE(const BASE_NODE&) = delete;
     BASE_NODE& operator=(const BASE_NODE&) = delete;
 
-    virtual void run(int mode);                         // 1
-    virtual void learn(int mode);                       // 2
-    virtual void notify(int code);                      // 3
+    virtual void run(int mode);    // 1
+    virtual void learn(int mode);  // 2
+    virtual void notify(int code); // 3
     // Reads id, value set and error set as save writes them. A record that
     // cannot be read completely leaves the node as it was and the stream
     // failed.
-    virtual void load(std::istream& in);                // 4
+    virtual void load(std::istream& in); // 4
     // The node record of the network file: id in a field of 4, then the value
     // count and values, then the error count and errors, one line each.
-    virtual void save(std::ostream& out) const;         // 5
-    virtual double get_value(int index) const;          // 6
-    virtual void set_value(double value, int index);    // 7
-    virtual double get_error(int index) const;          // 8
-    virtual void set_error(double value, int index);    // 9
-    virtual const char* get_name() const;               // 10
+    virtual void save(std::ostream& out) const;      // 5
+    virtual double get_value(int index) const;       // 6
+    virtual void set_value(double value, int index); // 7
+    virtual double get_error(int index) const;       // 8
+    virtual void set_error(double value, int index); // 9
+    virtual const char* get_name() const;            // 10
     // A readable dump of the node and the links that touch it (Part 1.3).
     // Not const: it walks the link lists with their cursors.
-    virtual void print(std::ostream& out);              // 11
+    virtual void print(std::ostream& out); // 11
     virtual ~BASE_NODE();
 
     int get_id() const { return id; }
@@ -107,27 +107,27 @@ public:
 
     // The id in a field of 4 and a line end, then the value count followed by
     // one space and each value, and a line end.
-    virtual void save(std::ostream& out) const;                  // 1
+    virtual void save(std::ostream& out) const; // 1
     // Reads what save writes; an incomplete record changes nothing.
-    virtual void load(std::istream& in);                         // 2
-    virtual double get_value(int index) const;                   // 3
-    virtual void set_value(double value, int index);             // 4
-    virtual void set_source(BASE_NODE* node);                    // 5
-    virtual void set_dest(BASE_NODE* node);                      // 6
-    virtual BASE_NODE* source() const;                           // 7
-    virtual BASE_NODE* dest() const;                             // 8
-    virtual const char* get_name() const;                        // 9
-    virtual void update_weight(double delta);                    // 10
-    virtual double source_value(int mode) const;                 // 11
-    virtual double dest_value(int mode) const;                   // 12
-    virtual double source_error(int mode) const;                 // 13
-    virtual double dest_error(int mode) const;                   // 14
-    virtual double weighted_source_value(int mode) const;        // 15
-    virtual double weighted_dest_value(int mode) const;          // 16
-    virtual double weighted_source_error(int mode) const;        // 17
-    virtual double weighted_dest_error(int mode) const;          // 18
-    virtual int value_count() const;                             // 19
-    virtual void notify(int code);                               // 20
+    virtual void load(std::istream& in);                  // 2
+    virtual double get_value(int index) const;            // 3
+    virtual void set_value(double value, int index);      // 4
+    virtual void set_source(BASE_NODE* node);             // 5
+    virtual void set_dest(BASE_NODE* node);               // 6
+    virtual BASE_NODE* source() const;                    // 7
+    virtual BASE_NODE* dest() const;                      // 8
+    virtual const char* get_name() const;                 // 9
+    virtual void update_weight(double delta);             // 10
+    virtual double source_value(int mode) const;          // 11
+    virtual double dest_value(int mode) const;            // 12
+    virtual double source_error(int mode) const;          // 13
+    virtual double dest_error(int mode) const;            // 14
+    virtual double weighted_source_value(int mode) const; // 15
+    virtual double weighted_dest_value(int mode) const;   // 16
+    virtual double weighted_source_error(int mode) const; // 17
+    virtual double weighted_dest_error(int mode) const;   // 18
+    virtual int value_count() const;                      // 19
+    virtual void notify(int code);                        // 20
     virtual ~BASE_LINK();
 
     int get_id() const { return id; }

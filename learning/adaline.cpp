@@ -31,7 +31,9 @@ void ADALINE_NODE::learn(int) {
     }
 }
 
-const char* ADALINE_NODE::get_name() const { return "ADALINE_NODE"; }
+const char* ADALINE_NODE::get_name() const {
+    return "ADALINE_NODE";
+}
 
 double ADALINE_NODE::transfer(double sum) {
     // A nan is not "0.0 or above", so it gives -1.0 as a sum below 0.0 does.
@@ -40,9 +42,13 @@ double ADALINE_NODE::transfer(double sum) {
 
 // ------------------------------------------------------------- ADALINE_LINK
 
-ADALINE_LINK::ADALINE_LINK() : BASE_LINK(1) { values()[0] = random_between(-1.0, 1.0); }
+ADALINE_LINK::ADALINE_LINK() : BASE_LINK(1) {
+    values()[0] = random_between(-1.0, 1.0);
+}
 
-void ADALINE_LINK::save(std::ostream& out) const { link_record::write(out, *this); }
+void ADALINE_LINK::save(std::ostream& out) const {
+    link_record::write(out, *this);
+}
 
 void ADALINE_LINK::load(std::istream& in) {
     int id = 0;
@@ -53,7 +59,9 @@ void ADALINE_LINK::load(std::istream& in) {
     }
 }
 
-const char* ADALINE_LINK::get_name() const { return "ADALINE_LINK"; }
+const char* ADALINE_LINK::get_name() const {
+    return "ADALINE_LINK";
+}
 
 // ---------------------------------------------------------- ADALINE_Network
 
@@ -108,7 +116,9 @@ void ADALINE_Network::set_value(double value, int index) {
         nodes[index]->set_value(value, 0);
 }
 
-const char* ADALINE_Network::get_name() const { return "ADALINE_Network"; }
+const char* ADALINE_Network::get_name() const {
+    return "ADALINE_Network";
+}
 
 void ADALINE_Network::create_network() {
     // n inputs, the bias node, the element; one link from each to the element.

@@ -48,23 +48,23 @@ public:
     explicit ADALINE_Network(const char* file_name);
 
     // load_inputs, then the element's run(0).
-    void run(int mode) override;                          // 1
-    void learn(int mode) override;                        // 2
+    void run(int mode) override;   // 1
+    void learn(int mode) override; // 2
     // Refuses (and leaves the network as it was) what open_adaline_file
     // refuses.
-    void load(std::istream& in) override;                 // 4
+    void load(std::istream& in) override; // 4
     // The network id, then save_network.
-    void save(std::ostream& out) const override;          // 5
+    void save(std::ostream& out) const override; // 5
     // The element's value 0, whatever the index.
-    double get_value(int index) const override;           // 6
+    double get_value(int index) const override; // 6
     // Value 0 of node index of the node array.
-    void set_value(double value, int index) override;     // 7
-    const char* get_name() const override;                // 10
-    void create_network() override;                       // 12
+    void set_value(double value, int index) override; // 7
+    const char* get_name() const override;            // 10
+    void create_network() override;                   // 12
     // set_value(the i-th own in link's source_value(0), i).
-    void load_inputs() override;                          // 13
+    void load_inputs() override; // 13
     // Value 0 of node i <- the pattern's input i.
-    virtual void set_inputs(const PATTERN& pattern);      // 16
+    virtual void set_inputs(const PATTERN& pattern); // 16
 
 protected:
     double learning_rate = 0.0;

@@ -15,9 +15,13 @@
 
 // ------------------------------------------------------------------- units
 
-const char* BP_NODE::get_name() const { return "BP_NODE"; }
+const char* BP_NODE::get_name() const {
+    return "BP_NODE";
+}
 
-double BP_NODE::transfer(double sum) { return 1.0 / (std::exp(-sum) + 1.0); }
+double BP_NODE::transfer(double sum) {
+    return 1.0 / (std::exp(-sum) + 1.0);
+}
 
 BP_OUTPUT_NODE::BP_OUTPUT_NODE(double learning_rate, double momentum, int value_count,
                                int error_count)
@@ -38,7 +42,9 @@ void BP_OUTPUT_NODE::learn(int) {
     }
 }
 
-const char* BP_OUTPUT_NODE::get_name() const { return "BP_OUTPUT_NODE"; }
+const char* BP_OUTPUT_NODE::get_name() const {
+    return "BP_OUTPUT_NODE";
+}
 
 double BP_OUTPUT_NODE::compute_error(int) {
     const double o = values()[0];
@@ -46,7 +52,9 @@ double BP_OUTPUT_NODE::compute_error(int) {
     return (1.0 - o) * o * (t - o);
 }
 
-const char* BP_MIDDLE_NODE::get_name() const { return "BP_MIDDLE_NODE"; }
+const char* BP_MIDDLE_NODE::get_name() const {
+    return "BP_MIDDLE_NODE";
+}
 
 double BP_MIDDLE_NODE::compute_error(int) {
     const double o = values()[0];
@@ -65,7 +73,9 @@ BP_LINK::BP_LINK(int value_count) : BASE_LINK(value_count) {
     values()[1] = 0.0;
 }
 
-void BP_LINK::save(std::ostream& out) const { link_record::write(out, *this); }
+void BP_LINK::save(std::ostream& out) const {
+    link_record::write(out, *this);
+}
 
 void BP_LINK::load(std::istream& in) {
     int id = 0;
@@ -76,7 +86,9 @@ void BP_LINK::load(std::istream& in) {
     }
 }
 
-const char* BP_LINK::get_name() const { return "BP_LINK"; }
+const char* BP_LINK::get_name() const {
+    return "BP_LINK";
+}
 
 void BP_LINK::update_weight(double delta) {
     const double m = dest()->get_value(2);
@@ -87,8 +99,7 @@ void BP_LINK::update_weight(double delta) {
 
 // ---------------------------------------------------------------- networks
 
-bool layer_table_counts(int layer_count, const int* layer_sizes, int& node_count,
-                        int& link_count) {
+bool layer_table_counts(int layer_count, const int* layer_sizes, int& node_count, int& link_count) {
     if (layer_count < 2 || !layer_sizes)
         return false;
     std::int64_t nodes = 0, links = 0;
@@ -123,7 +134,9 @@ BACKPROP_NETWORK::BACKPROP_NETWORK(double learning_rate, double momentum, int la
     create_network();
 }
 
-BACKPROP_NETWORK::~BACKPROP_NETWORK() { layer_table.reset(); }
+BACKPROP_NETWORK::~BACKPROP_NETWORK() {
+    layer_table.reset();
+}
 
 void BACKPROP_NETWORK::set_layers(double learning_rate, double momentum, int layer_count,
                                   const int* layer_sizes) {
@@ -200,8 +213,7 @@ void BACKPROP_NETWORK::build_layers(bool report_failed_links) {
             for (int k = 0; k < layer_table[layer]; ++k) {
                 // A link that could not be allocated is never used.
                 if (links[link_index])
-                    connect(nodes[previous_start + k], nodes[current_start + j],
-                            links[link_index]);
+                    connect(nodes[previous_start + k], nodes[current_start + j], links[link_index]);
                 ++link_index;
             }
         }
@@ -210,7 +222,9 @@ void BACKPROP_NETWORK::build_layers(bool report_failed_links) {
     }
 }
 
-void BACKPROP_NETWORK::create_network() { build_layers(true); }
+void BACKPROP_NETWORK::create_network() {
+    build_layers(true);
+}
 
 void BACKPROP_NETWORK::run(int) {
     load_inputs();
@@ -263,7 +277,9 @@ void BACKPROP_NETWORK::set_error(double value, int i) {
         nodes[first_output_index + i]->set_error(value, 0);
 }
 
-const char* BACKPROP_NETWORK::get_name() const { return "BACKPROP_NETWORK"; }
+const char* BACKPROP_NETWORK::get_name() const {
+    return "BACKPROP_NETWORK";
+}
 
 void BACKPROP_NETWORK::set_targets(const PATTERN& pattern) {
     const int outputs = node_count - first_output_index;
@@ -271,7 +287,9 @@ void BACKPROP_NETWORK::set_targets(const PATTERN& pattern) {
         nodes[first_output_index + i]->set_error(pattern.out_value(i), 0);
 }
 
-int BACKPROP_NETWORK::layer_count() const { return layer_count_; }
+int BACKPROP_NETWORK::layer_count() const {
+    return layer_count_;
+}
 
 int BACKPROP_NETWORK::layer_size(int i) const {
     return (i >= 0 && i < layer_count_) ? layer_table[i] : 0;
@@ -294,6 +312,10 @@ GENERIC_BACKPROP_NETWORK::GENERIC_BACKPROP_NETWORK(double learning_rate, double 
     create_network();
 }
 
-const char* GENERIC_BACKPROP_NETWORK::get_name() const { return "GENERIC_BACKPROP_NETWORK"; }
+const char* GENERIC_BACKPROP_NETWORK::get_name() const {
+    return "GENERIC_BACKPROP_NETWORK";
+}
 
-void GENERIC_BACKPROP_NETWORK::create_network() { build_layers(false); }
+void GENERIC_BACKPROP_NETWORK::create_network() {
+    build_layers(false);
+}

@@ -73,8 +73,8 @@ public:
                      const int* layer_sizes);
     // The variable list form: BACKPROP_NETWORK(0.5, 0.9, 3, 8, 4, 4).
     template <std::convertible_to<int>... Sizes>
-        requires(sizeof...(Sizes) >= 1)
-    BACKPROP_NETWORK(double learning_rate, double momentum, int layer_count, Sizes... sizes)
+    requires(sizeof...(Sizes) >= 1)
+        BACKPROP_NETWORK(double learning_rate, double momentum, int layer_count, Sizes... sizes)
         : BACKPROP_NETWORK() {
         const int table[] = {static_cast<int>(sizes)...};
         const int given = static_cast<int>(sizeof...(Sizes));
@@ -84,26 +84,26 @@ public:
     ~BACKPROP_NETWORK() override;
 
     // Runs every hidden and output node in node order.
-    void run(int mode) override;                          // 1
+    void run(int mode) override; // 1
     // Every hidden and output node learns, from the last node back.
-    void learn(int mode) override;                        // 2
+    void learn(int mode) override; // 2
     // Refuses (and leaves the network as it was) what open_network_file
     // refuses.
-    void load(std::istream& in) override;                 // 4
+    void load(std::istream& in) override; // 4
     // The network file (Part 2.3).
-    void save(std::ostream& out) const override;          // 5
+    void save(std::ostream& out) const override; // 5
     // Value 0 (activation) of output node i; 0.0 outside the output layer.
-    double get_value(int i) const override;               // 6
+    double get_value(int i) const override; // 6
     // Error 0 of output node i; 0.0 outside the output layer.
-    double get_error(int i) const override;               // 8
-    void set_error(double value, int i) override;         // 9
-    const char* get_name() const override;                // 10
-    void create_network() override;                       // 12
+    double get_error(int i) const override;       // 8
+    void set_error(double value, int i) override; // 9
+    const char* get_name() const override;        // 10
+    void create_network() override;               // 12
     // Error 0 of output node i <- the pattern's output i.
-    virtual void set_targets(const PATTERN& pattern);     // 17
-    virtual int layer_count() const;                      // 18
+    virtual void set_targets(const PATTERN& pattern); // 17
+    virtual int layer_count() const;                  // 18
     // Entry i of the layer table; 0 outside it.
-    virtual int layer_size(int i) const;                  // 19
+    virtual int layer_size(int i) const; // 19
 
     int first_hidden() const { return first_hidden_index; }
     int first_output() const { return first_output_index; }
@@ -112,8 +112,7 @@ protected:
     // Copies the sizes, computes the counts and stores the parameters. Sizes
     // that cannot make a network (fewer than 2 layers, a layer below 1,
     // counts beyond an int) leave it empty.
-    void set_layers(double learning_rate, double momentum, int layer_count,
-                    const int* layer_sizes);
+    void set_layers(double learning_rate, double momentum, int layer_count, const int* layer_sizes);
     // create_network of both classes; only BACKPROP_NETWORK reports a link
     // that cannot be allocated.
     void build_layers(bool report_failed_links);
@@ -148,5 +147,4 @@ private:
 
 // Node and link counts of a layer table in 64 bits: false when there are
 // fewer than 2 layers, a layer below 1 node or a count beyond an int.
-bool layer_table_counts(int layer_count, const int* layer_sizes, int& node_count,
-                        int& link_count);
+bool layer_table_counts(int layer_count, const int* layer_sizes, int& node_count, int& link_count);

@@ -106,16 +106,16 @@ public:
             !whole(count, [&] { return "the value count of " + name(); }))
             return false;
         if (count < values)
-            return fail(io::format("%s (%s) has %d values; it needs at least %d",
-                                   name().c_str(), kind, count, values));
+            return fail(io::format("%s (%s) has %d values; it needs at least %d", name().c_str(),
+                                   kind, count, values));
         for (int i = 0; i < count; ++i)
             if (!number([&] { return io::format("value %d of ", i + 1) + name(); }))
                 return false;
         if (!whole(count, [&] { return "the error count of " + name(); }))
             return false;
         if (count < errors)
-            return fail(io::format("%s (%s) has %d errors; it needs at least %d",
-                                   name().c_str(), kind, count, errors));
+            return fail(io::format("%s (%s) has %d errors; it needs at least %d", name().c_str(),
+                                   kind, count, errors));
         for (int i = 0; i < count; ++i)
             if (!number([&] { return io::format("error %d of ", i + 1) + name(); }))
                 return false;
@@ -195,8 +195,7 @@ bool open_for_reading(const std::string& path, std::ifstream& in, std::string& e
     errno = 0;
     in.open(path, std::ios::binary);
     if (!in.is_open()) {
-        error = one_line("cannot open " + path + ": " +
-                         std::strerror(errno ? errno : ENOENT));
+        error = one_line("cannot open " + path + ": " + std::strerror(errno ? errno : ENOENT));
         return false;
     }
     return true;
@@ -226,13 +225,12 @@ bool check_network_text(std::string_view text, std::string& error) {
     int first_size = 0, last_size = 0, previous = 0;
     for (int i = 0; i < layer_count; ++i) {
         int size = 0;
-        if (!file.whole(size, [&] {
-                return io::format("the size of layer %d of %d", i + 1, layer_count);
-            }))
+        if (!file.whole(
+                size, [&] { return io::format("the size of layer %d of %d", i + 1, layer_count); }))
             return false;
         if (size < 1)
-            return file.fail(io::format("layer %d has %d nodes; every layer needs at least 1",
-                                        i + 1, size));
+            return file.fail(
+                io::format("layer %d has %d nodes; every layer needs at least 1", i + 1, size));
         if (nodes <= INT_MAX)
             nodes += size;
         if (i > 0 && links <= INT_MAX)
@@ -246,21 +244,22 @@ bool check_network_text(std::string_view text, std::string& error) {
     if (!file.whole(node_count, [] { return std::string("the node count"); }))
         return false;
     if (node_count != nodes)
-        return file.fail(io::format("the node count is %d but the layers hold %s nodes",
-                                    node_count, count_text(nodes).c_str()));
+        return file.fail(io::format("the node count is %d but the layers hold %s nodes", node_count,
+                                    count_text(nodes).c_str()));
     if (!file.whole(link_count, [] { return std::string("the link count"); }))
         return false;
     if (link_count != links)
-        return file.fail(io::format("the link count is %d but the layers need %s links",
-                                    link_count, count_text(links).c_str()));
+        return file.fail(io::format("the link count is %d but the layers need %s links", link_count,
+                                    count_text(links).c_str()));
 
     // A node's kind follows from its position in the layer table.
     for (int i = 0; i < node_count; ++i) {
         const bool input = i < first_size;
         const bool output = i >= node_count - last_size;
-        if (!file.node(i, input ? 1 : 3, 1, input ? "an input node"
-                                            : output ? "an output node"
-                                                     : "a hidden node"))
+        if (!file.node(i, input ? 1 : 3, 1,
+                       input    ? "an input node"
+                       : output ? "an output node"
+                                : "a hidden node"))
             return false;
     }
     for (int i = 0; i < link_count; ++i)
@@ -285,13 +284,15 @@ bool check_adaline_text(std::string_view text, std::string& error) {
     if (!file.whole(link_count, [] { return std::string("the link count"); }))
         return false;
     if (link_count != node_count - 1)
-        return file.fail(io::format("the link count is %d but %d nodes take %d links",
-                                    link_count, node_count, node_count - 1));
+        return file.fail(io::format("the link count is %d but %d nodes take %d links", link_count,
+                                    node_count, node_count - 1));
     for (int i = 0; i < node_count; ++i) {
         const bool element = i == node_count - 1;
         const bool bias = i == node_count - 2;
         if (!file.node(i, element ? 2 : 1, 1,
-                       element ? "the ADALINE node" : bias ? "the bias node" : "an input node"))
+                       element ? "the ADALINE node"
+                       : bias  ? "the bias node"
+                               : "an input node"))
             return false;
     }
     for (int i = 0; i < link_count; ++i)

@@ -269,23 +269,23 @@ TEST(Nodes, DisconnectRemovesTheFirstLinkToTheDestination) {
 
 TEST(Nodes, PrintLaysOutTheNodeAndItsLinks) {
     // Ids: nodes 0..9, links 0..7 (the ones made here).
-    BASE_NODE lonely(0, 0);                     // node 0
+    BASE_NODE lonely(0, 0); // node 0
     std::ostringstream empty;
     lonely.print(empty);
     EXPECT_EQ(empty.str(), "Node ID: 0   Node Name: BASE_NODE\nValue Set: \nError Set: \n\n");
 
-    BASE_NODE n1(0, 0);                          // 1
-    FEED_FORWARD_NODE two(2, 1);                 // 2
+    BASE_NODE n1(0, 0);          // 1
+    FEED_FORWARD_NODE two(2, 1); // 2
     for (int i = 3; i < 9; ++i)
-        BASE_NODE(0, 0);                         // 3 .. 8
-    INPUT_NODE nine(1);                          // 9
-    BIAS_NODE bias(1.0);                         // 10
+        BASE_NODE(0, 0); // 3 .. 8
+    INPUT_NODE nine(1);  // 9
+    BIAS_NODE bias(1.0); // 10
     for (int i = 0; i < 7; ++i)
-        BASE_LINK(0);                            // links 0 .. 6
-    BASE_LINK seven(1);                          // link 7
+        BASE_LINK(0);   // links 0 .. 6
+    BASE_LINK seven(1); // link 7
     seven.set_value(0.25, 0);
     connect(&two, &nine, &seven);
-    BASE_LINK eight(2);                          // link 8, into node 2
+    BASE_LINK eight(2); // link 8, into node 2
     eight.set_value(1.0 / 3.0, 0);
     eight.set_value(-1234567.0, 1);
     connect(&bias, &two, &eight);
@@ -313,10 +313,11 @@ TEST(Nodes, PrintLaysOutTheNodeAndItsLinks) {
               "\n");
     std::ostringstream bias_text;
     bias.print(bias_text);
-    EXPECT_EQ(bias_text.str().rfind("Node ID: 10   Node Name: BIAS_NODE\nValue Set: 1 \nError Set: 0 \n"
-                                    "   Out Link ID: 8",
-                                    0),
-              0u);
+    EXPECT_EQ(
+        bias_text.str().rfind("Node ID: 10   Node Name: BIAS_NODE\nValue Set: 1 \nError Set: 0 \n"
+                              "   Out Link ID: 8",
+                              0),
+        0u);
     // print leaves every list with its head current, as traversal does.
     EXPECT_EQ(two.in_links().current(), &eight);
 }

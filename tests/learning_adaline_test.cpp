@@ -49,7 +49,7 @@ TEST(Adaline, RunAndLearn) {
     net.run(0); // 0.5 - 0.5 + 0.25 = 0.25: +1
     EXPECT_EQ(net.get_value(0), 1.0);
     EXPECT_EQ(net.get_value(5), 1.0); // the index is ignored
-    net.learn(0); // error -2, every weight moves by (x * 0.25) * -2
+    net.learn(0);                     // error -2, every weight moves by (x * 0.25) * -2
     EXPECT_EQ(net.get_node(3)->get_error(0), -2.0);
     EXPECT_EQ(net.get_link(0)->get_value(0), 0.0);
     EXPECT_EQ(net.get_link(1)->get_value(0), -1.25);

@@ -36,14 +36,30 @@ void* operator new[](std::size_t n) {
         return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return counted_alloc(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return counted_alloc(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return counted_alloc(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -61,7 +77,9 @@ template <typename F> std::size_t bytes_allocated(F f) {
 
 // What a refused file may cost: its text once, the file stream's buffer, the
 // few strings of the message.
-std::size_t refusal_budget(std::size_t file_size) { return 2 * file_size + 32 * 1024; }
+std::size_t refusal_budget(std::size_t file_size) {
+    return 2 * file_size + 32 * 1024;
+}
 
 struct Case {
     const char* file;
@@ -72,11 +90,13 @@ const Case cases[] = {
     {"bad_empty.net", "the file is empty"},
     {"bad_blank.net", "the file is empty"},
     {"bad_binary.net", "is not a whole number (the network id)"},
-    {"bad_truncated_link.net", "line 17: the file ends before the destination node id of link record 2"},
+    {"bad_truncated_link.net",
+     "line 17: the file ends before the destination node id of link record 2"},
     {"bad_truncated_node.net", "ends before value 2 of node record 3"},
     {"bad_counts_only.net", "ends before the id of node record 1"},
     {"bad_text_for_weight.net", "line 17: \"abc\" is not a number (the weight of link record 2)"},
-    {"bad_decimal_comma.net", "\"0,900000000000000022\" is not a number (value 3 of node record 3)"},
+    {"bad_decimal_comma.net",
+     "\"0,900000000000000022\" is not a number (value 3 of node record 3)"},
     {"bad_id_not_whole.net", "line 1: \"1.5\" is not a whole number (the network id)"},
     {"bad_layer_count_1.net", "line 2: the layer count is 1; a network needs at least 2 layers"},
     {"bad_layer_count_0.net", "the layer count is 0"},
@@ -84,16 +104,20 @@ const Case cases[] = {
     {"bad_layer_size_negative.net", "layer 2 has -3 nodes"},
     {"bad_node_count.net", "line 5: the node count is 4 but the layers hold 3 nodes"},
     {"bad_link_count.net", "line 6: the link count is 3 but the layers need 2 links"},
-    {"bad_hidden_one_value.net", "line 15: node record 3 (a hidden node) has 1 values; it needs at least 3"},
+    {"bad_hidden_one_value.net",
+     "line 15: node record 3 (a hidden node) has 1 values; it needs at least 3"},
     {"bad_output_no_error.net", "node record 3 (an output node) has 0 errors; it needs at least 1"},
     {"bad_input_no_value.net", "node record 2 (an input node) has 0 values; it needs at least 1"},
     {"bad_value_count_huge.net", "line 18: the file ends before value 24 of node record 1"},
-    {"bad_sizes_near_2_31.net", "the node count is 2147483647 but the layers hold more than 2147483647 nodes"},
-    {"bad_sizes_wrap_int.net", "the node count is -2147483648 but the layers hold more than 2147483647"},
+    {"bad_sizes_near_2_31.net",
+     "the node count is 2147483647 but the layers hold more than 2147483647 nodes"},
+    {"bad_sizes_wrap_int.net",
+     "the node count is -2147483648 but the layers hold more than 2147483647"},
     {"bad_sizes_wrap_int_three.net", "the node count is -1073741824 but the layers hold more"},
     {"bad_counts_agree_truncated.net", "ends before the id of node record 3"},
     {"bad_layer_count_huge.net", "line 7: the file ends before the size of layer 5 of 2147483647"},
-    {"bad_size_beyond_int.net", "line 3: \"99999999999\" is not a whole number (the size of layer 1 of 2)"},
+    {"bad_size_beyond_int.net",
+     "line 3: \"99999999999\" is not a whole number (the size of layer 1 of 2)"},
 };
 
 TEST(MalformedNetworkFile, EachIsRefusedWithItsReasonAndNoAllocationBeyondItsSize) {

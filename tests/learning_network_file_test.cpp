@@ -28,7 +28,9 @@ namespace {
 using orve_test::data_path;
 using orve_test::read_file;
 
-std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+std::uint64_t bits(double v) {
+    return std::bit_cast<std::uint64_t>(v);
+}
 
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -104,10 +106,21 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> worked_example() {
 TEST(NetworkFile, TheWorkedExampleLineForLine) {
     auto net = worked_example();
     const std::vector<std::string> expected = {
-        "0", "2", "2", "1", "3", "2",
-        "   1", "1 1", "1 0",
-        "   2", "1 0", "1 0",
-        "   3", "3 0.622459331201854593 0.5 0.900000000000000022", "1 0",
+        "0",
+        "2",
+        "2",
+        "1",
+        "3",
+        "2",
+        "   1",
+        "1 1",
+        "1 0",
+        "   2",
+        "1 0",
+        "1 0",
+        "   3",
+        "3 0.622459331201854593 0.5 0.900000000000000022",
+        "1 0",
         "   0 0.5    1    3",
         "   1 -0.25    2    3",
     };
@@ -287,7 +300,8 @@ TEST(NetworkFile, SaveFailureIsReportedAndTheOldFileStays) {
     orve_test::TempDir dir;
     const std::string path = dir.file("old.net");
     orve_test::write_file(path, "old contents\n");
-    io::set_save_fault_hook([](io::save_step step) { return step == io::save_step::write ? 28 : 0; });
+    io::set_save_fault_hook(
+        [](io::save_step step) { return step == io::save_step::write ? 28 : 0; });
     std::string error;
     EXPECT_FALSE(save_network_file(*net, path, error));
     io::set_save_fault_hook(nullptr);
