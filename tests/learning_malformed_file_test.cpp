@@ -14,6 +14,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 bool counting = false;
@@ -193,6 +194,79 @@ TEST(MalformedNetworkFile, AValidFileCostsASmallMultipleOfItsSize) {
     const double ratio = static_cast<double>(bytes) / static_cast<double>(text.size());
     std::printf("%zu bytes of file, %zu bytes allocated: %.1f times\n", text.size(), bytes, ratio);
     EXPECT_LE(ratio, 24.0);
+}
+
+// Damaged copies of good files (bytes changed, inserted, cut): each is either
+// read into a whole network or refused into an empty one, never more than a
+// small multiple of its size. Under the sanitizer preset this also shows that
+// no read or write leaves an array.
+TEST(MalformedNetworkFile, DamagedFilesAreReadWholeOrRefused) {
+    const int sizes[] = {3, 2, 2};
+    GENERIC_BACKPROP_NETWORK source(0.5, 0.9, 3, sizes);
+    const std::string good[] = {read_file(data_path("net/worked_example.net")),
+                                network_file_text(source)};
+    const char alphabet[] = "0123456789 -+.e\n\rinfa,x";
+    unsigned state = 12345;
+    auto draw = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    int read = 0, refused = 0;
+    for (const std::string& original : good) {
+        for (int round = 0; round < 1500; ++round) {
+            std::string text = original;
+            const int edits = 1 + static_cast<int>(draw(3));
+            for (int e = 0; e < edits; ++e) {
+                const size_t at = draw(static_cast<unsigned>(text.size()));
+                const char c = alphabet[draw(sizeof alphabet - 1)];
+                switch (draw(4)) {
+                case 0:
+                    text[at] = c;
+                    break;
+                case 1:
+                    text.insert(text.begin() + static_cast<long>(at), c);
+                    break;
+                case 2:
+                    text.erase(at, 1 + draw(4));
+                    break;
+                default:
+                    text.resize(at);
+                    break;
+                }
+                if (text.empty())
+                    text = "0";
+            }
+            BACKPROP_NETWORK net;
+            std::string error;
+            bool accepted = false;
+            const std::size_t bytes = bytes_allocated([&] {
+                std::istringstream in(text);
+                accepted = read_backprop_network(net, in, error);
+            });
+            EXPECT_LE(bytes, 32 * text.size() + 32 * 1024) << text;
+            if (accepted) {
+                ++read;
+                int nodes = 0, links = 0;
+                std::vector<int> table;
+                for (int i = 0; i < net.layer_count(); ++i)
+                    table.push_back(net.layer_size(i));
+                ASSERT_TRUE(layer_table_counts(net.layer_count(), table.data(), nodes, links));
+                EXPECT_EQ(net.get_node_count(), nodes);
+                EXPECT_EQ(net.get_link_count(), links);
+                net.run(0);
+                net.learn(0);
+                network_file_text(net);
+            } else {
+                ++refused;
+                EXPECT_FALSE(error.empty());
+                EXPECT_EQ(net.layer_count(), 0);
+                EXPECT_EQ(net.get_node_count(), 0);
+            }
+        }
+    }
+    std::printf("%d damaged files read, %d refused\n", read, refused);
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
 }
 
 } // namespace
