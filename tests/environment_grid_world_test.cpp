@@ -42,6 +42,8 @@ struct SensorCase {
     Sensors expected;
 };
 
+void PrintTo(const SensorCase& c, std::ostream* os) { *os << c.name; }
+
 class SensorsOnEmptyGrid : public testing::TestWithParam<SensorCase> {};
 
 TEST_P(SensorsOnEmptyGrid, EdgeReadsLikeAWall) {

@@ -117,6 +117,8 @@ struct HeaderCase {
     int row1_x0;   // expected cell [0][1]
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutHeader : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(LayoutHeader, SetsAndCorrectsSizes) {
@@ -251,6 +253,33 @@ TEST(LayoutRows, CrLfFileReadsLikeTheSameFileWithLineFeeds) {
     read_text(w, "15,20\r\n\r\n3,\r\n");
     EXPECT_EQ(w.cell(0, 0), 9);
     EXPECT_EQ(w.cell(0, 1), 3);
+}
+
+TEST(LayoutRows, ArbitraryTextReadsTheSameWithCrLfAsWithLf) {
+    // Separators, digits, signs, CR, NUL and noise in long and short lines.
+    // Under the address sanitizer this also shows that no file writes
+    // outside the cell array.
+    const std::string alphabet = std::string(",,,\n\n\r\r0123456789-+ x\t") + '\0';
+    unsigned state = 12345;
+    auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 300; ++round) {
+        // An LF file (no CR right before a line feed, or it would be a CR LF
+        // already) and the same file with every line feed written as CR LF.
+        std::string lf(next() % 4000, ' ');
+        for (std::size_t i = 0; i < lf.size(); ++i) {
+            lf[i] = alphabet[next() % alphabet.size()];
+            if (lf[i] == '\n' && i > 0 && lf[i - 1] == '\r')
+                lf[i - 1] = ' ';
+        }
+        std::string crlf;
+        for (char c : lf)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        GRID_WORLD a = filled_world(9, 7, 33);
+        GRID_WORLD b = filled_world(9, 7, 33);
+        read_text(a, crlf);
+        read_text(b, lf);
+        ASSERT_TRUE(same_world(a, b)) << "round " << round;
+    }
 }
 
 TEST(LayoutFile, FileThatCannotBeOpenedChangesNothing) {
