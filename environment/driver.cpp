@@ -15,6 +15,18 @@ int best_output(const double outputs[4]) {
     return c;
 }
 
+std::string bob_position_text(const GRID_WORLD& world) {
+    return io::format("Bob's Pos: %02d,%02d", world.bob_x(), world.bob_y());
+}
+
+std::string bad_moves_text(const GRID_WORLD& world) {
+    return io::format("Bad Moves: %d", world.bad_moves());
+}
+
+std::string wall_hits_text(const GRID_WORLD& world) {
+    return io::format("Wall Hits: %.0f", world.wall_hits());
+}
+
 DRIVER::DRIVER(GRID_WORLD& world, DRIVER_HOST& host) : world_(world), host_(host) {}
 
 int DRIVER::step() {

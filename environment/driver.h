@@ -86,6 +86,13 @@ public:
 // index, and so does any comparison with a NaN.
 int best_output(const double outputs[4]);
 
+// The info texts that the grid view's draw_grid writes while the grid is
+// shown: Bob's label (control 1045), bad moves (1043) and wall hits (1044).
+// The sensor box takes GRID_WORLD::sensor_text() after read_sensors.
+std::string bob_position_text(const GRID_WORLD& world); // "Bob's Pos: 03,04"
+std::string bad_moves_text(const GRID_WORLD& world);    // "Bad Moves: 2"
+std::string wall_hits_text(const GRID_WORLD& world);    // "Wall Hits: 5"
+
 class DRIVER {
 public:
     static constexpr int SLOW_DELAY = 400; // milliseconds; the initial pace

@@ -384,6 +384,20 @@ TEST_F(DriverTest, SpeedButtonTogglesTheDelayAndNamesTheNextChange) {
     EXPECT_EQ(host.speed_texts, (std::vector<std::string>{"Slower!", "Faster!"}));
 }
 
+TEST(InfoTexts, ShowBobAndTheCounters) {
+    GRID_WORLD w;
+    EXPECT_EQ(bob_position_text(w), "Bob's Pos: -1,-1");
+    EXPECT_EQ(bad_moves_text(w), "Bad Moves: 0");
+    EXPECT_EQ(wall_hits_text(w), "Wall Hits: 0");
+    ASSERT_TRUE(w.set_cell(3, 14, STARTING_POINT));
+    w.add_bad_move();
+    w.add_bad_move();
+    w.add_wall_hits(1234567);
+    EXPECT_EQ(bob_position_text(w), "Bob's Pos: 03,14");
+    EXPECT_EQ(bad_moves_text(w), "Bad Moves: 2");
+    EXPECT_EQ(wall_hits_text(w), "Wall Hits: 1234567");
+}
+
 // --- the run loop ----------------------------------------------------------------
 
 TEST_F(DriverTest, RunWalksAtTheStepPaceUntilABadMove) {
