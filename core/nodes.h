@@ -5,7 +5,7 @@
 // destroying an object as its base class is complete and the sets hold every
 // number a network file must keep.
 //
-// The virtual operations stand in the slot order of the specification; the
+// The virtual operations stand in a fixed slot order that subclasses keep; the
 // virtual destructors come after them, outside the slots.
 
 #include "core/list.h"
@@ -38,7 +38,7 @@ public:
     virtual double get_error(int index) const;       // 8
     virtual void set_error(double value, int index); // 9
     virtual const char* get_name() const;            // 10
-    // A readable dump of the node and the links that touch it (Part 1.3).
+    // A readable dump of the node and the links that touch it.
     // Not const: it walks the link lists with their cursors.
     virtual void print(std::ostream& out); // 11
     virtual ~BASE_NODE();

@@ -90,7 +90,7 @@ public:
     // Refuses (and leaves the network as it was) what open_network_file
     // refuses.
     void load(std::istream& in) override; // 4
-    // The network file (Part 2.3).
+    // The network file.
     void save(std::ostream& out) const override; // 5
     // Value 0 (activation) of output node i; 0.0 outside the output layer.
     double get_value(int i) const override; // 6

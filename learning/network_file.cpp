@@ -308,7 +308,7 @@ bool read_backprop_network(BACKPROP_NETWORK& network, std::istream& in, std::str
     if (!read_rest(in, text, error) || !check_network_text(text, error))
         return false;
     // The checks passed, so every read below succeeds and every count fits
-    // the file. From here on it is the reading of Part 2.3 as it stands.
+    // the file. From here on it is the plain field-by-field reading.
     VIEW_BUFFER buffer(text);
     std::istream file(&buffer);
     int id = 0, layer_count = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The network file (Part 2.3) and the ADALINE file (Part 2.4): writing them,
+// The network file and the ADALINE file: writing them,
 // and reading them through checks that refuse a malformed file before
 // anything is built from it.
 //

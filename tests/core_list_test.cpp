@@ -96,7 +96,7 @@ TEST(List, FindReturnsTheFirstPositionOrNothing) {
     EXPECT_EQ(list.find(&b), 2);
     EXPECT_EQ(list.find(&missing), 0);
     EXPECT_EQ(list.current(), nullptr);
-    // Our choice where the specification leaves it open: next without a
+    // Our choice for a case no caller produces: next without a
     // current element makes the head current, as a wrap from the tail does.
     list.next();
     EXPECT_EQ(list.current(), &a);

@@ -1,4 +1,4 @@
-// The network file: the worked example of Part 2.3 line for line, the exact
+// The network file: the two-layer worked example line for line, the exact
 // round trip of a trained network, foreign line ends and exponents, nan and
 // inf weights, and the decimal-comma locale.
 
