@@ -107,7 +107,7 @@ bool finish(int fd, std::string_view content, std::string& error) {
 // The folder cannot take a new file but the file itself can be written:
 // write it in place, as a plain save would.
 bool save_in_place(const std::string& target, std::string_view content, std::string& error) {
-    int err = injected(save_step::create);
+    int err = injected(save_step::open_in_place);
     int fd = err ? -1 : ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         error = reason("cannot open the file for writing", err ? err : errno);

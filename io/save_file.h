@@ -12,7 +12,8 @@ namespace io {
 
 enum class save_step {
     check,  // may the target be written at all
-    create, // the new file beside the target (or the target, when written in place)
+    create,        // the new file beside the target
+    open_in_place, // the target itself, when the folder cannot take a new file
     write,
     flush,
     close,

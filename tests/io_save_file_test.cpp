@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,16 +86,29 @@ TEST_F(SaveFile, EveryFailingStepLeavesTheOldFile) {
 }
 
 TEST_F(SaveFile, WritesInPlaceWhenOnlyTheFileIsWritable) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
-    std::string sub = dir.file("locked");
-    fs::create_directory(sub);
-    std::string path = sub + "/a.txt";
+    // The folder refuses a new file (as a read-only folder does for a user
+    // who is not root); the file itself is writable, so it is written in place.
+    std::string path = dir.file("a.txt");
     write_file(path, "old");
-    ::chmod(sub.c_str(), 0555);
+    io::set_save_fault_hook([](io::save_step s) { return s == io::save_step::create ? EACCES : 0; });
     std::string error;
     EXPECT_TRUE(io::save_file(path, "new", error)) << error;
     EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(entries(), 1u);
+
+    // Failing to open it in place is reported and leaves it alone.
+    io::set_save_fault_hook([](io::save_step s) {
+        return s == io::save_step::create || s == io::save_step::open_in_place ? EACCES : 0;
+    });
+    EXPECT_FALSE(io::save_file(path, "newer", error));
+    EXPECT_EQ(read_file(path), "new");
+}
+
+TEST_F(SaveFile, ANewFileInAReadOnlyFolderIsNotWrittenInPlace) {
+    io::set_save_fault_hook([](io::save_step s) { return s == io::save_step::create ? EACCES : 0; });
+    std::string error;
+    EXPECT_FALSE(io::save_file(dir.file("new.txt"), "x", error));
+    EXPECT_EQ(entries(), 0u);
 }
 
 } // namespace
