@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,7 +180,7 @@ TEST(TrainNetwork, NoEpochForAnEmptySetOrAStopBeforeTheStart) {
         fill(set, c.rows);
         Training run;
         run.running = c.running;
-        run.go(set, 0.5, 0.9, 0.1, 1000);
+        run.go(set, 0.25, 0.75, 0.1, 1000);
         EXPECT_EQ(run.texts, std::vector<std::string>{closing});
         EXPECT_EQ(run.idle_calls, 0);
         EXPECT_FALSE(run.running);
@@ -194,6 +195,15 @@ TEST(TrainNetwork, NoEpochForAnEmptySetOrAStopBeforeTheStart) {
             EXPECT_EQ(run.network->get_value(j), 0.0);
             EXPECT_EQ(run.network->get_error(j), 0.0);
         }
+        // Every hidden and output node carries the learning rate and the
+        // momentum term, in that order (activation first).
+        std::ostringstream file;
+        run.network->save(file);
+        std::istringstream lines(file.str());
+        int carrying = 0;
+        for (std::string line; std::getline(lines, line);)
+            carrying += line == "3 0 0.25 0.75" || line == "3 0 0.25 0.75\r";
+        EXPECT_EQ(carrying, 8);
     }
 }
 
