@@ -1,0 +1,48 @@
+#pragma once
+// BASE_NETWORK: the common base of every network class. A network is itself a
+// node (with empty value and error sets of its own) and owns its node array,
+// its link array and every node and link in them.
+
+#include "core/nodes.h"
+
+#include <istream>
+#include <memory>
+#include <ostream>
+
+class BASE_NETWORK : public BASE_NODE {
+public:
+    // A node with counts 0 and 0 (it takes a node id); no nodes, no links.
+    BASE_NETWORK();
+    ~BASE_NETWORK() override;
+
+    // Every node's notify(code) in array order, then every link's.
+    void notify(int code) override;        // 3
+    const char* get_name() const override; // 10
+    // Every node's print in array order; links appear inside their nodes.
+    void print(std::ostream& out) override; // 11
+    // Subclasses build nodes_count nodes and link_count links and wire them.
+    virtual void create_network(); // 12
+    // Brings the values waiting on the network's own in links in.
+    virtual void load_inputs(); // 13
+    // The node count and link count, one line each, then every node's save
+    // and every link's save in array order.
+    virtual void save_network(std::ostream& out) const; // 14
+    // Reads the two counts, calls create_network, then loads every node and
+    // every link in array order: the wiring always comes from create_network.
+    virtual void load_network(std::istream& in); // 15
+
+    // Read access for the file, the tests and the benchmarks.
+    int get_node_count() const { return node_count; }
+    int get_link_count() const { return link_count; }
+    BASE_NODE* get_node(int index) const { return nodes[index]; }
+    BASE_LINK* get_link(int index) const { return links[index]; }
+
+protected:
+    // Destroys every node and link and both arrays; the counts become 0.
+    void release_network();
+
+    int node_count = 0;
+    int link_count = 0;
+    std::unique_ptr<BASE_NODE*[]> nodes;
+    std::unique_ptr<BASE_LINK*[]> links;
+};

@@ -1,0 +1,100 @@
+#include "core/list.h"
+
+#include "core/nodes.h"
+
+#include <cstdio>
+#include <new>
+
+int LIST::append(BASE_LINK* link) {
+    cursor = nullptr;
+    return insert(link);
+}
+
+int LIST::insert(BASE_LINK* link) {
+    ELEMENT* element = new (std::nothrow) ELEMENT{nullptr, nullptr, link};
+    if (!element) {
+        std::fputs("Unable to allocate Node...\n", stdout);
+        return 0;
+    }
+    if (!cursor) {
+        element->prev = tail;
+        if (tail)
+            tail->next = element;
+        else
+            head = element;
+        tail = element;
+    } else if (cursor == head) {
+        element->next = head;
+        head->prev = element;
+        head = element;
+    } else {
+        element->prev = cursor->prev;
+        element->next = cursor;
+        cursor->prev->next = element;
+        cursor->prev = element;
+    }
+    ++element_count;
+    return 1;
+}
+
+int LIST::find(BASE_LINK* link) {
+    cursor = nullptr;
+    int position = 1;
+    for (ELEMENT* e = head; e; e = e->next, ++position) {
+        if (e->item == link) {
+            cursor = e;
+            return position;
+        }
+    }
+    return 0;
+}
+
+int LIST::delete_item(BASE_LINK* link) {
+    return find(link) ? delete_current() : 0;
+}
+
+void LIST::unlink_current() {
+    ELEMENT* e = cursor;
+    if (e == head) {
+        if (e == tail)
+            tail = nullptr;
+        else
+            e->next->prev = nullptr;
+        head = e->next;
+    } else if (e == tail) {
+        e->prev->next = nullptr;
+        tail = e->prev;
+    } else {
+        e->prev->next = e->next;
+        e->next->prev = e->prev;
+    }
+    delete e;
+    cursor = nullptr;
+    --element_count;
+}
+
+int LIST::delete_current() {
+    if (!cursor)
+        return 0;
+    delete cursor->item; // as a BASE_LINK: its destructor is virtual
+    unlink_current();
+    return 1;
+}
+
+int LIST::remove_current() {
+    if (!cursor)
+        return 0;
+    unlink_current();
+    return 1;
+}
+
+void LIST::clear() {
+    ELEMENT* e = head;
+    while (e) {
+        ELEMENT* following = e->next;
+        delete e;
+        e = following;
+    }
+    head = tail = cursor = nullptr;
+    element_count = 0;
+}

@@ -1,0 +1,371 @@
+#include "core/nodes.h"
+
+#include "io/numbers.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// Process-wide and never reset: the nodes of a second network continue the
+// numbering of the first. The first id handed out is 0.
+int node_counter = -1;
+int link_counter = -1;
+
+std::uint32_t random_state = 1;
+
+std::unique_ptr<double[]> zero_set(int count) {
+    if (count <= 0)
+        return nullptr;
+    return std::unique_ptr<double[]>(new double[count]());
+}
+
+// Reads count values after the count itself. The array grows as values
+// arrive, so a stored count larger than what the stream holds cannot make us
+// allocate more than twice what was actually read.
+bool read_set(std::istream& in, std::unique_ptr<double[]>& set, int& size) {
+    int count = 0;
+    if (!record_text::read_int(in, count))
+        return false;
+    if (count <= 0) {
+        set.reset();
+        size = count;
+        return true;
+    }
+    int capacity = count < 64 ? count : 64;
+    std::unique_ptr<double[]> values(new double[capacity]);
+    for (int i = 0; i < count; ++i) {
+        if (i == capacity) {
+            int grown = capacity > count / 2 ? count : capacity * 2;
+            std::unique_ptr<double[]> bigger(new double[grown]);
+            for (int k = 0; k < i; ++k)
+                bigger[k] = values[k];
+            values = std::move(bigger);
+            capacity = grown;
+        }
+        if (!record_text::read_double(in, values[i]))
+            return false;
+    }
+    set = std::move(values);
+    size = count;
+    return true;
+}
+
+void write_set(std::string& text, const double* set, int size) {
+    text += io::format("%d", size);
+    for (int i = 0; i < size; ++i) {
+        text += ' ';
+        text += io::format("%.18g", set[i]);
+    }
+    text += '\n';
+}
+
+// print's values: a fresh stream's default, six significant digits.
+void print_values(std::string& text, const double* set, int size) {
+    for (int i = 0; i < size; ++i) {
+        text += io::format("%g", set[i]);
+        text += ' ';
+    }
+}
+
+bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool next_token(std::istream& in, std::string& token) {
+    token.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!in.good() || !buf) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    int c = buf->sgetc();
+    while (c != std::char_traits<char>::eof() && is_space(c))
+        c = buf->snextc();
+    while (c != std::char_traits<char>::eof() && !is_space(c)) {
+        token.push_back(static_cast<char>(c));
+        c = buf->snextc();
+    }
+    if (c == std::char_traits<char>::eof())
+        in.setstate(std::ios::eofbit);
+    if (token.empty()) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace record_text {
+
+bool read_int(std::istream& in, int& value) {
+    std::string token;
+    if (!next_token(in, token))
+        return false;
+    if (!io::parse_int(token, value)) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
+bool read_double(std::istream& in, double& value) {
+    std::string token;
+    if (!next_token(in, token))
+        return false;
+    if (!io::parse_double(token, value)) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
+} // namespace record_text
+
+// ---------------------------------------------------------------- BASE_NODE
+
+BASE_NODE::BASE_NODE(int value_count, int error_count)
+    : id(++node_counter), value_set(zero_set(value_count)),
+      value_set_size(value_count > 0 ? value_count : 0), error_set(zero_set(error_count)),
+      error_set_size(error_count > 0 ? error_count : 0) {}
+
+BASE_NODE::~BASE_NODE() {
+    out_links_.clear();
+    in_links_.clear();
+}
+
+void BASE_NODE::run(int) {}
+void BASE_NODE::learn(int) {}
+void BASE_NODE::notify(int) {}
+
+void BASE_NODE::load(std::istream& in) {
+    int new_id = 0;
+    std::unique_ptr<double[]> new_values, new_errors;
+    int new_value_count = 0, new_error_count = 0;
+    if (!record_text::read_int(in, new_id) || !read_set(in, new_values, new_value_count) ||
+        !read_set(in, new_errors, new_error_count))
+        return;
+    id = new_id;
+    value_set = std::move(new_values);
+    value_set_size = new_value_count > 0 ? new_value_count : 0;
+    error_set = std::move(new_errors);
+    error_set_size = new_error_count > 0 ? new_error_count : 0;
+}
+
+void BASE_NODE::save(std::ostream& out) const {
+    std::string text = io::format("%4d\n", id);
+    write_set(text, value_set.get(), value_set_size);
+    write_set(text, error_set.get(), error_set_size);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+double BASE_NODE::get_value(int index) const {
+    return value_set[index];
+}
+void BASE_NODE::set_value(double value, int index) {
+    value_set[index] = value;
+}
+double BASE_NODE::get_error(int index) const {
+    return error_set[index];
+}
+void BASE_NODE::set_error(double value, int index) {
+    error_set[index] = value;
+}
+const char* BASE_NODE::get_name() const {
+    return "BASE_NODE";
+}
+
+void BASE_NODE::print(std::ostream& out) {
+    std::string text = "Node ID: " + io::format("%d", id) + "   Node Name: " + get_name() + "\n";
+    text += "Value Set: ";
+    print_values(text, value_set.get(), value_set_size);
+    text += "\nError Set: ";
+    print_values(text, error_set.get(), error_set_size);
+    text += '\n';
+    in_links_.rewind();
+    for (int i = 0, n = in_links_.count(); i < n; ++i) {
+        BASE_LINK* link = in_links_.current();
+        text += "   In Link ID : " + io::format("%d", link->get_id()) +
+                "  Link Name: " + link->get_name() +
+                "  Source Node: " + io::format("%d", link->source()->get_id()) + "  Value Set: ";
+        for (int k = 0, m = link->value_count(); k < m; ++k)
+            text += io::format("%g", link->get_value(k)) + " ";
+        text += '\n';
+        in_links_.next();
+    }
+    out_links_.rewind();
+    for (int i = 0, n = out_links_.count(); i < n; ++i) {
+        BASE_LINK* link = out_links_.current();
+        text += "   Out Link ID: " + io::format("%d", link->get_id()) +
+                "  Link Name: " + link->get_name() +
+                "  Dest Node  : " + io::format("%d", link->dest()->get_id()) + "  Value Set: ";
+        for (int k = 0, m = link->value_count(); k < m; ++k)
+            text += io::format("%g", link->get_value(k)) + " ";
+        text += '\n';
+        out_links_.next();
+    }
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void BASE_NODE::connect_to(BASE_NODE* dest, BASE_LINK* link) {
+    out_links_.append(link);
+    dest->in_links_.append(link);
+    link->set_source(this);
+    link->set_dest(dest);
+}
+
+// ------------------------------------------------------ INPUT, BIAS, FF nodes
+
+const char* INPUT_NODE::get_name() const {
+    return "INPUT_NODE";
+}
+
+BIAS_NODE::BIAS_NODE(double bias) : INPUT_NODE(1) {
+    values()[0] = bias;
+}
+double BIAS_NODE::get_value(int) const {
+    return values()[0];
+}
+void BIAS_NODE::set_value(double, int) {}
+const char* BIAS_NODE::get_name() const {
+    return "BIAS_NODE";
+}
+
+void FEED_FORWARD_NODE::run(int mode) {
+    LIST& links = in_links();
+    links.rewind();
+    double sum = 0.0;
+    for (int i = 0, n = links.count(); i < n; ++i) {
+        sum = links.current()->weighted_source_value(0) + sum;
+        links.next();
+    }
+    values()[mode] = transfer(sum);
+}
+
+const char* FEED_FORWARD_NODE::get_name() const {
+    return "FEED_FORWARD_NODE";
+}
+double FEED_FORWARD_NODE::transfer(double sum) {
+    return sum;
+}
+
+// ---------------------------------------------------------------- BASE_LINK
+
+BASE_LINK::BASE_LINK(int value_count)
+    : id(++link_counter), value_set(zero_set(value_count)),
+      value_set_size(value_count > 0 ? value_count : 0) {}
+
+BASE_LINK::~BASE_LINK() = default;
+
+void BASE_LINK::save(std::ostream& out) const {
+    std::string text = io::format("%4d\n", id);
+    write_set(text, value_set.get(), value_set_size);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void BASE_LINK::load(std::istream& in) {
+    int new_id = 0;
+    std::unique_ptr<double[]> new_values;
+    int new_count = 0;
+    if (!record_text::read_int(in, new_id) || !read_set(in, new_values, new_count))
+        return;
+    id = new_id;
+    value_set = std::move(new_values);
+    value_set_size = new_count > 0 ? new_count : 0;
+}
+
+double BASE_LINK::get_value(int index) const {
+    return value_set[index];
+}
+void BASE_LINK::set_value(double value, int index) {
+    value_set[index] = value;
+}
+void BASE_LINK::set_source(BASE_NODE* node) {
+    source_node = node;
+}
+void BASE_LINK::set_dest(BASE_NODE* node) {
+    dest_node = node;
+}
+BASE_NODE* BASE_LINK::source() const {
+    return source_node;
+}
+BASE_NODE* BASE_LINK::dest() const {
+    return dest_node;
+}
+const char* BASE_LINK::get_name() const {
+    return "BASE_LINK";
+}
+void BASE_LINK::update_weight(double delta) {
+    value_set[0] += delta;
+}
+double BASE_LINK::source_value(int mode) const {
+    return source_node->get_value(mode);
+}
+double BASE_LINK::dest_value(int mode) const {
+    return dest_node->get_value(mode);
+}
+double BASE_LINK::source_error(int mode) const {
+    return source_node->get_error(mode);
+}
+double BASE_LINK::dest_error(int mode) const {
+    return dest_node->get_error(mode);
+}
+double BASE_LINK::weighted_source_value(int mode) const {
+    return source_node->get_value(mode) * value_set[0];
+}
+double BASE_LINK::weighted_dest_value(int mode) const {
+    return dest_node->get_value(mode) * value_set[0];
+}
+double BASE_LINK::weighted_source_error(int mode) const {
+    return source_node->get_error(mode) * value_set[0];
+}
+double BASE_LINK::weighted_dest_error(int mode) const {
+    return dest_node->get_error(mode) * value_set[0];
+}
+int BASE_LINK::value_count() const {
+    return value_set_size;
+}
+void BASE_LINK::notify(int) {}
+
+// ------------------------------------------------------------ free functions
+
+void connect(BASE_NODE* source, BASE_NODE* dest, BASE_LINK* link) {
+    source->connect_to(dest, link);
+}
+
+int disconnect(BASE_NODE* source, BASE_NODE* dest) {
+    LIST& out = source->out_links();
+    out.rewind();
+    BASE_LINK* found = nullptr;
+    for (int i = 0, n = out.count(); i < n; ++i) {
+        if (out.current()->dest() == dest) {
+            found = out.current();
+            break;
+        }
+        out.next();
+    }
+    if (!found)
+        return 0;
+    // Out of the destination's list without destroying it, then out of the
+    // source's list, which destroys it: the link is destroyed exactly once.
+    if (dest->in_links().find(found))
+        dest->in_links().remove_current();
+    out.delete_item(found);
+    return 1;
+}
+
+int random_integer() {
+    random_state = random_state * 214013u + 2531011u;
+    return static_cast<int>((random_state >> 16) & 0x7FFFu);
+}
+
+double scale_draw(int draw, double low, double high) {
+    int r = draw % 32767;
+    return (r / 32767.0) * (high - low) + low;
+}
+
+double random_between(double low, double high) {
+    return scale_draw(random_integer(), low, high);
+}
