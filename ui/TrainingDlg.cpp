@@ -77,10 +77,10 @@ void TrainingDlg::on_command(int id) {
         remove();
         break;
     case IDC_TRAINING_OPEN:
-        open();
+        open_set();
         break;
     case IDC_TRAINING_SAVE:
-        save();
+        save_set();
         break;
     case IDC_TRAINING_CLEAR:
         clear();
@@ -159,7 +159,7 @@ void TrainingDlg::remove() {
     set_selection(IDC_TRAINING_LIST, position < set_.count() ? position : -1);
 }
 
-void TrainingDlg::open() {
+void TrainingDlg::open_set() {
     FILE_REQUEST request;
     request.title = "Open Training Set...";
     request.filters = training_filters;
@@ -178,7 +178,7 @@ void TrainingDlg::open() {
         say_full();
 }
 
-void TrainingDlg::save() {
+void TrainingDlg::save_set() {
     if (set_.count() <= 0) {
         platform::message_box("Save Error!\r\n\r\nEmpty Training Set!", "ERROR!", ICON_EXCLAMATION);
         return;

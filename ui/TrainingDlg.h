@@ -38,8 +38,8 @@ private:
     void add();
     void edit();
     void remove();
-    void open();
-    void save();
+    void open_set();
+    void save_set();
     void clear();
     void say_full();
 
