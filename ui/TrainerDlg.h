@@ -28,6 +28,7 @@ public:
     // place. Taking it leaves none.
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> take_trained_network();
 
+    const GENERIC_BACKPROP_NETWORK* trained_network() const { return trained_.get(); }
     bool running() const { return running_; }
     double learning_rate() const { return learning_rate_; }
     double momentum() const { return momentum_; }
