@@ -654,6 +654,25 @@ TEST_F(MainWindow, HandOverDuringARunDrivesTheNextSteps) {
     EXPECT_EQ(window.world().bad_moves(), 1);
 }
 
+TEST_F(MainWindow, HiddenGridRunLeavesBobsLabelAndCountersAlone) {
+    open_network(write_network(dir, "west.net", {8, 4, 4}, true));
+    place_bob(2, 0);
+    pt::click(window, IDC_SHOW_GRID);
+    pt::on_next_turn([&] { pt::paint(window); }); // a paint while hidden draws nothing
+    pt::click(window, IDC_START_STOP);
+    EXPECT_EQ(window.world().bob_x(), 0);
+    EXPECT_EQ(window.world().bad_moves(), 1);
+    EXPECT_EQ(window.text(IDC_BOB_LABEL), "Bob's Pos: 02,00");
+    EXPECT_EQ(window.text(IDC_BAD_MOVES), "Bad Moves: 0");
+    EXPECT_EQ(window.text(IDC_WALL_HITS), "Wall Hits: 0");
+    // The sensor box follows each step: the last one began on (0, 0).
+    EXPECT_EQ(window.text(IDC_SENSOR_BOX),
+              "Input Sensors:\r\n01 01 01\r\n01      00\r\n01 00 00\r\n");
+    pt::click(window, IDC_SHOW_GRID);
+    EXPECT_EQ(window.text(IDC_BOB_LABEL), "Bob's Pos: 00,00");
+    EXPECT_EQ(window.text(IDC_BAD_MOVES), "Bad Moves: 1");
+}
+
 TEST_F(MainWindow, PaintingDuringARunMovesBob) {
     open_network(write_network(dir, "west.net", {8, 4, 4}, true));
     place_bob(2, 0);
