@@ -159,8 +159,12 @@ TEST_F(MainWindow, AboutBoxClosesOnEnterEscapeAndCloseBoxWithTheSameContents) {
     std::vector<std::string> seen;
     auto look_then = [&](pt::key_code key, bool use_close_box) {
         pt::on_next_modal([&seen, key, use_close_box](DIALOG& about) {
-            // The picture is there (its navy background), inside the sunken edge.
-            EXPECT_EQ(pt::control_pixel(about, IDC_ABOUT_PICTURE, 3, 3), rgb(0, 0, 128));
+            // The picture is there, in the middle of its control (its navy
+            // background between the network and the grid).
+            RECT picture = about.control_rect(IDC_ABOUT_PICTURE);
+            EXPECT_EQ(
+                pt::control_pixel(about, IDC_ABOUT_PICTURE, picture.width / 2, picture.height / 2),
+                rgb(0, 0, 128));
             seen.push_back(about.text(IDC_ABOUT_VERSION) + "|" + about.text(0));
             if (use_close_box)
                 pt::close_box(about);
