@@ -379,6 +379,8 @@ void DIALOG::IMPL::build(bool modal) {
                         // Refuse what the user typed beyond the limit.
                         PROGRAMMATIC guard(this);
                         e->setPlainText(cc->last_user_text);
+                        if (cc->style & CENTERED)
+                            centre_blocks(e);
                         QTextCursor cursor = e->textCursor();
                         cursor.movePosition(QTextCursor::End);
                         e->setTextCursor(cursor);
