@@ -66,6 +66,12 @@ APPLICATION::APPLICATION() : APPLICATION(default_argc, default_argv) {}
 APPLICATION::APPLICATION(int& argc, char** argv) : impl_(std::make_unique<IMPL>(argc, argv)) {}
 APPLICATION::~APPLICATION() = default;
 
+void APPLICATION::set_version(const std::string& version) {
+    QCoreApplication::setApplicationVersion(to_qt(version));
+}
+
+std::string APPLICATION::version() const { return from_qt(QCoreApplication::applicationVersion()); }
+
 std::uint32_t tick_count() {
     return clock_override ? clock_override() : real_ticks();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -18,6 +19,11 @@ public:
     ~APPLICATION();
     APPLICATION(const APPLICATION&) = delete;
     APPLICATION& operator=(const APPLICATION&) = delete;
+
+    // The program's version as the toolkit reports it (window managers and
+    // desktop files read it).
+    void set_version(const std::string& version);
+    std::string version() const;
 
     struct IMPL;
 

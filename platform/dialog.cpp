@@ -181,8 +181,12 @@ void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
         return;
     }
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    int edge = sunken_ ? 1 : 0;
-    painter.drawImage(edge, edge, image_);
+    if (black_frame_) {
+        painter.drawImage(0, 0, image_); // the surface's copy lands at (0, 0)
+    } else {
+        // A fixed picture sits in the middle of its control.
+        painter.drawImage((width() - image_.width()) / 2, (height() - image_.height()) / 2, image_);
+    }
     if (sunken_) {
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawLine(0, 0, width() - 1, 0);
@@ -375,6 +379,8 @@ void DIALOG::IMPL::build(bool modal) {
                         // Refuse what the user typed beyond the limit.
                         PROGRAMMATIC guard(this);
                         e->setPlainText(cc->last_user_text);
+                        if (cc->style & CENTERED)
+                            centre_blocks(e);
                         QTextCursor cursor = e->textCursor();
                         cursor.movePosition(QTextCursor::End);
                         e->setTextCursor(cursor);

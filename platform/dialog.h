@@ -104,7 +104,7 @@ public:
 
     // Copies the surface into a picture control at (0, 0) in one piece.
     void show_surface(int id, const SURFACE& surface);
-    // Shows a fixed image in a picture control.
+    // Shows a fixed image in a picture control, centred in it.
     void set_picture(int id, const SURFACE& surface);
     void set_icon(const PIXEL_ART& large, const PIXEL_ART& small);
     // Draws the icon centred in the client area (for a minimized window).

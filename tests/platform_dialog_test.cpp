@@ -376,6 +376,40 @@ TEST_F(PlatformDialog, ModalDialogRunsItsScriptAndReturnsItsResult) {
     EXPECT_EQ(d.do_modal(), ID_CANCEL);
 }
 
+// A dialog that opens another one modally from a button, as an editor opens
+// its line dialog.
+class OPENER : public RECORDER {
+public:
+    explicit OPENER(const DIALOG_TEMPLATE& t) : RECORDER(t), child(with_default, nullptr, this) {}
+    RECORDER child;
+    int child_result = 0;
+
+protected:
+    void on_command(int id) override {
+        if (id == 30)
+            child_result = child.do_modal();
+    }
+};
+
+TEST_F(PlatformDialog, NestedModalsTakeTheirScriptsInOrder) {
+    pt::SCRIPTED_PROMPTER prompter;
+    OPENER outer(with_default);
+    std::vector<std::string> order;
+    pt::on_next_modal([&](DIALOG& shown) {
+        order.push_back("outer");
+        pt::click(shown, 30); // opens the child, which takes the next script
+        order.push_back("outer again");
+        pt::close_box(shown);
+    });
+    pt::on_next_modal([&](DIALOG& shown) {
+        order.push_back("child");
+        pt::press_key(shown, pt::KEY_ENTER); // its default button: OK
+    });
+    EXPECT_EQ(outer.do_modal(), ID_CANCEL);
+    EXPECT_EQ(outer.child_result, ID_OK);
+    EXPECT_EQ(order, (std::vector<std::string>{"outer", "child", "outer again"}));
+}
+
 TEST_F(PlatformDialog, UnscriptedCallsFailAtOnce) {
     std::vector<std::string> faults;
     pt::set_failure_handler([&](const std::string& m) { faults.push_back(m); });

@@ -40,5 +40,6 @@ if(TARGET orve AND ORVE_XVFB_RUN AND ORVE_XDOTOOL AND ORVE_XWD)
       echo "orve ended with status $status"
       exit "$status"
     ]=] orve_smoke $<TARGET_FILE:orve> ${CMAKE_CURRENT_BINARY_DIR}/orve_smoke.xwd)
-  set_tests_properties(orve_smoke PROPERTIES TIMEOUT 60)
+  set_tests_properties(orve_smoke PROPERTIES TIMEOUT 60
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/data/ui/lsan.supp")
 endif()

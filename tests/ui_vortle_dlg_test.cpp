@@ -159,8 +159,12 @@ TEST_F(MainWindow, AboutBoxClosesOnEnterEscapeAndCloseBoxWithTheSameContents) {
     std::vector<std::string> seen;
     auto look_then = [&](pt::key_code key, bool use_close_box) {
         pt::on_next_modal([&seen, key, use_close_box](DIALOG& about) {
-            // The picture is there (its navy background), inside the sunken edge.
-            EXPECT_EQ(pt::control_pixel(about, IDC_ABOUT_PICTURE, 3, 3), rgb(0, 0, 128));
+            // The picture is there, in the middle of its control (its navy
+            // background between the network and the grid).
+            RECT picture = about.control_rect(IDC_ABOUT_PICTURE);
+            EXPECT_EQ(
+                pt::control_pixel(about, IDC_ABOUT_PICTURE, picture.width / 2, picture.height / 2),
+                rgb(0, 0, 128));
             seen.push_back(about.text(IDC_ABOUT_VERSION) + "|" + about.text(0));
             if (use_close_box)
                 pt::close_box(about);
@@ -652,6 +656,25 @@ TEST_F(MainWindow, HandOverDuringARunDrivesTheNextSteps) {
     EXPECT_TRUE(window.network_loaded());
     EXPECT_EQ(window.world().bob_x(), 0); // the west walker took over
     EXPECT_EQ(window.world().bad_moves(), 1);
+}
+
+TEST_F(MainWindow, HiddenGridRunLeavesBobsLabelAndCountersAlone) {
+    open_network(write_network(dir, "west.net", {8, 4, 4}, true));
+    place_bob(2, 0);
+    pt::click(window, IDC_SHOW_GRID);
+    pt::on_next_turn([&] { pt::paint(window); }); // a paint while hidden draws nothing
+    pt::click(window, IDC_START_STOP);
+    EXPECT_EQ(window.world().bob_x(), 0);
+    EXPECT_EQ(window.world().bad_moves(), 1);
+    EXPECT_EQ(window.text(IDC_BOB_LABEL), "Bob's Pos: 02,00");
+    EXPECT_EQ(window.text(IDC_BAD_MOVES), "Bad Moves: 0");
+    EXPECT_EQ(window.text(IDC_WALL_HITS), "Wall Hits: 0");
+    // The sensor box follows each step: the last one began on (0, 0).
+    EXPECT_EQ(window.text(IDC_SENSOR_BOX),
+              "Input Sensors:\r\n01 01 01\r\n01      00\r\n01 00 00\r\n");
+    pt::click(window, IDC_SHOW_GRID);
+    EXPECT_EQ(window.text(IDC_BOB_LABEL), "Bob's Pos: 00,00");
+    EXPECT_EQ(window.text(IDC_BAD_MOVES), "Bad Moves: 1");
 }
 
 TEST_F(MainWindow, PaintingDuringARunMovesBob) {

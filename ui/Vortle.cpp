@@ -6,6 +6,7 @@
 int Vortle::run(int argc, char** argv) {
     // Puts LC_NUMERIC back to "C" as soon as the toolkit has set the locale.
     platform::APPLICATION application(argc, argv);
+    application.set_version("1.0.0.1");
     {
         VortleDlg main_window;
         main_window.do_modal(); // its result is not used
