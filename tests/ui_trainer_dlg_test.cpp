@@ -220,6 +220,22 @@ TEST_F(Trainer, ARunOnALearnableSetEndsByItself) {
     EXPECT_TRUE(prompter.calls().empty());
 }
 
+TEST_F(Trainer, ValuesAndProgressUseTheDecimalPointInAnyLocale) {
+    orve_test::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why();
+    learnable_set(set);
+    open();
+    enter_values(trainer, "0.9", "0.5", "0.05");
+    EPOCH_WATCH watch(trainer);
+    pt::click(trainer, IDC_TRAINER_TRAIN);
+    EXPECT_TRUE(prompter.calls().empty()); // nothing refused
+    EXPECT_EQ(trainer.momentum(), 0.9);
+    EXPECT_EQ(trainer.tolerance(), 0.05);
+    EXPECT_FALSE(watch.capped);
+    expect_progress(trainer.text(IDC_TRAINER_PROGRESS), watch.epochs, set.count());
+}
+
 TEST_F(Trainer, AStopEndsTheRunAfterItsEpochAndTheNextPressStartsAgain) {
     contradictory_set(set);
     open();

@@ -241,10 +241,11 @@ TEST_F(Editor, AFailingSaveIsReportedAndKeepsTheOldFile) {
     add({{IDC_LINE_IN_E, "1"}});
     std::string path = dir.file("old.trn");
     orve_test::write_file(path, "old contents\n");
-    // Opening, writing and closing each fail in their turn; then a folder
-    // that does not exist.
-    for (io::save_step failing : {io::save_step::create, io::save_step::write, io::save_step::flush,
-                                  io::save_step::close}) {
+    // Each step of the save fails in its turn; then a folder that does not
+    // exist.
+    for (io::save_step failing :
+         {io::save_step::check, io::save_step::create, io::save_step::write, io::save_step::flush,
+          io::save_step::close, io::save_step::rename}) {
         io::set_save_fault_hook(
             [failing](io::save_step step) { return step == failing ? EIO : 0; });
         prompter.answer_file(path);
