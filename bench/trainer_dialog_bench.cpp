@@ -107,15 +107,16 @@ void BM_trainer_dialog(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEpochsPerRun);
 }
 
-// Keeps the epochs per second of each benchmark for the summary.
+// Keeps the median epochs per second of each benchmark for the summary: the
+// machine may be busy with other work, so each one runs several times.
 class RATE_REPORTER : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> rate;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && !run.error_occurred)
-                rate[run.benchmark_name()] = it->second.value;
+            if (it != run.counters.end() && !run.error_occurred && run.aggregate_name == "median")
+                rate[run.run_name.function_name] = it->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -123,8 +124,14 @@ public:
 
 } // namespace
 
-BENCHMARK(BM_train_network_empty_idle)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_trainer_dialog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_train_network_empty_idle)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_trainer_dialog)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     // Headless unless a display was asked for.
@@ -135,7 +142,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double plain = reporter.rate["BM_train_network_empty_idle"];
     double dialog = reporter.rate["BM_trainer_dialog"];
-    std::printf("\ntraining loop, 8-4-4, 32 patterns, 1001 epochs per run:\n");
+    std::printf("\ntraining loop, 8-4-4, 32 patterns, 1001 epochs per run, median of 7:\n");
     std::printf("  train_network, empty idle hook:          %8.0f epochs per second\n", plain);
     std::printf("  trainer dialog, events after every epoch: %8.0f epochs per second\n", dialog);
     if (plain > 0)
