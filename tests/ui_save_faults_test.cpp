@@ -90,9 +90,10 @@ protected:
         window.world().set_cell(3, 4, WALL);
         window.world().set_cell(5, 6, STARTING_POINT);
         // And a training set of two lines in the editor, open beside it.
-        const double in[8] = {1, 0, 0, 0, 0.5, 0, 0, 1}, out[4] = {0, 0, 1, 0};
-        editor().training_set().append(std::make_unique<PATTERN>(8, 4, 0, in, out));
-        editor().training_set().append(std::make_unique<PATTERN>(8, 4, 7, out, in));
+        const double in_a[8] = {1, 0, 0, 0, 0.5, 0, 0, 1}, out_a[4] = {0, 0, 1, 0};
+        const double in_b[8] = {0, 1, 0, 0, 0, 0, 1, 0}, out_b[4] = {1, 0, 0, 0};
+        editor().training_set().append(std::make_unique<PATTERN>(8, 4, 0, in_a, out_a));
+        editor().training_set().append(std::make_unique<PATTERN>(8, 4, 7, in_b, out_b));
         editor().open();
         prompter.clear_calls();
     }
