@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "learning/backprop.h"
 #include "platform/application.h"
 #include "platform/testing.h"
+#include "tests/support/window_test.h"
 #include "training/pattern.h"
 #include "ui/TrainingSetLine.h"
 #include "ui/VortleDlg.h"
@@ -91,17 +91,11 @@ WALK predict(GENERIC_BACKPROP_NETWORK& net, int grid, CELL bob) {
 class Laboratory : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_clock([this] { return now; });
-        set_wait([this](std::uint32_t deadline) { now = deadline; });
         window.open();
     }
-    void TearDown() override {
-        set_clock({});
-        set_wait({});
-        pt::clear_scripts();
-    }
+    void TearDown() override { pt::clear_scripts(); }
 
-    std::uint32_t now = 5000;
+    orve_test::FAKE_CLOCK clock;
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
@@ -194,7 +188,7 @@ TEST_F(Laboratory, ANetworkTrainedInTheDialogsDrivesBob) {
         CELL bob{window.world().bob_x(), window.world().bob_y()};
         if (seen.empty() || !(seen.back() == bob))
             seen.push_back(bob);
-        now += 500; // the step delay passes
+        clock.now += 500; // the step delay passes
         if (++turns == 10000)
             pt::click(window, IDC_START_STOP);
         pt::on_next_turn(watch_bob);

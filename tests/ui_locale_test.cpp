@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_test.h"
 #include "training/pattern.h"
 #include "training/training_set.h"
 #include "ui/TrainerDlg.h"
@@ -69,9 +69,7 @@ TEST(DecimalCommaLocale, FilesAndTextsKeepTheDecimalPoint) {
 
     // The toolkit starts, then the whole process switches to decimal commas,
     // as a library that calls setlocale would leave it.
-    std::uint32_t now = 5000;
-    set_clock([&] { return now; });
-    set_wait([&](std::uint32_t deadline) { now = deadline; });
+    orve_test::FAKE_CLOCK clock;
     APPLICATION app;
     orve_test::DecimalCommaLocale comma;
     ASSERT_TRUE(comma.active()) << comma.why();
@@ -140,8 +138,6 @@ TEST(DecimalCommaLocale, FilesAndTextsKeepTheDecimalPoint) {
     EXPECT_EQ(outputs.find(','), std::string::npos) << outputs;
 
     window.destroy_window();
-    set_clock({});
-    set_wait({});
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_test.h"
 #include "training/pattern.h"
 #include "ui/TrainingDlg.h"
 #include "ui/VortleDlg.h"
@@ -75,16 +75,9 @@ const SAVE_COMMAND saves[] = {
 class SaveFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_clock([this] { return now; });
-        set_wait([this](std::uint32_t deadline) { now = deadline; });
         window.open();
         // Something to save: a network loaded from a file and a painted grid.
-        const int sizes[3] = {8, 4, 4};
-        GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 3, sizes);
-        std::string source = dir.file("source.net");
-        std::string error;
-        ASSERT_TRUE(save_network_file(net, source, error)) << error;
-        prompter.answer_file(source);
+        prompter.answer_file(orve_test::write_network(dir, "source.net"));
         pt::choose_menu(window, IDM_OPEN_NETWORK);
         ASSERT_NE(window.loaded_network(), nullptr);
         window.world().set_cell(3, 4, WALL);
@@ -99,8 +92,6 @@ protected:
     }
     void TearDown() override {
         editor().destroy_window();
-        set_clock({});
-        set_wait({});
         io::set_save_fault_hook({});
         pt::clear_scripts();
     }
@@ -145,7 +136,7 @@ protected:
         }
     }
 
-    std::uint32_t now = 5000;
+    orve_test::FAKE_CLOCK clock;
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;

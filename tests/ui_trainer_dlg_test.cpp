@@ -18,6 +18,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_test.h"
 #include "ui/TrainerDlg.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
@@ -268,32 +269,12 @@ TEST_F(Trainer, AStopEndsTheRunAfterItsEpochAndTheNextPressStartsAgain) {
 
 // ---- with the main window -------------------------------------------------------
 
-// A network file with the given layers; with all weights 0 every output is
-// the same and the tie goes to West, so Bob walks west.
-std::string write_network(const TempDir& dir, const std::string& name, bool zero_weights) {
-    int sizes[3] = {8, 4, 4};
-    GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 3, sizes);
-    if (zero_weights)
-        for (int i = 0; i < net.get_link_count(); ++i)
-            net.get_link(i)->set_value(0.0, 0);
-    std::string path = dir.file(name);
-    std::string error;
-    EXPECT_TRUE(save_network_file(net, path, error)) << error;
-    return path;
-}
-
 class WithMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_clock([this] { return now; });
-        set_wait([this](std::uint32_t deadline) { now = deadline; });
         window.open();
     }
-    void TearDown() override {
-        set_clock({});
-        set_wait({});
-        pt::clear_scripts();
-    }
+    void TearDown() override { pt::clear_scripts(); }
     TrainerDlg& trainer() { return window.network_trainer(); }
     TRAINING_SET& editor_set() { return window.training_set_editor().training_set(); }
     // Opens the editor and closes it, which gives the main window its set.
@@ -314,7 +295,7 @@ protected:
         pt::mouse(window, LEFT_UP, p);
     }
 
-    std::uint32_t now = 5000;
+    orve_test::FAKE_CLOCK clock;
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
@@ -322,7 +303,7 @@ protected:
 };
 
 TEST_F(WithMainWindow, OpeningAndClosingWithoutARunKeepsTheNetwork) {
-    open_network(write_network(dir, "a.net", false));
+    open_network(orve_test::write_network(dir, "a.net"));
     GENERIC_BACKPROP_NETWORK* loaded = window.loaded_network();
     std::string status = window.text(IDC_STATUS_BOX);
     // Escape alone never closes it; Close, the close box and Enter (which
@@ -456,7 +437,7 @@ TEST_F(WithMainWindow, ANetworkTrainedDuringARunOfBobDrivesTheFollowingSteps) {
     add_pattern(editor_set(), {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0});
     add_pattern(editor_set(), {0, 1, 1, 1, 0, 0, 0, 0}, {0, 0, 1, 0});
     open_and_close_editor();
-    open_network(write_network(dir, "west.net", true));
+    open_network(orve_test::write_network(dir, "west.net", {8, 4, 4}, true));
     place_bob(10, 5);
 
     int bob_x_when_trained = -1;

@@ -14,12 +14,14 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
+#include "tests/support/window_test.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
 
 using namespace platform;
 namespace pt = platform::testing;
 using orve_test::TempDir;
+using orve_test::write_network;
 
 namespace {
 
@@ -28,30 +30,12 @@ constexpr COLOR green = rgb(0, 255, 0);
 const int locked_commands[] = {IDM_OPEN_NETWORK, IDM_OPEN_LAYOUT, IDM_SAVE_LAYOUT, IDM_CLEAR,
                                IDM_RESET};
 
-// A network file with the given layers. With all weights 0 every output is
-// the same, and the tie goes to West: Bob always walks west.
-std::string write_network(const TempDir& dir, const std::string& name, std::vector<int> sizes,
-                          bool zero_weights = false) {
-    GENERIC_BACKPROP_NETWORK net(0.5, 0.9, static_cast<int>(sizes.size()), sizes.data());
-    if (zero_weights)
-        for (int i = 0; i < net.get_link_count(); ++i)
-            net.get_link(i)->set_value(0.0, 0);
-    std::string path = dir.file(name);
-    std::string error;
-    EXPECT_TRUE(save_network_file(net, path, error)) << error;
-    return path;
-}
-
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_clock([this] { return now; });
-        set_wait([this](std::uint32_t deadline) { now = deadline; });
         window.open();
     }
     void TearDown() override {
-        set_clock({});
-        set_wait({});
         io::set_save_fault_hook({});
         pt::clear_scripts();
     }
@@ -85,7 +69,7 @@ protected:
     }
     const pt::PROMPT& last_call() { return prompter.calls().back(); }
 
-    std::uint32_t now = 5000;
+    orve_test::FAKE_CLOCK clock;
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
@@ -579,7 +563,7 @@ TEST_F(MainWindow, ShortRunEndsOnABadMove) {
             grayed_during.push_back(!window.is_menu_item_enabled(command));
         button_during = window.text(IDC_START_STOP);
     });
-    std::uint32_t started = now;
+    std::uint32_t started = clock.now;
     pt::click(window, IDC_START_STOP);
 
     EXPECT_EQ(button_during, "Stop Network");
@@ -598,8 +582,8 @@ TEST_F(MainWindow, ShortRunEndsOnABadMove) {
     for (int command : locked_commands)
         EXPECT_TRUE(window.is_menu_item_enabled(command)) << command;
     // Three moves, each drawn once more than 400 ms had passed.
-    EXPECT_GT(now - started, 3u * 400u);
-    EXPECT_LE(now - started, 3u * 402u);
+    EXPECT_GT(clock.now - started, 3u * 400u);
+    EXPECT_LE(clock.now - started, 3u * 402u);
     POINT bob = cell_centre(0, 0);
     EXPECT_EQ(pt::control_pixel(window, IDC_GRID_PICTURE, bob.x, bob.y), green);
 }
@@ -645,10 +629,10 @@ TEST_F(MainWindow, SpeedButton) {
     open_network(write_network(dir, "west.net", {8, 4, 4}, true));
     place_bob(2, 3);
     pt::on_next_turn([&] { pt::click(window, IDC_SPEED); });
-    std::uint32_t started = now;
+    std::uint32_t started = clock.now;
     pt::click(window, IDC_START_STOP);
     EXPECT_EQ(window.world().bad_moves(), 1);
-    EXPECT_LE(now - started, 2u * 102u); // two moves at the fast pace
+    EXPECT_LE(clock.now - started, 2u * 102u); // two moves at the fast pace
 }
 
 TEST_F(MainWindow, HandOverDuringARunDrivesTheNextSteps) {
