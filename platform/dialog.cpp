@@ -185,7 +185,10 @@ void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, image_); // the surface's copy lands at (0, 0)
     } else {
         // A fixed picture sits in the middle of its control.
-        painter.drawImage((width() - image_.width()) / 2, (height() - image_.height()) / 2, image_);
+        QSizeF size = image_.deviceIndependentSize(); // logical pixels
+        painter.drawImage(QPointF((width() - qRound(size.width())) / 2,
+                                  (height() - qRound(size.height())) / 2),
+                          image_);
     }
     if (sunken_) {
         painter.setPen(palette().color(QPalette::Dark));

@@ -318,11 +318,44 @@ COLOR control_pixel(DIALOG& dialog, int id, int x, int y) {
     CONTROL* c = control(dialog, id);
     if (!c)
         return {};
+    // The grab has the screen's device pixels; (x, y) is a logical pixel.
     QImage image = c->widget->grab().toImage();
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+    qreal ratio = image.devicePixelRatio();
+    int dx = qFloor((x + 0.5) * ratio), dy = qFloor((y + 0.5) * ratio);
+    if (x < 0 || y < 0 || dx >= image.width() || dy >= image.height())
         return {};
-    QColor colour = image.pixelColor(x, y);
+    QColor colour = image.pixelColor(dx, dy);
     return rgb(colour.red(), colour.green(), colour.blue());
+}
+
+namespace {
+DEVICE_IMAGE device_image(QWidget* widget) {
+    QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    DEVICE_IMAGE out;
+    out.width = image.width();
+    out.height = image.height();
+    out.ratio = image.devicePixelRatio();
+    out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < out.width; ++x)
+            out.pixels.push_back(rgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x])));
+    }
+    return out;
+}
+} // namespace
+
+DEVICE_IMAGE grab_control(DIALOG& dialog, int id) {
+    CONTROL* c = control(dialog, id);
+    return c ? device_image(c->widget) : DEVICE_IMAGE{};
+}
+
+DEVICE_IMAGE grab_window(DIALOG& dialog) {
+    if (!dialog.impl()->window) {
+        fail("a grab of a dialog that has no window");
+        return {};
+    }
+    return device_image(dialog.impl()->window);
 }
 
 bool save_window_image(DIALOG& dialog, const std::string& path) {

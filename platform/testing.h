@@ -101,6 +101,16 @@ void press_key(DIALOG& dialog, key_code key);
 
 // What the screen shows: a pixel of a control as it is painted now.
 COLOR control_pixel(DIALOG& dialog, int id, int x, int y);
+// What the screen shows at its own resolution: device pixels, row by row,
+// and the device pixels per logical pixel.
+struct DEVICE_IMAGE {
+    int width = 0, height = 0;
+    double ratio = 1.0;
+    std::vector<COLOR> pixels;
+    COLOR at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+DEVICE_IMAGE grab_control(DIALOG& dialog, int id);
+DEVICE_IMAGE grab_window(DIALOG& dialog);
 // Saves the window as it is painted now to a PNG file; false on failure.
 bool save_window_image(DIALOG& dialog, const std::string& path);
 // The dialog's icon's width, 0 when none is set.
