@@ -230,6 +230,13 @@ bool DIALOG_WINDOW::eventFilter(QObject* watched, QEvent* event) {
             impl->enter_pressed();
             return true;
         }
+        // F10 opens the menu bar's first menu, as on the classic desktop, so
+        // a menu without a mnemonic is in reach of the arrow keys too.
+        if (key->key() == Qt::Key_F10 && !(key->modifiers() & ~Qt::KeypadModifier) &&
+            impl->menu_bar && !impl->menu_bar->actions().isEmpty()) {
+            impl->menu_bar->setActiveAction(impl->menu_bar->actions().first());
+            return true;
+        }
     } else if (event->type() == QEvent::FocusIn) {
         if (auto* widget = qobject_cast<QWidget*>(watched)) {
             int id = impl->id_of(widget);
@@ -363,6 +370,8 @@ void DIALOG::IMPL::build(bool modal) {
                 edit->setAcceptRichText(false);
                 edit->setTabChangesFocus(true);
                 edit->setReadOnly(ct.style & READ_ONLY);
+                if (ct.style & READ_ONLY)
+                    edit->setFocusPolicy(Qt::ClickFocus); // no Tab stop: nothing to type
                 edit->setVerticalScrollBarPolicy((ct.style & VSCROLL) ? Qt::ScrollBarAlwaysOn
                                                                       : Qt::ScrollBarAlwaysOff);
                 edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -396,6 +405,8 @@ void DIALOG::IMPL::build(bool modal) {
             } else {
                 auto* edit = new QLineEdit(to_qt(ct.text), client);
                 edit->setReadOnly(ct.style & READ_ONLY);
+                if (ct.style & READ_ONLY)
+                    edit->setFocusPolicy(Qt::ClickFocus); // no Tab stop: nothing to type
                 if (ct.style & CENTERED)
                     edit->setAlignment(Qt::AlignHCenter);
                 if (ct.style & DIGITS_ONLY)
