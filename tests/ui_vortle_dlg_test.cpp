@@ -187,10 +187,20 @@ TEST_F(MainWindow, AboutBoxClosesOnEnterEscapeAndCloseBoxWithTheSameContents) {
     EXPECT_TRUE(window.is_open());
 }
 
-TEST_F(MainWindow, TrainingCommandsDoNotCrash) {
+TEST_F(MainWindow, TrainingCommandsShowTheirDialogs) {
+    std::vector<std::string> captions;
+    auto close = [&](DIALOG& dialog) {
+        captions.push_back(dialog.text(0));
+        dialog.end_dialog(2);
+    };
+    pt::on_next_modal(close);
     pt::choose_menu(window, IDM_TRAINING_SET_EDITOR);
+    pt::on_next_modal(close);
     pt::choose_menu(window, IDM_NETWORK_TRAINER);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Training Set Editor", "Dialog"}));
     EXPECT_TRUE(window.is_open());
+    // The trainer closed without a run: nothing was handed over.
+    EXPECT_EQ(window.loaded_network(), nullptr);
 }
 
 // ---- the grid view -----------------------------------------------------------

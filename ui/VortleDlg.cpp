@@ -112,7 +112,8 @@ bool readable_file(const std::string& path) {
 } // namespace
 
 VortleDlg::VortleDlg()
-    : DIALOG(vortle_template, nullptr, &vortle_menu), driver_(world_, *this), about_(this) {}
+    : DIALOG(vortle_template, nullptr, &vortle_menu), driver_(world_, *this), about_(this),
+      training_dlg_(this), trainer_dlg_(this) {}
 
 VortleDlg::~VortleDlg() {
     destroy_window();
@@ -560,16 +561,20 @@ void VortleDlg::hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trai
 
 // ---- Training Set menu -----------------------------------------------------------
 
-// The training set editor and the trainer dialog join the window as
-// long-lived members; until then both commands show nothing.
 void VortleDlg::open_training_set_editor() {
-    // Shows the editor modally; afterwards keeps its TRAINING_SET and count
-    // in training_set_ and training_count_ for the trainer.
+    training_dlg_.do_modal();
+    // The trainer works on the editor's set as the editor left it.
+    training_set_ = &training_dlg_.training_set();
+    training_count_ = training_set_->count();
 }
 
 void VortleDlg::open_network_trainer() {
-    // Gives the trainer training_set_ and training_count_, shows it modally,
-    // and passes a network that a run built to hand_over_network.
+    trainer_dlg_.set_training_set(training_set_, training_count_);
+    trainer_dlg_.do_modal();
+    // Only a run replaces the loaded network; opening and closing the trainer
+    // without one leaves it as it was.
+    if (std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained = trainer_dlg_.take_trained_network())
+        hand_over_network(std::move(trained));
 }
 
 // ---- DRIVER_HOST ---------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "platform/dialog.h"
 #include "platform/surface.h"
 #include "ui/AboutDlg.h"
+#include "ui/TrainerDlg.h"
+#include "ui/TrainingDlg.h"
 
 class GENERIC_BACKPROP_NETWORK;
 class TRAINING_SET;
@@ -55,6 +57,8 @@ public:
     int left_kind() const { return left_kind_; }
     int right_kind() const { return right_kind_; }
     AboutDlg& about_box() { return about_; }
+    TrainingDlg& training_set_editor() { return training_dlg_; }
+    TrainerDlg& network_trainer() { return trainer_dlg_; }
 
 protected:
     void on_init_dialog() override;
@@ -105,6 +109,10 @@ private:
     TRAINING_SET* training_set_ = nullptr;
     int training_count_ = 0;
     AboutDlg about_;
+    // The training dialogs, reused at every opening; the editor holds the
+    // application's training set.
+    TrainingDlg training_dlg_;
+    TrainerDlg trainer_dlg_;
 
     // Grid view state.
     bool grid_shown_ = true;

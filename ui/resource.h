@@ -48,3 +48,48 @@ constexpr int IDC_SPEED = 1046;
 constexpr int IDC_ABOUT_PICTURE = 1047;
 constexpr int IDC_ABOUT_VERSION = 1048;
 constexpr int IDC_ABOUT_THANKS = 1049;
+
+// Training dialogs.
+constexpr int IDD_TRAINING_SET = 138;
+constexpr int IDD_TRAINING_SET_LINE = 139;
+constexpr int IDD_TRAINER = 140;
+
+// Training set editor (template 138).
+constexpr int IDC_TRAINING_LIST = 1049;
+constexpr int IDC_TRAINING_ADD = 1050;
+constexpr int IDC_TRAINING_EDIT = 1051;
+constexpr int IDC_TRAINING_REMOVE = 1052;
+constexpr int IDC_TRAINING_OPEN = 1053;
+constexpr int IDC_TRAINING_SAVE = 1054;
+constexpr int IDC_TRAINING_CLEAR = 1055;
+
+// Line item dialog (template 139). The S and SW input boxes carry 1060 and
+// 1059, in that left-to-right order.
+constexpr int IDC_LINE_NUMBER = 1054;
+constexpr int IDC_LINE_IN_N = 1055;
+constexpr int IDC_LINE_IN_NE = 1056;
+constexpr int IDC_LINE_IN_E = 1057;
+constexpr int IDC_LINE_IN_SE = 1058;
+constexpr int IDC_LINE_IN_SW = 1059;
+constexpr int IDC_LINE_IN_S = 1060;
+constexpr int IDC_LINE_IN_W = 1061;
+constexpr int IDC_LINE_IN_NW = 1062;
+constexpr int IDC_LINE_INPUTS_LABEL = 1063;
+constexpr int IDC_LINE_OUTPUTS_LABEL = 1072;
+constexpr int IDC_LINE_OUT_N = 1073;
+constexpr int IDC_LINE_OUT_E = 1074;
+constexpr int IDC_LINE_OUT_S = 1075;
+constexpr int IDC_LINE_OUT_W = 1076;
+constexpr int IDC_LINE_NUMBER_LABEL = 1081;
+constexpr int IDC_LINE_OK = 1082;
+
+// Trainer dialog (template 140).
+constexpr int IDC_TRAINER_PROGRESS = 1084;
+constexpr int IDC_TRAINER_LEARNING_RATE = 1085;
+constexpr int IDC_TRAINER_MOMENTUM = 1086;
+constexpr int IDC_TRAINER_TOLERANCE = 1087;
+constexpr int IDC_TRAINER_MOMENTUM_LABEL = 1088;
+constexpr int IDC_TRAINER_LEARNING_RATE_LABEL = 1089;
+constexpr int IDC_TRAINER_TOLERANCE_LABEL = 1090;
+constexpr int IDC_TRAINER_TRAIN = 1091;
+constexpr int IDC_TRAINER_CLOSE = 1083;

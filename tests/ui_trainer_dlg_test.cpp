@@ -1,0 +1,486 @@
+// The trainer dialog on real widgets: its three checks, runs that end by
+// themselves or on a stop request, the progress box, and the hand-over of
+// the trained network to the main window. Each epoch's idle hook takes one
+// scripted turn, so the tests count epochs and act between two of them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "learning/backprop.h"
+#include "learning/network_file.h"
+#include "platform/application.h"
+#include "platform/testing.h"
+#include "tests/support/test_support.h"
+#include "ui/TrainerDlg.h"
+#include "ui/VortleDlg.h"
+#include "ui/resource.h"
+
+using namespace platform;
+namespace pt = platform::testing;
+using orve_test::TempDir;
+
+namespace {
+
+const char* const closing_line = "\r\nNetwork training complete!";
+
+void add_pattern(TRAINING_SET& set, std::initializer_list<double> in,
+                 std::initializer_list<double> out) {
+    double i[8] = {}, o[4] = {};
+    std::copy(in.begin(), in.end(), i);
+    std::copy(out.begin(), out.end(), o);
+    set.append(std::make_unique<PATTERN>(8, 4, set.count(), i, o));
+}
+
+// Bob on the top row, turning south at the east edge: five situations that
+// a fresh network learns in a few hundred epochs.
+void learnable_set(TRAINING_SET& set) {
+    add_pattern(set, {1, 1, 0, 0, 0, 1, 1, 1}, {0, 0, 1, 0});
+    add_pattern(set, {1, 1, 0, 0, 0, 0, 0, 1}, {0, 0, 1, 0});
+    add_pattern(set, {1, 1, 1, 1, 0, 0, 0, 1}, {0, 1, 0, 0});
+    add_pattern(set, {0, 1, 1, 1, 0, 0, 0, 0}, {0, 1, 0, 0});
+    add_pattern(set, {0, 1, 1, 1, 1, 1, 0, 0}, {0, 1, 0, 0});
+}
+
+// Equal inputs, different outputs: never learned, the run goes on until it
+// is stopped.
+void contradictory_set(TRAINING_SET& set) {
+    add_pattern(set, {1, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0});
+    add_pattern(set, {1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0});
+}
+
+// Checks the progress text of one run of `epochs` epochs on a set of
+// `count` patterns: a line for epochs 0, 100, 200 ... then the closing line.
+void expect_progress(const std::string& text, long epochs, int count) {
+    static const std::regex line(R"((\d+)\.   (\d+)/(\d+)  Error: \d+\.\d{15})");
+    std::size_t at = 0;
+    long want_epoch = 0;
+    for (; want_epoch < epochs; want_epoch += 100) {
+        std::size_t end = text.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "no line for epoch " << want_epoch;
+        std::smatch m;
+        std::string one = text.substr(at, end - at);
+        ASSERT_TRUE(std::regex_match(one, m, line)) << '"' << one << '"';
+        EXPECT_EQ(std::stol(m[1]), want_epoch);
+        EXPECT_LE(std::stoi(m[2]), count);
+        EXPECT_EQ(std::stoi(m[3]), count);
+        at = end + 2;
+    }
+    EXPECT_EQ(text.substr(at), closing_line);
+}
+
+// The network gives every pattern of the set its wanted winner.
+void expect_learned(GENERIC_BACKPROP_NETWORK& net, const TRAINING_SET& set) {
+    for (int p = 0; p < set.count(); ++p) {
+        const PATTERN& pattern = set.pattern_at(p);
+        net.set_inputs(pattern);
+        net.run(0);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(net.get_value(j), pattern.out_value(j), 0.5) << "pattern " << p;
+    }
+}
+
+// Counts the epochs of the runs of a trainer through the turn each idle hook
+// takes. At epoch `act_at` it runs `act`; at `cap` it presses Stop and says
+// so, so that a run that should end by itself can never hang a test.
+class EPOCH_WATCH {
+public:
+    EPOCH_WATCH(TrainerDlg& trainer, long act_at = -1, std::function<void()> act = {},
+                long cap = 100000)
+        : trainer_(trainer), act_at_(act_at), act_(std::move(act)), cap_(cap) {
+        queue();
+    }
+    ~EPOCH_WATCH() { pt::clear_scripts(); }
+    long epochs = 0;
+    bool capped = false;
+
+private:
+    void queue() {
+        pt::on_next_turn([this] {
+            ++epochs;
+            if (epochs == act_at_ && act_)
+                act_();
+            if (epochs == cap_ && trainer_.running()) {
+                capped = true;
+                pt::click(trainer_, IDC_TRAINER_TRAIN);
+            }
+            queue();
+        });
+    }
+    TrainerDlg& trainer_;
+    long act_at_;
+    std::function<void()> act_;
+    long cap_;
+};
+
+void enter_values(DIALOG& trainer, const std::string& momentum, const std::string& rate,
+                  const std::string& tolerance) {
+    for (auto [box, text] :
+         {std::pair{IDC_TRAINER_MOMENTUM, momentum}, std::pair{IDC_TRAINER_LEARNING_RATE, rate},
+          std::pair{IDC_TRAINER_TOLERANCE, tolerance}}) {
+        trainer.set_text(box, "");
+        pt::type_text(trainer, box, text);
+    }
+}
+
+// ---- the dialog on its own -----------------------------------------------------
+
+class Trainer : public ::testing::Test {
+protected:
+    void open() {
+        trainer.set_training_set(&set, set.count());
+        trainer.open();
+    }
+    void TearDown() override { pt::clear_scripts(); }
+
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    TRAINING_SET set;
+    TrainerDlg trainer{nullptr};
+};
+
+TEST_F(Trainer, RefusesMissingValuesInOrderAndMovesTheFocus) {
+    learnable_set(set);
+    open();
+    EXPECT_EQ(trainer.text(0), "Dialog");
+    for (int box : {IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE})
+        EXPECT_EQ(trainer.text(box), "0.00");
+    EXPECT_EQ(trainer.text(IDC_TRAINER_PROGRESS), "");
+
+    struct {
+        const char *momentum, *rate, *tolerance;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {"0.00", "0.00", "0.00", "Need a value for momentum!", IDC_TRAINER_MOMENTUM},
+        {"x", "0.5", "0.1", "Need a value for momentum!", IDC_TRAINER_MOMENTUM},
+        {"-1", "0.5", "0.1", "Need a value for momentum!", IDC_TRAINER_MOMENTUM},
+        {"nan", "0.5", "0.1", "Need a value for momentum!", IDC_TRAINER_MOMENTUM},
+        {"0.9", "", "0.1", "Need a value for learning rate!", IDC_TRAINER_LEARNING_RATE},
+        {"0.9", "inf", "0.1", "Need a value for learning rate!", IDC_TRAINER_LEARNING_RATE},
+        {"0.9", "1e999", "0.1", "Need a value for learning rate!", IDC_TRAINER_LEARNING_RATE},
+        {"0.9", "0.5", "0", "Need a value for tolerance!", IDC_TRAINER_TOLERANCE},
+        {"0.9", "0.5", "-inf", "Need a value for tolerance!", IDC_TRAINER_TOLERANCE},
+        {"0.9", "0.5", ".x", "Need a value for tolerance!", IDC_TRAINER_TOLERANCE},
+    };
+    EPOCH_WATCH watch(trainer, -1, {}, 1); // a run that should not start ends at once
+    for (const auto& c : cases) {
+        enter_values(trainer, c.momentum, c.rate, c.tolerance);
+        trainer.set_focus(IDC_TRAINER_PROGRESS);
+        prompter.answer_message();
+        pt::click(trainer, IDC_TRAINER_TRAIN);
+        std::string label = std::string(c.momentum) + " " + c.rate + " " + c.tolerance;
+        ASSERT_FALSE(prompter.calls().empty());
+        EXPECT_EQ(prompter.calls().back().text, c.message) << label;
+        EXPECT_EQ(prompter.calls().back().caption, "OOPS!");
+        EXPECT_EQ(prompter.calls().back().icon, ICON_EXCLAMATION);
+        EXPECT_EQ(trainer.focus_id(), c.focus) << label;
+        prompter.clear_calls();
+    }
+    // No run started: no network, nothing written, nothing to hand over.
+    EXPECT_EQ(watch.epochs, 0);
+    EXPECT_EQ(trainer.trained_network(), nullptr);
+    EXPECT_EQ(trainer.text(IDC_TRAINER_PROGRESS), "");
+    EXPECT_EQ(trainer.text(IDC_TRAINER_TRAIN), "Train Network");
+    EXPECT_EQ(prompter.unused(), 0u);
+}
+
+TEST_F(Trainer, ARunOnALearnableSetEndsByItself) {
+    learnable_set(set);
+    open();
+    enter_values(trainer, "0.9x", "0.5 ", "0.05x"); // leading numbers count
+    std::string button_during;
+    bool running_during = false;
+    EPOCH_WATCH watch(trainer, 1, [&] {
+        button_during = trainer.text(IDC_TRAINER_TRAIN);
+        running_during = trainer.running();
+    });
+    pt::click(trainer, IDC_TRAINER_TRAIN);
+
+    EXPECT_FALSE(watch.capped);
+    EXPECT_GT(watch.epochs, 100); // long enough for two progress lines
+    EXPECT_EQ(button_during, "Stop Training");
+    EXPECT_TRUE(running_during);
+    EXPECT_FALSE(trainer.running());
+    EXPECT_EQ(trainer.text(IDC_TRAINER_TRAIN), "Train Network");
+    EXPECT_EQ(trainer.momentum(), 0.9);
+    EXPECT_EQ(trainer.learning_rate(), 0.5);
+    EXPECT_EQ(trainer.tolerance(), 0.05);
+    expect_progress(trainer.text(IDC_TRAINER_PROGRESS), watch.epochs, set.count());
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> net = trainer.take_trained_network();
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->layer_count(), 3);
+    expect_learned(*net, set);
+    EXPECT_TRUE(prompter.calls().empty());
+}
+
+TEST_F(Trainer, ValuesAndProgressUseTheDecimalPointInAnyLocale) {
+    orve_test::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why();
+    learnable_set(set);
+    open();
+    enter_values(trainer, "0.9", "0.5", "0.05");
+    EPOCH_WATCH watch(trainer);
+    pt::click(trainer, IDC_TRAINER_TRAIN);
+    EXPECT_TRUE(prompter.calls().empty()); // nothing refused
+    EXPECT_EQ(trainer.momentum(), 0.9);
+    EXPECT_EQ(trainer.tolerance(), 0.05);
+    EXPECT_FALSE(watch.capped);
+    expect_progress(trainer.text(IDC_TRAINER_PROGRESS), watch.epochs, set.count());
+}
+
+TEST_F(Trainer, AStopEndsTheRunAfterItsEpochAndTheNextPressStartsAgain) {
+    contradictory_set(set);
+    open();
+    enter_values(trainer, "0.9", "0.5", "0.1");
+    {
+        EPOCH_WATCH watch(trainer, 150, [&] { pt::click(trainer, IDC_TRAINER_TRAIN); });
+        pt::click(trainer, IDC_TRAINER_TRAIN);
+        EXPECT_EQ(watch.epochs, 150); // the epoch in progress was the last
+        EXPECT_FALSE(watch.capped);
+    }
+    std::string first = trainer.text(IDC_TRAINER_PROGRESS);
+    expect_progress(first, 150, 2); // epochs 0 and 100 only
+    EXPECT_EQ(trainer.text(IDC_TRAINER_TRAIN), "Train Network");
+    const GENERIC_BACKPROP_NETWORK* first_net = trainer.trained_network();
+    ASSERT_NE(first_net, nullptr);
+
+    {
+        EPOCH_WATCH watch(trainer, 3, [&] { pt::click(trainer, IDC_TRAINER_TRAIN); });
+        pt::click(trainer, IDC_TRAINER_TRAIN);
+        EXPECT_EQ(watch.epochs, 3);
+    }
+    // Both runs' lines stay, one after the other; the second run built a
+    // network of its own.
+    std::string all = trainer.text(IDC_TRAINER_PROGRESS);
+    ASSERT_EQ(all.substr(0, first.size()), first);
+    expect_progress(all.substr(first.size()), 3, 2);
+    EXPECT_NE(trainer.trained_network(), nullptr);
+    EXPECT_NE(trainer.trained_network(), first_net);
+}
+
+// ---- with the main window -------------------------------------------------------
+
+// A network file with the given layers; with all weights 0 every output is
+// the same and the tie goes to West, so Bob walks west.
+std::string write_network(const TempDir& dir, const std::string& name, bool zero_weights) {
+    int sizes[3] = {8, 4, 4};
+    GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 3, sizes);
+    if (zero_weights)
+        for (int i = 0; i < net.get_link_count(); ++i)
+            net.get_link(i)->set_value(0.0, 0);
+    std::string path = dir.file(name);
+    std::string error;
+    EXPECT_TRUE(save_network_file(net, path, error)) << error;
+    return path;
+}
+
+class WithMainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_clock([this] { return now; });
+        set_wait([this](std::uint32_t deadline) { now = deadline; });
+        window.open();
+    }
+    void TearDown() override {
+        set_clock({});
+        set_wait({});
+        pt::clear_scripts();
+    }
+    TrainerDlg& trainer() { return window.network_trainer(); }
+    TRAINING_SET& editor_set() { return window.training_set_editor().training_set(); }
+    // Opens the editor and closes it, which gives the main window its set.
+    void open_and_close_editor() {
+        pt::on_next_modal([](DIALOG& editor) { pt::click(editor, ID_CANCEL); });
+        pt::choose_menu(window, IDM_TRAINING_SET_EDITOR);
+    }
+    void open_network(const std::string& path) {
+        prompter.answer_file(path);
+        pt::choose_menu(window, IDM_OPEN_NETWORK);
+    }
+    void place_bob(int x, int y) {
+        int s = window.world().cell_size();
+        RECT r = window.control_rect(IDC_GRID_PICTURE);
+        POINT p{r.left + x * (s + 1) + 1 + s / 2, r.top + y * (s + 1) + 1 + s / 2};
+        pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
+        pt::mouse(window, LEFT_DOWN, p);
+        pt::mouse(window, LEFT_UP, p);
+    }
+
+    std::uint32_t now = 5000;
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+    TempDir dir;
+};
+
+TEST_F(WithMainWindow, OpeningAndClosingWithoutARunKeepsTheNetwork) {
+    open_network(write_network(dir, "a.net", false));
+    GENERIC_BACKPROP_NETWORK* loaded = window.loaded_network();
+    std::string status = window.text(IDC_STATUS_BOX);
+    // Escape alone never closes it; Close, the close box and Enter (which
+    // presses the default Close button) do.
+    std::vector<bool> open_after_escape;
+    for (auto close : std::vector<std::function<void(DIALOG&)>>{
+             [](DIALOG& d) { pt::click(d, IDC_TRAINER_CLOSE); },
+             [](DIALOG& d) { pt::close_box(d); },
+             [](DIALOG& d) {
+                 d.set_focus(IDC_TRAINER_TOLERANCE);
+                 pt::press_key(d, pt::KEY_ENTER);
+             }}) {
+        pt::on_next_modal([&, close](DIALOG& d) {
+            enter_values(d, "0.9", "0.5", "0.1");
+            pt::press_key(d, pt::KEY_ESCAPE);
+            open_after_escape.push_back(d.is_open());
+            close(d);
+        });
+        pt::choose_menu(window, IDM_NETWORK_TRAINER);
+        EXPECT_EQ(window.loaded_network(), loaded);
+        EXPECT_TRUE(window.network_loaded());
+        EXPECT_EQ(window.text(IDC_STATUS_BOX), status);
+    }
+    EXPECT_EQ(open_after_escape, std::vector<bool>(3, true));
+    EXPECT_FALSE(trainer().is_open());
+}
+
+TEST_F(WithMainWindow, TwoRunsInOneOpeningKeepBothLinesAndHandOverTheSecond) {
+    learnable_set(editor_set());
+    open_and_close_editor();
+    const GENERIC_BACKPROP_NETWORK *first = nullptr, *second = nullptr;
+    std::string after_first, after_second;
+    long first_epochs = 0, second_epochs = 0;
+    pt::on_next_modal([&](DIALOG& d) {
+        enter_values(d, "0.9", "0.5", "0.05");
+        {
+            EPOCH_WATCH watch(trainer());
+            pt::click(d, IDC_TRAINER_TRAIN);
+            first_epochs = watch.capped ? -1 : watch.epochs;
+        }
+        first = trainer().trained_network();
+        after_first = d.text(IDC_TRAINER_PROGRESS);
+        enter_values(d, "0.9", "0.5", "0.1");
+        {
+            EPOCH_WATCH watch(trainer());
+            pt::click(d, IDC_TRAINER_TRAIN);
+            second_epochs = watch.capped ? -1 : watch.epochs;
+        }
+        second = trainer().trained_network();
+        after_second = d.text(IDC_TRAINER_PROGRESS);
+        pt::click(d, IDC_TRAINER_CLOSE);
+    });
+    pt::choose_menu(window, IDM_NETWORK_TRAINER);
+
+    ASSERT_GT(first_epochs, 0);
+    ASSERT_GT(second_epochs, 0);
+    expect_progress(after_first, first_epochs, 5);
+    ASSERT_EQ(after_second.substr(0, after_first.size()), after_first);
+    expect_progress(after_second.substr(after_first.size()), second_epochs, 5);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(window.loaded_network(), second);
+    EXPECT_TRUE(window.network_loaded());
+    EXPECT_EQ(window.text(IDC_STATUS_BOX), "No neural network currently loaded."); // unchanged
+
+    // The next opening starts afresh and, without a run, hands nothing over.
+    std::string progress_then, momentum_then;
+    pt::on_next_modal([&](DIALOG& d) {
+        progress_then = d.text(IDC_TRAINER_PROGRESS);
+        momentum_then = d.text(IDC_TRAINER_MOMENTUM);
+        pt::click(d, IDC_TRAINER_CLOSE);
+    });
+    pt::choose_menu(window, IDM_NETWORK_TRAINER);
+    EXPECT_EQ(progress_then, "");
+    EXPECT_EQ(momentum_then, "0.00");
+    EXPECT_EQ(window.loaded_network(), second);
+}
+
+TEST_F(WithMainWindow, ClosingDuringARunStopsItAndHandsOverItsNetwork) {
+    contradictory_set(editor_set());
+    open_and_close_editor();
+    for (bool close_box : {false, true}) {
+        GENERIC_BACKPROP_NETWORK* before = window.loaded_network();
+        long epochs = 0;
+        std::string progress;
+        pt::on_next_modal([&](DIALOG& d) {
+            enter_values(d, "0.9", "0.5", "0.1");
+            EPOCH_WATCH watch(trainer(), 5, [&] {
+                if (close_box)
+                    pt::close_box(d);
+                else
+                    pt::click(d, IDC_TRAINER_CLOSE);
+            });
+            pt::click(d, IDC_TRAINER_TRAIN);
+            epochs = watch.capped ? -1 : watch.epochs;
+            progress = d.text(IDC_TRAINER_PROGRESS);
+        });
+        pt::choose_menu(window, IDM_NETWORK_TRAINER);
+        EXPECT_EQ(epochs, 5) << close_box;
+        expect_progress(progress, 5, 2);
+        EXPECT_FALSE(trainer().is_open());
+        EXPECT_FALSE(trainer().running());
+        EXPECT_TRUE(window.network_loaded());
+        EXPECT_NE(window.loaded_network(), nullptr);
+        EXPECT_NE(window.loaded_network(), before);
+    }
+}
+
+TEST_F(WithMainWindow, ARunOnAnEmptySetStillHandsOverItsNetwork) {
+    // The editor was never opened: the trainer sees an empty set.
+    std::string progress;
+    pt::on_next_modal([&](DIALOG& d) {
+        enter_values(d, "0.9", "0.5", "0.1");
+        EPOCH_WATCH watch(trainer());
+        pt::click(d, IDC_TRAINER_TRAIN);
+        EXPECT_EQ(watch.epochs, 0);
+        progress = d.text(IDC_TRAINER_PROGRESS);
+        pt::click(d, IDC_TRAINER_CLOSE);
+    });
+    pt::choose_menu(window, IDM_NETWORK_TRAINER);
+    EXPECT_EQ(progress, closing_line);
+    EXPECT_TRUE(window.network_loaded());
+    ASSERT_NE(window.loaded_network(), nullptr);
+    EXPECT_EQ(window.loaded_network()->layer_size(0), 8);
+    EXPECT_EQ(window.loaded_network()->layer_size(2), 4);
+}
+
+TEST_F(WithMainWindow, ANetworkTrainedDuringARunOfBobDrivesTheFollowingSteps) {
+    // East in the open and at the east edge: once trained, Bob walks east
+    // until he tries to leave the grid.
+    add_pattern(editor_set(), {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0});
+    add_pattern(editor_set(), {0, 1, 1, 1, 0, 0, 0, 0}, {0, 0, 1, 0});
+    open_and_close_editor();
+    open_network(write_network(dir, "west.net", true));
+    place_bob(10, 5);
+
+    int bob_x_when_trained = -1;
+    long epochs = 0;
+    pt::on_next_turn([&] {
+        bob_x_when_trained = window.world().bob_x();
+        pt::on_next_modal([&](DIALOG& d) {
+            enter_values(d, "0.9", "0.5", "0.1");
+            EPOCH_WATCH watch(trainer());
+            pt::click(d, IDC_TRAINER_TRAIN);
+            epochs = watch.capped ? -1 : watch.epochs;
+            pt::click(d, IDC_TRAINER_CLOSE);
+        });
+        pt::choose_menu(window, IDM_NETWORK_TRAINER);
+    });
+    pt::click(window, IDC_START_STOP); // runs until a bad move
+
+    EXPECT_EQ(bob_x_when_trained, 9); // one step west with the loaded network
+    EXPECT_GT(epochs, 0);
+    EXPECT_FALSE(window.driver().running());
+    EXPECT_EQ(window.world().bob_x(), 19);
+    EXPECT_EQ(window.world().bob_y(), 5);
+    EXPECT_EQ(window.world().bad_moves(), 1);
+    EXPECT_NE(window.text(IDC_STATUS_BOX).find("(Attempted move to: 20,5)"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The trainer dialog (template 140): the learning rate, the momentum term
+// and the tolerance, a Train/Stop button and the progress box. A run trains
+// a fresh 8-4-4 network on the editor's training set inside the button's
+// handler; its idle hook lets the dialog's events (a second press is the
+// stop request) in between epochs. The main window takes the network of the
+// last run when the dialog has closed.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "learning/backprop.h"
+#include "platform/dialog.h"
+#include "training/training_set.h"
+
+extern const platform::DIALOG_TEMPLATE trainer_template;
+
+class TrainerDlg : public platform::DIALOG {
+public:
+    explicit TrainerDlg(platform::DIALOG* parent);
+    ~TrainerDlg() override;
+
+    // The application's training set and its count, given before every
+    // showing. With none (or a count of 0) a run sees an empty set.
+    void set_training_set(const TRAINING_SET* set, int count);
+    // The network the last run of this opening built; none when no run took
+    // place. Taking it leaves none.
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> take_trained_network();
+
+    const GENERIC_BACKPROP_NETWORK* trained_network() const { return trained_.get(); }
+    bool running() const { return running_; }
+    double learning_rate() const { return learning_rate_; }
+    double momentum() const { return momentum_; }
+    double tolerance() const { return tolerance_; }
+
+    // A parameter box's value: its leading number, if that is a finite
+    // number greater than 0.
+    static std::optional<double> read_parameter(const std::string& text);
+
+protected:
+    void on_init_dialog() override;
+    void on_command(int id) override; // 1091 Train/Stop, 1083 Close
+    void on_ok() override {}          // the plain OK command: nothing
+    void on_cancel() override;        // the close box: ends unless Escape
+
+private:
+    void train_or_stop();
+    void close(int result);
+    // Reads one box; on a refusal shows the message, moves the focus into the
+    // box and returns false.
+    bool take_parameter(int box, const char* message, double& value);
+
+    const TRAINING_SET* set_ = nullptr;
+    int count_ = 0;
+    TRAINING_SET empty_set_;
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained_;
+    bool running_ = false;
+    double learning_rate_ = 0.0;
+    double momentum_ = 0.0;
+    double tolerance_ = 0.0;
+};
