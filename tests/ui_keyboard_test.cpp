@@ -10,6 +10,9 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "ui/AboutDlg.h"
+#include "ui/TrainerDlg.h"
+#include "ui/TrainingDlg.h"
+#include "ui/TrainingSetLine.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
 
@@ -159,6 +162,49 @@ TEST(TabOrder, MainWindowFollowsTheScreenAndNeverTraps) {
     pt::click_into(window, IDC_SENSOR_BOX);
     pt::send_keys(window, "shift+tab");
     EXPECT_EQ(window.focus_id(), IDC_SHOW_GRID);
+}
+
+// Each training dialog, opened on its own: Tab from the first stop visits
+// every control that takes input once, in the order they stand on screen.
+TEST(TabOrder, TrainingDialogsFollowTheScreen) {
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+    {
+        // The list and the buttons under it, left to right, then the column
+        // of buttons on the right, top to bottom.
+        TrainingDlg editor(&window);
+        editor.open();
+        EXPECT_EQ(tab_chain(editor, IDC_TRAINING_LIST),
+                  (std::vector<int>{IDC_TRAINING_LIST, IDC_TRAINING_ADD, IDC_TRAINING_EDIT,
+                                    IDC_TRAINING_REMOVE, IDC_TRAINING_OPEN, IDC_TRAINING_SAVE,
+                                    IDC_TRAINING_CLEAR, ID_CANCEL}));
+        editor.destroy_window();
+    }
+    {
+        // The input boxes left to right (S, 1060, before SW, 1059), then the
+        // output boxes, then Ok and Cancel; the read-only line number is
+        // no stop.
+        TrainingSetLine line(&window);
+        line.open();
+        EXPECT_EQ(tab_chain(line, IDC_LINE_IN_N),
+                  (std::vector<int>{IDC_LINE_IN_N, IDC_LINE_IN_NE, IDC_LINE_IN_E, IDC_LINE_IN_SE,
+                                    IDC_LINE_IN_S, IDC_LINE_IN_SW, IDC_LINE_IN_W, IDC_LINE_IN_NW,
+                                    IDC_LINE_OUT_N, IDC_LINE_OUT_E, IDC_LINE_OUT_S,
+                                    IDC_LINE_OUT_W, IDC_LINE_OK, ID_CANCEL}));
+        line.destroy_window();
+    }
+    {
+        // The progress box on the left, the three values top to bottom,
+        // then the two buttons left to right.
+        TrainerDlg trainer(&window);
+        trainer.open();
+        EXPECT_EQ(tab_chain(trainer, IDC_TRAINER_PROGRESS),
+                  (std::vector<int>{IDC_TRAINER_PROGRESS, IDC_TRAINER_LEARNING_RATE,
+                                    IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE,
+                                    IDC_TRAINER_TRAIN, IDC_TRAINER_CLOSE}));
+        trainer.destroy_window();
+    }
 }
 
 TEST(ControlKeys, ListsAndSpinnersOfTheMainWindowWorkFromTheKeyboard) {
