@@ -46,6 +46,11 @@ fuzz: deps
 package: build
 	cd build/release && cpack -G DEB
 
+# The README's pictures and example files under docs/, from the real windows
+# on the offscreen platform.
+screenshots: build
+	QT_QPA_PLATFORM=offscreen ./build/release/packaging/orve_make_screenshots docs
+
 clean:
 	rm -rf build
 
