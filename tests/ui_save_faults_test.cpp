@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <sys/mount.h>
 
@@ -22,6 +24,8 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
+#include "training/pattern.h"
+#include "ui/TrainingDlg.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
 
@@ -52,17 +56,20 @@ const FAULT faults[] = {
     {"folder does not exist", io::save_step::check, 0, FAULT::missing_folder},
 };
 
-// What one save command is and how the test checks it.
+// What one save command is and the box its failure shows.
 struct SAVE_COMMAND {
     const char* name;
-    int command;
+    enum { menu, editor_button } kind;
+    int id;
     const char* message;
     icon_kind icon;
 };
 
 const SAVE_COMMAND saves[] = {
-    {"Save Network", IDM_SAVE_NETWORK, "Unable to save to file!", ICON_STOP},
-    {"Save Layout", IDM_SAVE_LAYOUT, "Could not open file!", ICON_STOP},
+    {"Save Network", SAVE_COMMAND::menu, IDM_SAVE_NETWORK, "Unable to save to file!", ICON_STOP},
+    {"Save Layout", SAVE_COMMAND::menu, IDM_SAVE_LAYOUT, "Could not open file!", ICON_STOP},
+    {"training set Save", SAVE_COMMAND::editor_button, IDC_TRAINING_SAVE,
+     "Unable to save to file!", ICON_EXCLAMATION},
 };
 
 class SaveFaults : public ::testing::Test {
@@ -82,19 +89,30 @@ protected:
         ASSERT_NE(window.loaded_network(), nullptr);
         window.world().set_cell(3, 4, WALL);
         window.world().set_cell(5, 6, STARTING_POINT);
+        // And a training set of two lines in the editor, open beside it.
+        const double in_a[8] = {1, 0, 0, 0, 0.5, 0, 0, 1}, out_a[4] = {0, 0, 1, 0};
+        const double in_b[8] = {0, 1, 0, 0, 0, 0, 1, 0}, out_b[4] = {1, 0, 0, 0};
+        editor().training_set().append(std::make_unique<PATTERN>(8, 4, 0, in_a, out_a));
+        editor().training_set().append(std::make_unique<PATTERN>(8, 4, 7, in_b, out_b));
+        editor().open();
         prompter.clear_calls();
     }
     void TearDown() override {
+        editor().destroy_window();
         set_clock({});
         set_wait({});
         io::set_save_fault_hook({});
         pt::clear_scripts();
     }
 
-    // What the window holds that a save must not change.
+    TrainingDlg& editor() { return window.training_set_editor(); }
+
+    // What the program holds that a save must not change.
     std::string held() {
+        std::ostringstream set;
+        editor().training_set().save(set);
         return network_file_text(*window.loaded_network()) + layout_text(window.world()) +
-               window.text(IDC_STATUS_BOX);
+               window.text(IDC_STATUS_BOX) + set.str();
     }
 
     // Runs the command with `path` chosen and checks that it failed cleanly.
@@ -105,7 +123,10 @@ protected:
         prompter.clear_calls();
         prompter.answer_file(path);
         prompter.answer_message();
-        pt::choose_menu(window, save.command);
+        if (save.kind == SAVE_COMMAND::menu)
+            pt::choose_menu(window, save.id);
+        else
+            pt::click(editor(), save.id);
         ASSERT_EQ(prompter.calls().size(), 2u);
         const pt::PROMPT& box = prompter.calls().back();
         EXPECT_EQ(box.text, save.message);
