@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps configure build test sanitize bench fuzz run clean
+.PHONY: all deps configure build test sanitize bench fuzz run clean package screenshots
 
 all: build
 
@@ -41,6 +41,15 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
+
+# The Debian package, build/release/orve_<version>_<arch>.deb.
+package: build
+	cd build/release && cpack -G DEB
+
+# The README's pictures and example files under docs/, from the real windows
+# on the offscreen platform.
+screenshots: build
+	QT_QPA_PLATFORM=offscreen ./build/release/packaging/orve_make_screenshots docs
 
 clean:
 	rm -rf build

@@ -185,7 +185,10 @@ void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, image_); // the surface's copy lands at (0, 0)
     } else {
         // A fixed picture sits in the middle of its control.
-        painter.drawImage((width() - image_.width()) / 2, (height() - image_.height()) / 2, image_);
+        QSizeF size = image_.deviceIndependentSize(); // logical pixels
+        painter.drawImage(QPointF((width() - qRound(size.width())) / 2,
+                                  (height() - qRound(size.height())) / 2),
+                          image_);
     }
     if (sunken_) {
         painter.setPen(palette().color(QPalette::Dark));
@@ -225,6 +228,13 @@ bool DIALOG_WINDOW::eventFilter(QObject* watched, QEvent* event) {
         }
         if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             impl->enter_pressed();
+            return true;
+        }
+        // F10 opens the menu bar's first menu, as on the classic desktop, so
+        // a menu without a mnemonic is in reach of the arrow keys too.
+        if (key->key() == Qt::Key_F10 && !(key->modifiers() & ~Qt::KeypadModifier) &&
+            impl->menu_bar && !impl->menu_bar->actions().isEmpty()) {
+            impl->menu_bar->setActiveAction(impl->menu_bar->actions().first());
             return true;
         }
     } else if (event->type() == QEvent::FocusIn) {
@@ -360,6 +370,8 @@ void DIALOG::IMPL::build(bool modal) {
                 edit->setAcceptRichText(false);
                 edit->setTabChangesFocus(true);
                 edit->setReadOnly(ct.style & READ_ONLY);
+                if (ct.style & READ_ONLY)
+                    edit->setFocusPolicy(Qt::ClickFocus); // no Tab stop: nothing to type
                 edit->setVerticalScrollBarPolicy((ct.style & VSCROLL) ? Qt::ScrollBarAlwaysOn
                                                                       : Qt::ScrollBarAlwaysOff);
                 edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -393,6 +405,8 @@ void DIALOG::IMPL::build(bool modal) {
             } else {
                 auto* edit = new QLineEdit(to_qt(ct.text), client);
                 edit->setReadOnly(ct.style & READ_ONLY);
+                if (ct.style & READ_ONLY)
+                    edit->setFocusPolicy(Qt::ClickFocus); // no Tab stop: nothing to type
                 if (ct.style & CENTERED)
                     edit->setAlignment(Qt::AlignHCenter);
                 if (ct.style & DIGITS_ONLY)

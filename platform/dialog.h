@@ -12,7 +12,10 @@
 // Keyboard: Escape sends the cancel command (on_cancel) and escape_key_down()
 // is true while that command is handled; Enter presses the focused push
 // button, else the default button, else sends the OK command (on_ok). The
-// close box (and Alt+F4) sends the cancel command with Escape up.
+// close box (and Alt+F4) sends the cancel command with Escape up. Tab
+// moves through the controls in template order; labels, group boxes and
+// read-only edit boxes are no Tab stops (a click still focuses an edit box).
+// Alt with a menu's mnemonic opens that menu, F10 the first one.
 
 #include <memory>
 #include <string>

@@ -18,8 +18,16 @@
 
 namespace platform {
 
+// The surface's pixels are device pixels: on a screen with a device pixel
+// ratio above 1 the image is that much larger and carries the ratio, so it
+// is copied to the screen without scaling. Its width and height, and every
+// coordinate the callers pass, are logical pixels.
 struct SURFACE::IMPL {
     QImage image;
+    int width = 0, height = 0;
+    qreal ratio = 1.0;
+    // The device pixel where a logical coordinate starts.
+    int device(int logical) const { return qRound(logical * ratio); }
 };
 
 QImage art_image(const PIXEL_ART& art);

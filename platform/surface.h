@@ -23,8 +23,11 @@ public:
     void create(int width, int height);
     void release();
     bool valid() const;
+    // In logical pixels, like every coordinate here.
     int width() const;
     int height() const;
+    // Device pixels per logical pixel: the screen's ratio when it was created.
+    double device_pixel_ratio() const;
 
     // Fills the rectangle from (left, top) to (right, bottom), right and
     // bottom excluded, with the brush colour and outlines it one pixel wide

@@ -10,8 +10,12 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 
+#include <QMenu>
+#include <QMenuBar>
+
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/qt_impl.h"
 
@@ -318,11 +322,44 @@ COLOR control_pixel(DIALOG& dialog, int id, int x, int y) {
     CONTROL* c = control(dialog, id);
     if (!c)
         return {};
+    // The grab has the screen's device pixels; (x, y) is a logical pixel.
     QImage image = c->widget->grab().toImage();
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+    qreal ratio = image.devicePixelRatio();
+    int dx = qFloor((x + 0.5) * ratio), dy = qFloor((y + 0.5) * ratio);
+    if (x < 0 || y < 0 || dx >= image.width() || dy >= image.height())
         return {};
-    QColor colour = image.pixelColor(x, y);
+    QColor colour = image.pixelColor(dx, dy);
     return rgb(colour.red(), colour.green(), colour.blue());
+}
+
+namespace {
+DEVICE_IMAGE device_image(QWidget* widget) {
+    QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    DEVICE_IMAGE out;
+    out.width = image.width();
+    out.height = image.height();
+    out.ratio = image.devicePixelRatio();
+    out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < out.width; ++x)
+            out.pixels.push_back(rgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x])));
+    }
+    return out;
+}
+} // namespace
+
+DEVICE_IMAGE grab_control(DIALOG& dialog, int id) {
+    CONTROL* c = control(dialog, id);
+    return c ? device_image(c->widget) : DEVICE_IMAGE{};
+}
+
+DEVICE_IMAGE grab_window(DIALOG& dialog) {
+    if (!dialog.impl()->window) {
+        fail("a grab of a dialog that has no window");
+        return {};
+    }
+    return device_image(dialog.impl()->window);
 }
 
 bool save_window_image(DIALOG& dialog, const std::string& path) {
@@ -353,6 +390,113 @@ std::vector<std::string> menu_titles(DIALOG& dialog) {
         for (QAction* action : bar->actions())
             titles.push_back(from_qt(action->text()));
     return titles;
+}
+
+} // namespace platform::testing
+
+// The toolkit's own hook by which the window system lets shortcuts see a key
+// before the widget with the focus does (its test library sends keys the
+// same way).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
+namespace platform::testing {
+
+namespace {
+
+struct CHORD {
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+bool parse_chord(const std::string& word, CHORD& chord) {
+    QString rest = to_qt(word).toLower();
+    for (;;) {
+        if (rest.startsWith(QStringLiteral("alt+")))
+            chord.modifiers |= Qt::AltModifier;
+        else if (rest.startsWith(QStringLiteral("shift+")))
+            chord.modifiers |= Qt::ShiftModifier;
+        else if (rest.startsWith(QStringLiteral("ctrl+")))
+            chord.modifiers |= Qt::ControlModifier;
+        else
+            break;
+        rest = rest.mid(rest.indexOf(QLatin1Char('+')) + 1);
+    }
+    static const std::pair<const char*, int> named[] = {
+        {"tab", Qt::Key_Tab},   {"return", Qt::Key_Return}, {"escape", Qt::Key_Escape},
+        {"space", Qt::Key_Space}, {"up", Qt::Key_Up},       {"down", Qt::Key_Down},
+        {"left", Qt::Key_Left}, {"right", Qt::Key_Right},   {"f10", Qt::Key_F10},
+    };
+    for (const auto& [name, key] : named)
+        if (rest == QLatin1String(name)) {
+            chord.key = key;
+            if (key == Qt::Key_Tab && (chord.modifiers & Qt::ShiftModifier))
+                chord.key = Qt::Key_Backtab;
+            chord.text = key == Qt::Key_Tab      ? QStringLiteral("\t")
+                         : key == Qt::Key_Return ? QStringLiteral("\r")
+                         : key == Qt::Key_Escape ? QStringLiteral("\x1b")
+                         : key == Qt::Key_Space  ? QStringLiteral(" ")
+                                                 : QString();
+            return true;
+        }
+    if (rest.size() == 1 && rest[0].isLetterOrNumber()) {
+        chord.key = rest[0].toUpper().unicode();
+        chord.text = (chord.modifiers & Qt::ShiftModifier) ? rest.toUpper() : rest;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void send_keys(DIALOG& dialog, const std::string& keys) {
+    std::istringstream words(keys);
+    std::string word;
+    while (words >> word) {
+        CHORD chord;
+        if (!parse_chord(word, chord)) {
+            fail("unknown key \"" + word + "\"");
+            return;
+        }
+        DIALOG::IMPL* impl = dialog.impl();
+        if (!impl->window) {
+            fail("keys for a dialog that has no window");
+            return;
+        }
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = impl->window->focusWidget() ? impl->window->focusWidget() : impl->window;
+        if (!qt_sendShortcutOverrideEvent(target, 0, chord.key, chord.modifiers, chord.text,
+                                          false, 1)) {
+            QKeyEvent press(QEvent::KeyPress, chord.key, chord.modifiers, chord.text);
+            QApplication::sendEvent(target, &press);
+        }
+        QWidget* now = QApplication::activePopupWidget();
+        if (!now && impl->window)
+            now = impl->window->focusWidget() ? impl->window->focusWidget() : impl->window;
+        if (now) {
+            QKeyEvent release(QEvent::KeyRelease, chord.key, chord.modifiers, chord.text);
+            QApplication::sendEvent(now, &release);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+std::string open_menu_title(DIALOG& dialog) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !dialog.impl()->menu_bar)
+        return {};
+    for (QAction* action : dialog.impl()->menu_bar->actions())
+        if (action->menu() == menu)
+            return from_qt(action->text());
+    return {};
+}
+
+void close_menus() {
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 } // namespace platform::testing

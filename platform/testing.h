@@ -99,8 +99,32 @@ enum key_code { KEY_ESCAPE, KEY_ENTER, KEY_UP, KEY_DOWN, KEY_TAB, KEY_SPACE };
 // window when none has it).
 void press_key(DIALOG& dialog, key_code key);
 
+// Keys as the user types them, chords separated by blanks, each a key name
+// with optional "alt+", "shift+" and "ctrl+" in front: "alt+f right o",
+// "shift+tab", "f10 down return". Key names: a letter or digit, tab, return,
+// escape, space, up, down, left, right, f10. Each chord goes where the
+// window system would send it: to the open menu if one is open, else to the
+// control with the focus (or the window); the window's shortcuts (the menu
+// mnemonics) see it first.
+void send_keys(DIALOG& dialog, const std::string& keys);
+// The title of the menu that is open now (by the mouse or the keyboard),
+// empty when none is.
+std::string open_menu_title(DIALOG& dialog);
+// Closes any open menu.
+void close_menus();
+
 // What the screen shows: a pixel of a control as it is painted now.
 COLOR control_pixel(DIALOG& dialog, int id, int x, int y);
+// What the screen shows at its own resolution: device pixels, row by row,
+// and the device pixels per logical pixel.
+struct DEVICE_IMAGE {
+    int width = 0, height = 0;
+    double ratio = 1.0;
+    std::vector<COLOR> pixels;
+    COLOR at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+DEVICE_IMAGE grab_control(DIALOG& dialog, int id);
+DEVICE_IMAGE grab_window(DIALOG& dialog);
 // Saves the window as it is painted now to a PNG file; false on failure.
 bool save_window_image(DIALOG& dialog, const std::string& path);
 // The dialog's icon's width, 0 when none is set.

@@ -1,0 +1,235 @@
+// Pictures and example files for the README, made from the real windows on
+// the offscreen platform: a maze is painted, Bob placed, a training set typed
+// in the editor, a network trained in the trainer, and Bob driven by it. The
+// windows are photographed as they stand at each stage, and the three kinds
+// of file are saved through the program's own Save commands.
+//
+//   QT_QPA_PLATFORM=offscreen make_screenshots OUTPUT_FOLDER
+//
+// writes main_window.png, training_set_editor.png, line_item.png,
+// trainer.png and, under examples/, ORVENet.trn, ORVENet.net and Layout.txt.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/testing.h"
+#include "ui/TrainingSetLine.h"
+#include "ui/VortleDlg.h"
+#include "ui/resource.h"
+
+using namespace platform;
+namespace pt = platform::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool failed = false;
+
+void check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "make_screenshots: %s\n", what.c_str());
+        failed = true;
+    }
+}
+
+void shoot(DIALOG& dialog, const fs::path& path) {
+    check(pt::save_window_image(dialog, path.string()), "cannot write " + path.string());
+    if (!failed)
+        std::printf("%s\n", path.c_str());
+}
+
+// One line of the training set: the sensors that see a wall or the edge
+// (N = 0 ... NW = 7) and the output box of the move.
+struct LINE {
+    std::vector<int> on;
+    int move_box;
+};
+
+// Along the north edge eastwards, then down the east edge.
+const std::vector<LINE> road = {
+    {{0, 1, 5, 6, 7}, IDC_LINE_OUT_E}, // north-west corner
+    {{0, 1, 7}, IDC_LINE_OUT_E},       // north edge
+    {{0, 1, 2, 3, 7}, IDC_LINE_OUT_S}, // north-east corner
+    {{1, 2, 3}, IDC_LINE_OUT_S},       // east edge
+    {{1, 2, 3, 4, 5}, IDC_LINE_OUT_S}, // south-east corner
+};
+
+class STUDIO {
+public:
+    explicit STUDIO(fs::path out) : out_(std::move(out)) {
+        set_clock([this] { return now_; });
+        set_wait([this](std::uint32_t deadline) { now_ = deadline; });
+        fs::create_directories(out_ / "examples");
+        window_.open();
+    }
+    ~STUDIO() {
+        pt::clear_scripts();
+        set_clock({});
+        set_wait({});
+    }
+
+    void run() {
+        paint_maze();
+        type_training_set();
+        train();
+        save_files();
+        watch_bob();
+    }
+
+private:
+    POINT cell(int x, int y) {
+        RECT r = window_.control_rect(IDC_GRID_PICTURE);
+        int s = window_.world().cell_size();
+        return {r.left + x * (s + 1) + 1 + s / 2, r.top + y * (s + 1) + 1 + s / 2};
+    }
+
+    // A wall from one cell to another along a row or a column, by dragging.
+    void drag(int x0, int y0, int x1, int y1) {
+        pt::mouse(window_, LEFT_DOWN, cell(x0, y0));
+        int dx = (x1 > x0) - (x1 < x0), dy = (y1 > y0) - (y1 < y0);
+        for (int x = x0, y = y0; x != x1 || y != y1;) {
+            x += dx;
+            y += dy;
+            pt::mouse(window_, MOUSE_MOVE, cell(x, y));
+        }
+        pt::mouse(window_, LEFT_UP, cell(x1, y1));
+    }
+
+    void paint_maze() {
+        // Cell size 20, grid size 12, with the arrow keys on the spinners.
+        window_.set_focus(IDC_CELL_SIZE_SPIN);
+        pt::send_keys(window_, "up up up up up");
+        window_.set_focus(IDC_GRID_SIZE_SPIN);
+        pt::send_keys(window_, "down down down down down down down down");
+        check(window_.world().cell_size() == 20 && window_.world().grid_size() == 12,
+              "the spinners did not set cell size 20 and grid size 12");
+        // Walls away from Bob's road (the top two rows and the two columns
+        // on the right stay empty).
+        drag(0, 3, 6, 3);
+        drag(8, 2, 8, 8);
+        drag(2, 5, 6, 5);
+        drag(2, 6, 2, 9);
+        drag(4, 7, 8, 7);
+        drag(0, 11, 5, 11);
+        drag(5, 9, 9, 9);
+        pt::choose_item(window_, IDC_LEFT_KIND, STARTING_POINT);
+        pt::mouse(window_, LEFT_DOWN, cell(0, 0));
+        pt::mouse(window_, LEFT_UP, cell(0, 0));
+        pt::choose_item(window_, IDC_LEFT_KIND, WALL);
+        check(window_.world().bob_x() == 0 && window_.world().bob_y() == 0, "Bob is not on (0, 0)");
+    }
+
+    void type_training_set() {
+        pt::on_next_modal([this](DIALOG& editor) {
+            for (std::size_t i = 0; i < road.size(); ++i) {
+                const LINE& line = road[i];
+                pt::on_next_modal([this, &line, i](DIALOG& item) {
+                    for (int sensor : line.on) {
+                        int box = TrainingSetLine::input_boxes[sensor];
+                        item.set_text(box, "");
+                        pt::type_text(item, box, "01");
+                    }
+                    item.set_text(line.move_box, "");
+                    pt::type_text(item, line.move_box, "01");
+                    if (i == 2)
+                        shoot(item, out_ / "line_item.png");
+                    pt::click(item, IDC_LINE_OK);
+                });
+                pt::click(editor, IDC_TRAINING_ADD);
+            }
+            pt::choose_item(editor, IDC_TRAINING_LIST, 2);
+            shoot(editor, out_ / "training_set_editor.png");
+            prompter_.answer_file((out_ / "examples" / "ORVENet.trn").string());
+            prompter_.answer_message(); // "Saved!"
+            pt::click(editor, IDC_TRAINING_SAVE);
+            pt::click(editor, ID_CANCEL);
+        });
+        pt::choose_menu(window_, IDM_TRAINING_SET_EDITOR);
+    }
+
+    void train() {
+        // The epochs are counted through the idle hook's turns and capped,
+        // so a run that does not learn ends instead of hanging.
+        long epochs = 0;
+        std::function<void()> count_epoch = [&] {
+            if (++epochs == 100000 && window_.network_trainer().running())
+                pt::click(window_, IDC_TRAINER_TRAIN);
+            pt::on_next_turn(count_epoch);
+        };
+        pt::on_next_modal([&](DIALOG& trainer) {
+            for (auto [box, text] : {std::pair{IDC_TRAINER_LEARNING_RATE, "0.25"},
+                                     std::pair{IDC_TRAINER_MOMENTUM, "0.9"},
+                                     std::pair{IDC_TRAINER_TOLERANCE, "0.05"}}) {
+                trainer.set_text(box, "");
+                pt::type_text(trainer, box, text);
+            }
+            pt::on_next_turn(count_epoch);
+            pt::click(trainer, IDC_TRAINER_TRAIN);
+            pt::clear_scripts();
+            shoot(trainer, out_ / "trainer.png");
+            pt::click(trainer, IDC_TRAINER_CLOSE);
+        });
+        pt::choose_menu(window_, IDM_NETWORK_TRAINER);
+        check(epochs < 100000, "the network did not learn the training set");
+        check(window_.network_loaded(), "no trained network reached the main window");
+    }
+
+    void save_files() {
+        prompter_.answer_file((out_ / "examples" / "ORVENet.net").string());
+        pt::choose_menu(window_, IDM_SAVE_NETWORK);
+        prompter_.answer_file((out_ / "examples" / "Layout.txt").string());
+        prompter_.answer_message(); // "Saved!"
+        pt::choose_menu(window_, IDM_SAVE_LAYOUT);
+        for (const char* name : {"ORVENet.trn", "ORVENet.net", "Layout.txt"})
+            check(fs::exists(out_ / "examples" / name), std::string("no ") + name);
+    }
+
+    // Start Network; between two steps the loop takes one turn. Bob walks
+    // east along the top row and down the east edge; the picture is taken on
+    // his way down, then Stop is pressed.
+    void watch_bob() {
+        int turns = 0;
+        bool shot = false;
+        std::function<void()> turn = [&] {
+            now_ += 500; // the step delay passes
+            if (!shot && window_.world().bob_x() == 11 && window_.world().bob_y() == 4) {
+                shoot(window_, out_ / "main_window.png");
+                shot = true;
+                pt::click(window_, IDC_START_STOP);
+            } else if (++turns == 1000) {
+                pt::click(window_, IDC_START_STOP);
+            } else {
+                pt::on_next_turn(turn);
+            }
+        };
+        pt::on_next_turn(turn);
+        pt::click(window_, IDC_START_STOP);
+        pt::clear_scripts();
+        check(shot, "Bob never reached (11, 4)");
+    }
+
+    fs::path out_;
+    std::uint32_t now_ = 5000;
+    APPLICATION app_;
+    pt::SCRIPTED_PROMPTER prompter_;
+    VortleDlg window_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    {
+        STUDIO studio(argv[1]);
+        studio.run();
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,12 @@
+# Installs the build into a temporary prefix and checks what lands there:
+# the program, a valid desktop entry and the hicolor icons at their sizes.
+if(TARGET orve AND TARGET orve_icons)
+  find_program(ORVE_DESKTOP_FILE_VALIDATE desktop-file-validate)
+  add_test(NAME orve_install
+    COMMAND ${CMAKE_COMMAND}
+      -DBUILD_DIR=${CMAKE_BINARY_DIR}
+      -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install_prefix
+      -DVALIDATE=${ORVE_DESKTOP_FILE_VALIDATE}
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/support/check_install.cmake)
+  set_tests_properties(orve_install PROPERTIES TIMEOUT 60)
+endif()
