@@ -8,13 +8,23 @@
 // The virtual operations stand in a fixed slot order that subclasses keep; the
 // virtual destructors come after them, outside the slots.
 
+#include "core/arena.h"
 #include "core/list.h"
 
+#include <cstddef>
 #include <istream>
 #include <memory>
+#include <new>
 #include <ostream>
 
 class BASE_LINK;
+
+// Value and error sets come from allocate_object (a network's arena while it
+// builds, the heap otherwise) and go back the same way.
+struct SET_FREE {
+    void operator()(double* set) const noexcept { ARENA::free_object(set); }
+};
+using VALUE_SET = std::unique_ptr<double[], SET_FREE>;
 
 class BASE_NODE {
 public:
@@ -22,6 +32,11 @@ public:
     BASE_NODE(int value_count, int error_count);
     BASE_NODE(const BASE_NODE&) = delete;
     BASE_NODE& operator=(const BASE_NODE&) = delete;
+
+    // Nodes built while a network builds live in its arena.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t bytes) noexcept;
 
     virtual void run(int mode);    // 1
     virtual void learn(int mode);  // 2
@@ -63,9 +78,9 @@ protected:
 
 private:
     int id;
-    std::unique_ptr<double[]> value_set;
+    VALUE_SET value_set;
     int value_set_size;
-    std::unique_ptr<double[]> error_set;
+    VALUE_SET error_set;
     int error_set_size;
     LIST in_links_;
     LIST out_links_;
@@ -105,6 +120,11 @@ public:
     BASE_LINK(const BASE_LINK&) = delete;
     BASE_LINK& operator=(const BASE_LINK&) = delete;
 
+    // Links built while a network builds live in its arena.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+
     // The id in a field of 4 and a line end, then the value count followed by
     // one space and each value, and a line end.
     virtual void save(std::ostream& out) const; // 1
@@ -139,7 +159,7 @@ protected:
 
 private:
     int id;
-    std::unique_ptr<double[]> value_set;
+    VALUE_SET value_set;
     BASE_NODE* source_node = nullptr;
     BASE_NODE* dest_node = nullptr;
     int value_set_size;

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,8 +75,8 @@ TEST_P(TrainedFile, SavesTheCommittedFileByteForByte) {
         net = open_network_file(data_path(c.from), error);
         ASSERT_TRUE(net) << error;
     } else {
-        net = std::make_unique<GENERIC_BACKPROP_NETWORK>(
-            0.5, 0.9, static_cast<int>(c.sizes.size()), c.sizes.data());
+        net = std::make_unique<GENERIC_BACKPROP_NETWORK>(0.5, 0.9, static_cast<int>(c.sizes.size()),
+                                                         c.sizes.data());
     }
     train(*net, c.epochs);
     const std::string text = network_file_text(*net);
