@@ -151,4 +151,23 @@ TEST(Arena, ALinkOfTheArenaCanBeDisconnectedAndANodeReloaded) {
     delete b;
 }
 
+// Memory given back inside the arena, and the unused rest of a chunk, stay
+// off limits until the arena is released.
+TEST(ArenaDeathTest, UseAfterFreeInsideTheArenaIsCaughtUnderAddressSanitizer) {
+#if defined(__SANITIZE_ADDRESS__)
+    ARENA arena;
+    BASE_LINK* link = nullptr;
+    {
+        ARENA::BUILDING building(arena);
+        link = new BASE_LINK(2);
+    }
+    volatile const char* inside = reinterpret_cast<const char*>(link) + 8;
+    delete link;
+    EXPECT_DEATH((void)*inside, "use-after-poison");
+    arena.release();
+#else
+    GTEST_SKIP() << "needs AddressSanitizer";
+#endif
+}
+
 } // namespace
