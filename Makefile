@@ -34,20 +34,13 @@ bench: deps
 	cmake --build --preset bench -j $(JOBS)
 	@for b in build/bench/bench/*_bench; do echo "== $$b"; "$$b" || exit 1; done
 
-# Each fuzz target for FUZZ_SECONDS (default 60), seeded from its corpus in
-# tests/data; what it finds lands in build/fuzz/findings.
+# Each fuzz target for FUZZ_SECONDS (default 60), seeded from the test
+# fixtures; findings land in build/fuzz/findings.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
-	@mkdir -p build/fuzz/findings
-	@for f in build/fuzz/fuzz/*_fuzz; do \
-	  name=$$(basename $$f _fuzz); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
-	  seeds=tests/data/fuzz/$$name; [ -d $$seeds ] || seeds=; \
-	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
-	    -artifact_prefix=build/fuzz/findings/$$name- $$corpus $$seeds 2>&1 | tail -n 3 || exit 1; \
-	done
+	FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz.sh
 
 clean:
 	rm -rf build

@@ -81,7 +81,11 @@ public:
         if (!tokens_.next(token))
             return ends(what());
         if (!io::parse_int(token, value))
-            return fail("\"" + shown(token) + "\" is not a whole number (" + what() + ")");
+            return fail(std::string("\"")
+                            .append(shown(token))
+                            .append("\" is not a whole number (")
+                            .append(what())
+                            .append(")"));
         return true;
     }
     template <typename WHAT> bool number(WHAT what) {
@@ -90,7 +94,11 @@ public:
             return ends(what());
         double value = 0.0;
         if (!io::parse_double(token, value))
-            return fail("\"" + shown(token) + "\" is not a number (" + what() + ")");
+            return fail(std::string("\"")
+                            .append(shown(token))
+                            .append("\" is not a number (")
+                            .append(what())
+                            .append(")"));
         return true;
     }
     bool fail(const std::string& reason) {
@@ -102,8 +110,8 @@ public:
     bool node(int index, int values, int errors, const char* kind) {
         auto name = [index] { return io::format("node record %d", index + 1); };
         int count = 0;
-        if (!whole(count, [&] { return "the id of " + name(); }) ||
-            !whole(count, [&] { return "the value count of " + name(); }))
+        if (!whole(count, [&] { return std::string("the id of ").append(name()); }) ||
+            !whole(count, [&] { return std::string("the value count of ").append(name()); }))
             return false;
         if (count < values)
             return fail(io::format("%s (%s) has %d values; it needs at least %d", name().c_str(),
@@ -111,7 +119,7 @@ public:
         for (int i = 0; i < count; ++i)
             if (!number([&] { return io::format("value %d of ", i + 1) + name(); }))
                 return false;
-        if (!whole(count, [&] { return "the error count of " + name(); }))
+        if (!whole(count, [&] { return std::string("the error count of ").append(name()); }))
             return false;
         if (count < errors)
             return fail(io::format("%s (%s) has %d errors; it needs at least %d", name().c_str(),
@@ -125,14 +133,16 @@ public:
     bool link(int index) {
         auto name = [index] { return io::format("link record %d", index + 1); };
         int id = 0;
-        return whole(id, [&] { return "the id of " + name(); }) &&
-               number([&] { return "the weight of " + name(); }) &&
-               whole(id, [&] { return "the source node id of " + name(); }) &&
-               whole(id, [&] { return "the destination node id of " + name(); });
+        return whole(id, [&] { return std::string("the id of ").append(name()); }) &&
+               number([&] { return std::string("the weight of ").append(name()); }) &&
+               whole(id, [&] { return std::string("the source node id of ").append(name()); }) &&
+               whole(id, [&] { return std::string("the destination node id of ").append(name()); });
     }
 
 private:
-    bool ends(const std::string& what) { return fail("the file ends before " + what); }
+    bool ends(const std::string& what) {
+        return fail(std::string("the file ends before ").append(what));
+    }
 
     TOKENS tokens_;
     std::string& error_;

@@ -85,10 +85,17 @@ void PATTERN::load(std::istream& in) {
     for (int i = 0; i < out_count_; ++i)
         if (!pattern_text::read_double(in, outputs_[i]))
             return;
-    // Consuming the line feeds here lets the file reader see the end of the
-    // file right after the last record.
-    while (in.peek() == '\n')
+    // Consuming the line ends here lets the file reader see the end of the
+    // file right after the last record. CR is taken with LF so that a file
+    // with CR LF line ends reads like one with LF; blanks and tabs stay.
+    // When the last number ended at the end of the file the stream is at its
+    // end already: peeking again would fail it and lose a complete record.
+    while (in.good()) {
+        int c = in.peek();
+        if (c != '\n' && c != '\r')
+            break;
         in.get();
+    }
 }
 
 void PATTERN::print() const {

@@ -1,0 +1,79 @@
+// Epochs per second of the training run, with an idle hook that does
+// nothing, on a fixed set of 32 patterns with 8 inputs and 4 outputs.
+
+#include "training/trainer.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kEpochsPerRun = 1001; // epochs 0 ... 1000
+
+// The set of the per-pattern training benchmark: pattern p has input i on
+// when ((p >> (i % 5)) + i) is odd, and wants output p % 4.
+void fill_set(TRAINING_SET& set) {
+    for (int p = 0; p < 32; ++p) {
+        double in[8], out[4];
+        for (int i = 0; i < 8; ++i)
+            in[i] = ((p >> (i % 5)) + i) & 1 ? 1.0 : 0.0;
+        for (int o = 0; o < 4; ++o)
+            out[o] = (p % 4) == o ? 1.0 : 0.0;
+        set.append(std::make_unique<PATTERN>(8, 4, p, in, out));
+    }
+}
+
+// Each iteration is one run of 1001 epochs on a fresh network. The tolerance
+// is too small for any output to count as within, so the run would go on for
+// ever; the progress sink ends it at the line for epoch 1000, which stops the
+// run after that epoch without giving the idle hook anything to do.
+void BM_train_network(benchmark::State& state) {
+    TRAINING_SET set;
+    fill_set(set);
+    const int lines_per_run = (kEpochsPerRun - 1) / 100 + 1;
+    for (auto _ : state) {
+        bool running = true;
+        int lines = 0;
+        auto network = train_network(
+            set, 0.5, 0.9, 1e-12, running,
+            [&](const std::string&) {
+                if (++lines == lines_per_run)
+                    running = false;
+            },
+            [] {});
+        benchmark::DoNotOptimize(network->get_value(0));
+    }
+    state.SetItemsProcessed(state.iterations() * kEpochsPerRun);
+}
+
+// Keeps the epochs per second for the summary line.
+class RATE_REPORTER : public benchmark::ConsoleReporter {
+public:
+    double rate = 0.0;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            auto it = run.counters.find("items_per_second");
+            if (it != run.counters.end())
+                rate = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(BM_train_network)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RATE_REPORTER reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\ntrain_network, 8-4-4, 32 patterns, empty idle hook:\n");
+    std::printf("  %.0f epochs per second (%.0f patterns per second)\n", reporter.rate,
+                reporter.rate * 32);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "environment/driver.h"
+
+#include "io/numbers.h"
+#include "learning/backprop.h"
+#include "training/pattern.h"
+
+int best_output(const double outputs[4]) {
+    // Written as "not greater" so that a NaN on either side moves on to the
+    // later index, as a tie does.
+    int c = outputs[0] > outputs[1] ? 0 : 1;
+    if (!(outputs[c] > outputs[2]))
+        c = 2;
+    if (!(outputs[c] > outputs[3]))
+        c = 3;
+    return c;
+}
+
+std::string bob_position_text(const GRID_WORLD& world) {
+    return io::format("Bob's Pos: %02d,%02d", world.bob_x(), world.bob_y());
+}
+
+std::string bad_moves_text(const GRID_WORLD& world) {
+    return io::format("Bad Moves: %d", world.bad_moves());
+}
+
+std::string wall_hits_text(const GRID_WORLD& world) {
+    return io::format("Wall Hits: %.0f", world.wall_hits());
+}
+
+DRIVER::DRIVER(GRID_WORLD& world, DRIVER_HOST& host) : world_(world), host_(host) {}
+
+int DRIVER::step() {
+    const bool on_board = world_.read_sensors();
+    host_.set_sensor_text(world_.sensor_text());
+    if (!on_board)
+        return -1;
+
+    // Asked now, not at the start of the run: the trainer may have handed
+    // over a new network since the last step, and the old one is gone.
+    GENERIC_BACKPROP_NETWORK* network = host_.network();
+    if (!network)
+        return 0;
+
+    const double no_outputs[4] = {};
+    const PATTERN pattern(GRID_WORLD::SENSOR_COUNT, 4, 0, world_.sensor_values(), no_outputs);
+    network->set_inputs(pattern);
+    network->run(0);
+    for (int i = 0; i < 4; ++i)
+        outputs_[i] = network->get_value(i);
+
+    const int best = best_output(outputs_);
+    host_.set_outputs_text(io::format("Prev. Outputs:\r\nNorth = %02.5f\r\nSouth = %02.5f\r\n"
+                                      "East = %02.5f\r\nWest = %02.5f\r\n( %d is best! )",
+                                      outputs_[0], outputs_[1], outputs_[2], outputs_[3], best));
+    return move_bob(best);
+}
+
+int DRIVER::move_bob(int direction) {
+    static constexpr int dx[4] = {0, 0, 1, -1};
+    static constexpr int dy[4] = {-1, 1, 0, 0};
+    if (direction < 0 || direction > 3)
+        return 0;
+
+    const int x = world_.bob_x();
+    const int y = world_.bob_y();
+    const int new_x = x + dx[direction];
+    const int new_y = y + dy[direction];
+    const int n = world_.grid_size();
+    if (new_x < 0 || new_y < 0 || new_x >= n || new_y >= n ||
+        world_.cell(new_x, new_y) != EMPTY_SPACE) {
+        host_.set_status_text(
+            io::format("The neural network has attempted\r\nto make a bad move.\r\n\r\n"
+                       "Network operation has been terminated.\r\n(Attempted move to: %d,%d)",
+                       new_x, new_y));
+        world_.add_bad_move();
+        return 0;
+    }
+
+    host_.set_status_text(
+        io::format("OldX = %d, OldY = %d\r\nNewX = %d, NewY = %d!", x, y, new_x, new_y));
+    // The sensors were read at the start of this step: they describe the
+    // cell Bob leaves.
+    int hits = 0;
+    for (int sensor : {SENSOR_N, SENSOR_E, SENSOR_S, SENSOR_W})
+        if (world_.sensor_value(sensor) == 1.0)
+            ++hits;
+    world_.add_wall_hits(hits);
+    moved_ = true;
+    world_.store_cell(x, y, EMPTY_SPACE);
+    world_.store_cell(new_x, new_y, STARTING_POINT);
+    world_.set_bob(new_x, new_y);
+    return 1;
+}
+
+void DRIVER::start_stop() {
+    if (running_) {
+        // Reached from inside the loop's own pump_one_message below.
+        stop_request_ = true;
+        return;
+    }
+    if (!host_.network()) {
+        host_.message_box({"Can't run network because\nthe network is NOT loaded!", "ERROR!",
+                           message_icon::exclamation});
+        return;
+    }
+    if (!world_.bob_on_board()) {
+        host_.set_start_button_text("MONKEY BOY!!");
+        host_.message_box({"Bob is not on the board!\nThus you cannot run the network!", "ERROR!",
+                           message_icon::exclamation});
+        host_.set_start_button_text("Start Network");
+        return;
+    }
+
+    for (int id : RUN_LOCKED_COMMANDS)
+        host_.enable_command(id, false);
+    int result = 1;
+    stop_request_ = false;
+    running_ = true;
+    moved_ = false;
+    host_.set_start_button_text("Stop Network");
+    std::uint32_t t0 = host_.tick_count();
+
+    // A step's result is drawn once more than the step delay has passed
+    // since the step began; until then the host sleeps in its event loop
+    // (an event, such as a click on Stop, wakes it early). The delay is read
+    // afresh every turn, so the speed button acts from the next wait on.
+    const auto time_left = [&]() -> std::uint32_t {
+        const std::uint32_t elapsed = host_.tick_count() - t0;
+        const auto delay = static_cast<std::uint32_t>(step_delay_);
+        return elapsed > delay ? 0 : delay - elapsed + 1;
+    };
+    while (result != 0 && !stop_request_) {
+        std::uint32_t wait = 0;
+        if (moved_) {
+            wait = time_left();
+            if (wait == 0) {
+                host_.draw_grid();
+                moved_ = false;
+            }
+        } else {
+            t0 = host_.tick_count();
+            result = step();
+            if (moved_)
+                wait = time_left();
+            else if (result < 0)
+                // Bob off the board (Clear and Reset are grayed, so only a
+                // host could bring this about): retry at the step pace
+                // instead of spinning.
+                wait = static_cast<std::uint32_t>(step_delay_);
+        }
+        host_.pump_one_message(wait);
+    }
+
+    host_.draw_grid();
+    for (int id : RUN_LOCKED_COMMANDS)
+        host_.enable_command(id, true);
+    host_.set_start_button_text("Start Network");
+    running_ = false;
+}
+
+void DRIVER::toggle_speed() {
+    if (step_delay_ == FAST_DELAY) {
+        host_.set_speed_button_text("Faster!");
+        step_delay_ = SLOW_DELAY;
+    } else {
+        host_.set_speed_button_text("Slower!");
+        step_delay_ = FAST_DELAY;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The toolkit's application object, the tick counter and the message pump.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Starts the toolkit; one per process, created before any window. The
+// toolkit sets the process locale from the environment; numbers must stay
+// in the C locale, so LC_NUMERIC goes back to "C" right here.
+class APPLICATION {
+public:
+    APPLICATION(); // no command line
+    APPLICATION(int& argc, char** argv);
+    ~APPLICATION();
+    APPLICATION(const APPLICATION&) = delete;
+    APPLICATION& operator=(const APPLICATION&) = delete;
+
+    // The program's version as the toolkit reports it (window managers and
+    // desktop files read it).
+    void set_version(const std::string& version);
+    std::string version() const;
+
+    struct IMPL;
+
+private:
+    std::unique_ptr<IMPL> impl_;
+};
+
+// Milliseconds since an arbitrary start; wraps around like a 32-bit
+// counter, so callers take differences unsigned.
+std::uint32_t tick_count();
+
+// One pass of the message pump: handles the events that are waiting, and
+// returns at once when none are. With a deadline (a tick count), and when
+// the deadline has not passed, it then sleeps until the next event or the
+// deadline, and handles that event. It never spins.
+void pump_messages(std::optional<std::uint32_t> deadline = std::nullopt);
+
+// Seams for the tests: a replacement tick counter and a replacement wait
+// (called with the deadline when pump_messages would sleep). An empty
+// function puts the real one back.
+void set_clock(std::function<std::uint32_t()> clock);
+void set_wait(std::function<void(std::uint32_t deadline)> wait);
+
+} // namespace platform

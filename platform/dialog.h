@@ -1,0 +1,149 @@
+#pragma once
+// A dialog window built from a template, with its controls looked up by id.
+// A window unit derives from DIALOG and overrides the event handlers it
+// needs, so the unit reads like its event table.
+//
+// The window exists from do_modal() (or open()) until the dialog has ended:
+// do_modal() builds the controls, calls on_init_dialog, shows the window,
+// handles events until end_dialog, calls on_destroy and removes the window,
+// then returns the end result. The DIALOG object itself lives on and can be
+// shown again; every showing starts from the template.
+//
+// Keyboard: Escape sends the cancel command (on_cancel) and escape_key_down()
+// is true while that command is handled; Enter presses the focused push
+// button, else the default button, else sends the OK command (on_ok). The
+// close box (and Alt+F4) sends the cancel command with Escape up.
+
+#include <memory>
+#include <string>
+
+#include "platform/surface.h"
+#include "platform/types.h"
+
+namespace platform {
+
+class DIALOG {
+public:
+    DIALOG(const DIALOG_TEMPLATE& dialog_template, DIALOG* parent,
+           const MENU_TEMPLATE* menu = nullptr);
+    virtual ~DIALOG();
+    DIALOG(const DIALOG&) = delete;
+    DIALOG& operator=(const DIALOG&) = delete;
+
+    // Shows the dialog modally; returns the value given to end_dialog. Other
+    // windows' events are handled meanwhile.
+    int do_modal();
+    // Builds and shows the window without waiting (used where the caller
+    // drives the events itself, as the window tests do). end_dialog then
+    // hides it; destroy_window() removes it.
+    void open();
+    // Calls on_destroy and removes the window, if there is one.
+    void destroy_window();
+    void end_dialog(int result);
+    // The window exists and the dialog has not ended.
+    bool is_open() const;
+    // The result given to the last end_dialog; 0 before.
+    int result() const;
+
+    const DIALOG_TEMPLATE& dialog_template() const { return template_; }
+    DIALOG* parent() const { return parent_; }
+
+    // Controls by id. An unknown id is ignored (reads as empty).
+    bool has_control(int id) const;
+    void set_text(int id, const std::string& text); // also a window caption: id 0
+    std::string text(int id) const;
+    void set_focus(int id);
+    int focus_id() const; // -1 when no control of this dialog has the focus
+    void enable(int id, bool on);
+    bool is_enabled(int id) const;
+    // The most characters the user can type into an edit box.
+    void limit_text(int id, int characters);
+    // Replaces an edit box's current selection (an empty one at the caret,
+    // normally the end) with the text, and scrolls to the caret.
+    void replace_selection(int id, const std::string& text);
+    void set_background(int id, COLOR colour);
+
+    // Drop-down lists and list boxes. A list box with the SORTED style keeps
+    // its lines in text order. No selection reads as -1.
+    void clear_list(int id);
+    int add_line(int id, const std::string& text); // index where it landed
+    int line_count(int id) const;
+    std::string line_text(int id, int index) const;
+    int selection(int id) const;
+    void set_selection(int id, int index); // -1 selects nothing
+
+    // Spinners. The position stays within the range.
+    void set_range(int id, int low, int high);
+    void set_position(int id, int position);
+    int position(int id) const;
+
+    // Menu items by command id; a grayed item sends no command.
+    void enable_menu_item(int command, bool on);
+    bool is_menu_item_enabled(int command) const;
+
+    // Geometry, in pixels. The window size is the menu bar and the client
+    // area together (the frame around them belongs to the window manager);
+    // client coordinates start at the top-left corner below the menu bar.
+    RECT dialog_units_to_pixels(const RECT& units) const;
+    SIZE window_size() const;
+    SIZE client_size() const;
+    // A control's rectangle in the dialog's client coordinates.
+    RECT control_rect(int id) const;
+    // Sets the window size, keeping the position and stacking order; the
+    // user cannot resize the window by dragging.
+    void set_window_size(int width, int height);
+    void set_control_size(int id, int width, int height);
+    // Converts a point of the client area to a control's own coordinates.
+    POINT client_to_control(int id, POINT point) const;
+    bool is_minimized() const;
+
+    // Mouse capture: while captured, every mouse event goes to this dialog.
+    void capture_mouse();
+    void release_mouse();
+    bool has_capture() const;
+
+    // Copies the surface into a picture control at (0, 0) in one piece.
+    void show_surface(int id, const SURFACE& surface);
+    // Shows a fixed image in a picture control, centred in it.
+    void set_picture(int id, const SURFACE& surface);
+    void set_icon(const PIXEL_ART& large, const PIXEL_ART& small);
+    // Draws the icon centred in the client area (for a minimized window).
+    void draw_icon_centered(const PIXEL_ART& icon);
+
+    struct IMPL;
+    IMPL* impl() const { return impl_.get(); }
+
+protected:
+    virtual void on_init_dialog() {}
+    virtual void on_command(int /*id*/) {}
+    virtual void on_selection_change(int /*id*/) {}
+    virtual void on_double_click(int /*id*/) {}
+    // A spinner moved to position; `end` is the end-of-scroll notification
+    // that follows every move.
+    virtual void on_vscroll(int /*id*/, int /*position*/, bool /*end*/) {}
+    // Mouse buttons and moves in the client area, in client coordinates.
+    virtual void on_mouse(mouse_event /*event*/, POINT /*point*/) {}
+    // The client area is being painted; the default painting is done.
+    virtual void on_paint() {}
+    // The window's size changed.
+    virtual void on_size() {}
+    // A control received the keyboard focus.
+    virtual void on_focus(int /*id*/) {}
+    virtual void on_destroy() {}
+    virtual void on_ok() { end_dialog(ID_OK); }
+    virtual void on_cancel() { end_dialog(ID_CANCEL); }
+
+private:
+    friend struct IMPL;
+    DIALOG_TEMPLATE template_;
+    MENU_TEMPLATE menu_;
+    bool has_menu_;
+    DIALOG* parent_;
+    std::unique_ptr<IMPL> impl_;
+};
+
+// True while a cancel command sent by the Escape key is being handled. It is
+// tied to the handling of that one key press, so it can never stay set.
+bool escape_key_down();
+
+} // namespace platform

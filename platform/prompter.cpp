@@ -1,0 +1,95 @@
+#include "platform/prompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "platform/qt_impl.h"
+
+namespace platform {
+
+namespace {
+
+QString plain_lines(const std::string& text) {
+    QString s = to_qt(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+// "*.*" means every file, as it does in the classic file dialogs; here a
+// name without a dot would not match it.
+QString filter_entry(const std::string& name, const std::string& pattern) {
+    QString n = to_qt(name), p = to_qt(pattern);
+    QString qt_pattern = p == QStringLiteral("*.*") ? QStringLiteral("*") : p;
+    QString shown = n;
+    QString tail = QStringLiteral("(") + p + QStringLiteral(")");
+    if (shown.endsWith(tail))
+        shown.chop(tail.size());
+    shown = shown.trimmed();
+    return shown + QStringLiteral(" (") + qt_pattern + QStringLiteral(")");
+}
+
+class REAL_PROMPTER final : public PROMPTER {
+public:
+    int message_box(const std::string& text, const std::string& caption, icon_kind icon) override {
+        QMessageBox::Icon kind = QMessageBox::NoIcon;
+        switch (icon) {
+        case ICON_NONE:
+            kind = QMessageBox::NoIcon;
+            break;
+        case ICON_EXCLAMATION:
+            kind = QMessageBox::Warning;
+            break;
+        case ICON_STOP:
+            kind = QMessageBox::Critical;
+            break;
+        case ICON_INFORMATION:
+            kind = QMessageBox::Information;
+            break;
+        }
+        QMessageBox box(kind, to_qt(caption), plain_lines(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+        return ID_OK;
+    }
+
+    std::optional<std::string> choose_file(const FILE_REQUEST& request) override {
+        QFileDialog dialog(QApplication::activeWindow(), to_qt(request.title));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite,
+                         !(request.save && request.confirm_overwrite));
+        QStringList filters;
+        for (const auto& [name, pattern] : request.filters)
+            filters << filter_entry(name, pattern);
+        dialog.setNameFilters(filters);
+        if (request.selected_filter >= 0 && request.selected_filter < filters.size())
+            dialog.selectNameFilter(filters[request.selected_filter]);
+        if (!request.default_extension.empty())
+            dialog.setDefaultSuffix(to_qt(request.default_extension));
+        if (!request.initial_name.empty())
+            dialog.selectFile(to_qt(request.initial_name));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return from_qt(dialog.selectedFiles().first());
+    }
+};
+
+REAL_PROMPTER real_prompter;
+PROMPTER* current = nullptr;
+
+} // namespace
+
+PROMPTER& prompter() {
+    return current ? *current : real_prompter;
+}
+
+PROMPTER* set_prompter(PROMPTER* replacement) {
+    PROMPTER* previous = current;
+    current = replacement;
+    return previous;
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Message boxes and the open and save file dialogs, all through one
+// replaceable prompter: the real one shows the toolkit's dialogs, the tests
+// install a scripted one (platform/testing.h).
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace platform {
+
+struct FILE_REQUEST {
+    bool save = false;
+    std::string title;
+    std::string initial_name;
+    // Pairs of filter name and pattern, for example {"Text File (*.txt)", "*.txt"}.
+    std::vector<std::pair<std::string, std::string>> filters;
+    int selected_filter = 0;        // index into filters
+    std::string default_extension;  // without the dot; added to a name without one
+    bool confirm_overwrite = false; // save only
+};
+
+class PROMPTER {
+public:
+    virtual ~PROMPTER() = default;
+    // Modal; returns when the box is closed, with ID_OK.
+    virtual int message_box(const std::string& text, const std::string& caption,
+                            icon_kind icon) = 0;
+    // The full path chosen, or none when the user cancelled.
+    virtual std::optional<std::string> choose_file(const FILE_REQUEST& request) = 0;
+};
+
+// The prompter in use; the real one unless a test installed another.
+PROMPTER& prompter();
+// Installs a prompter (nullptr puts the real one back); returns the previous.
+PROMPTER* set_prompter(PROMPTER* replacement);
+
+inline int message_box(const std::string& text, const std::string& caption,
+                       icon_kind icon = ICON_NONE) {
+    return prompter().message_box(text, caption, icon);
+}
+inline std::optional<std::string> choose_file(const FILE_REQUEST& request) {
+    return prompter().choose_file(request);
+}
+
+} // namespace platform

@@ -1,0 +1,113 @@
+#pragma once
+// Test seams of the window layer: a scripted prompter, scripts for the next
+// modal dialog and for the next turns of a running loop, and input sent to
+// real controls the way the user would send it.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/prompter.h"
+
+namespace platform::testing {
+
+// Called on a fault a test must not get past (an unscripted message box, file
+// dialog or modal dialog). The default prints the message and aborts the
+// process, which fails the running test at once.
+void set_failure_handler(std::function<void(const std::string&)> handler);
+void fail(const std::string& message);
+
+// One prompter call as the window made it.
+struct PROMPT {
+    bool file = false; // a file dialog, else a message box
+    std::string text, caption;
+    icon_kind icon = ICON_NONE;
+    FILE_REQUEST request; // file dialogs only
+};
+
+// Installs itself for its lifetime. Answers from its script in order; a call
+// that finds no answer of its kind next in the script fails at once. While
+// one exists, a modal dialog that opens without a script (on_next_modal)
+// fails too, instead of waiting for a user who is not there.
+class SCRIPTED_PROMPTER final : public PROMPTER {
+public:
+    SCRIPTED_PROMPTER();
+    ~SCRIPTED_PROMPTER() override;
+
+    // Scripts the next message box (answered with ID_OK) and runs `then`
+    // while the box is "open", if given.
+    void answer_message(std::function<void()> then = {});
+    // Scripts the next file dialog: the path, or none for cancel.
+    void answer_file(std::optional<std::string> path);
+
+    const std::vector<PROMPT>& calls() const { return calls_; }
+    std::size_t unused() const { return script_.size(); }
+    void clear_calls() { calls_.clear(); }
+
+    int message_box(const std::string& text, const std::string& caption, icon_kind icon) override;
+    std::optional<std::string> choose_file(const FILE_REQUEST& request) override;
+
+private:
+    struct ANSWER {
+        bool file = false;
+        std::optional<std::string> path;
+        std::function<void()> then;
+    };
+    std::deque<ANSWER> script_;
+    std::vector<PROMPT> calls_;
+    PROMPTER* previous_ = nullptr;
+};
+
+// What happens when the next modal dialog opens: the action runs with the
+// dialog once it is shown, and must end it. Several calls queue in order.
+void on_next_modal(std::function<void(DIALOG&)> action);
+// Modal dialogs fail at once when opened without a script.
+void set_strict_modals(bool strict);
+bool strict_modals();
+
+// What happens at the next turn of a running loop: each pump_messages()
+// first runs the oldest queued action (a click on Stop, a paint, a
+// hand-over), then handles the waiting events as usual. The action stands
+// for an event that arrived, so that turn does not wait for its deadline.
+void on_next_turn(std::function<void()> action);
+std::size_t queued_turns();
+// Forgets every queued modal and turn script.
+void clear_scripts();
+
+// User input sent as the toolkit's own events to the real controls.
+void click(DIALOG& dialog, int id);            // a push button, if enabled
+void choose_menu(DIALOG& dialog, int command); // a menu item, if enabled
+void mouse(DIALOG& dialog, mouse_event event, POINT client_point);
+void close_box(DIALOG& dialog); // the window's close box
+// Chooses an item of a drop-down list or a line of a list box as a user
+// would (the selection-change handler runs).
+void choose_item(DIALOG& dialog, int id, int index);
+void double_click_line(DIALOG& dialog, int id, int index);
+void type_text(DIALOG& dialog, int id, const std::string& text); // at the caret
+// Clicks into a control, which gives it the focus as a mouse click would.
+void click_into(DIALOG& dialog, int id);
+void minimize(DIALOG& dialog);
+void restore(DIALOG& dialog);
+// Sends a paint of the whole client area now.
+void paint(DIALOG& dialog);
+
+enum key_code { KEY_ESCAPE, KEY_ENTER, KEY_UP, KEY_DOWN, KEY_TAB, KEY_SPACE };
+// A key press and release, sent to the control with the focus (or the
+// window when none has it).
+void press_key(DIALOG& dialog, key_code key);
+
+// What the screen shows: a pixel of a control as it is painted now.
+COLOR control_pixel(DIALOG& dialog, int id, int x, int y);
+// Saves the window as it is painted now to a PNG file; false on failure.
+bool save_window_image(DIALOG& dialog, const std::string& path);
+// The dialog's icon's width, 0 when none is set.
+int icon_width(DIALOG& dialog);
+// The caption of a menu item, with its '&' mnemonic marks.
+std::string menu_item_text(DIALOG& dialog, int command);
+// The top-level menu titles.
+std::vector<std::string> menu_titles(DIALOG& dialog);
+
+} // namespace platform::testing

@@ -1,0 +1,121 @@
+#pragma once
+// The plain data of the window layer: colours, dialog and menu templates and
+// the small enums the window units pass around. No toolkit type appears here,
+// so the window units never see one.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Command ids of the two standard dialog buttons.
+constexpr int ID_OK = 1;
+constexpr int ID_CANCEL = 2;
+
+struct COLOR {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const COLOR&, const COLOR&) = default;
+};
+
+constexpr COLOR rgb(int r, int g, int b) {
+    return COLOR{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                 static_cast<std::uint8_t>(b)};
+}
+// The stock brushes and pens.
+constexpr COLOR STOCK_BLACK = rgb(0, 0, 0);
+constexpr COLOR STOCK_WHITE = rgb(255, 255, 255);
+
+enum control_kind {
+    LABEL,        // left-aligned static text
+    LABEL_CENTER, // centred static text
+    LABEL_RIGHT,  // right-aligned static text
+    GROUP_BOX,
+    EDIT,           // edit box; see the EDIT styles below
+    BUTTON,         // push button
+    DEFAULT_BUTTON, // push button that Enter presses
+    DROP_DOWN,      // drop-down list (no typing)
+    LIST_BOX,       // list box of lines
+    SPINNER,        // up-down control
+    BLACK_FRAME,    // picture control: a black frame, or the surface copied into it
+    PICTURE,        // picture control for a fixed image
+};
+
+// Style flags, combined with |.
+enum control_style : unsigned {
+    NONE = 0,
+    READ_ONLY = 1u << 0,   // edit box: no typing
+    MULTILINE = 1u << 1,   // edit box: several lines ("\r\n" between them)
+    CENTERED = 1u << 2,    // edit box: centred text
+    VSCROLL = 1u << 3,     // edit box, list box: vertical scroll bar
+    HSCROLL = 1u << 4,     // edit box: scrolls horizontally
+    SORTED = 1u << 5,      // list box: lines kept in text order
+    DIGITS_ONLY = 1u << 6, // edit box: accepts digits only
+    SUNKEN = 1u << 7,      // label, picture: sunken edge
+    ARROW_KEYS = 1u << 8,  // spinner: up and down arrow keys move it
+};
+
+// One control of a template; position and size are in dialog units.
+struct CONTROL_TEMPLATE {
+    int id = 0;
+    control_kind kind = LABEL;
+    std::string text;
+    int x = 0, y = 0, width = 0, height = 0;
+    unsigned style = NONE;
+    std::vector<std::string> items = {}; // drop-down list items, in order
+};
+
+// A dialog as data: the caption, the size in dialog units, the font and the
+// controls. Dialog units are converted with the font's average character
+// width / 4 horizontally and its height / 8 vertically.
+struct DIALOG_TEMPLATE {
+    int id = 0;
+    std::string caption;
+    int width = 0, height = 0;
+    std::vector<CONTROL_TEMPLATE> controls;
+    std::string font = "MS Sans Serif";
+    int point_size = 8;
+    bool minimize_box = false;
+};
+
+// A menu item with command 0 is a separator.
+struct MENU_ITEM {
+    std::string text;
+    int command = 0;
+};
+struct MENU {
+    std::string text;
+    std::vector<MENU_ITEM> items;
+};
+struct MENU_TEMPLATE {
+    int id = 0;
+    std::vector<MENU> menus;
+};
+
+// Message box icons.
+enum icon_kind { ICON_NONE, ICON_EXCLAMATION, ICON_STOP, ICON_INFORMATION };
+
+// What a mouse event was.
+enum mouse_event { LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, MOUSE_MOVE };
+
+struct POINT {
+    int x = 0, y = 0;
+    friend bool operator==(const POINT&, const POINT&) = default;
+};
+struct SIZE {
+    int width = 0, height = 0;
+    friend bool operator==(const SIZE&, const SIZE&) = default;
+};
+struct RECT {
+    int left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const RECT&, const RECT&) = default;
+};
+
+// An image as rows of characters, each naming a palette colour ('.' or any
+// character not in the palette is transparent). Used for icons.
+struct PIXEL_ART {
+    std::vector<std::string> rows;
+    std::vector<std::pair<char, COLOR>> palette;
+};
+
+} // namespace platform

@@ -1,0 +1,279 @@
+#include "training/training_set.h"
+
+#include "io/save_file.h"
+#include "tests/support/test_support.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orve_test::read_file;
+using orve_test::write_file;
+
+// Two records as the writer writes them.
+const std::string R1 = "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\n";
+const std::string R2 = "7\t0\t1\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\n";
+
+std::unique_ptr<PATTERN> make(int id, double fill = 0.0) {
+    double in[8], out[4];
+    for (int i = 0; i < 8; ++i)
+        in[i] = fill + i;
+    for (int j = 0; j < 4; ++j)
+        out[j] = fill - j;
+    return std::make_unique<PATTERN>(8, 4, id, in, out);
+}
+
+std::string saved(const TRAINING_SET& set) {
+    std::ostringstream out;
+    set.save(out);
+    return out.str();
+}
+
+std::vector<int> ids(const TRAINING_SET& set) {
+    std::vector<int> v;
+    for (int i = 0; i < set.count(); ++i)
+        v.push_back(set.pattern_at(i).get_id());
+    return v;
+}
+
+// The editor's Add: the new pattern's id is the count at that moment.
+bool add(TRAINING_SET& set) { return set.append(make(set.count())); }
+
+TEST(TrainingSetFile, WrittenByteForByte) {
+    TRAINING_SET set;
+    const double in1[8] = {1, 0, 0, 0, 0, 0, 0, 1}, out1[4] = {1, 0, 0, 0};
+    const double in2[8] = {0.5, 0.1234567, 99, 0, 1e-5, 0, 0, 2}, out2[4] = {0, 1, 0.25, 0};
+    set.append(std::make_unique<PATTERN>(8, 4, 3, in1, out1));
+    set.append(std::make_unique<PATTERN>(8, 4, 0, in2, out2));
+    orve_test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(save_training_set_file(set, dir.file("ORVENet.trn"), error)) << error;
+    EXPECT_EQ(read_file(dir.file("ORVENet.trn")),
+              "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\n"
+              "0\t0.5\t0.123457\t99\t0\t1e-05\t0\t0\t2\t0\t1\t0.25\t0\n");
+}
+
+TEST(TrainingSetFile, ReadByCountingNumbers) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string read; // the set written out again after loading
+    };
+    const Case cases[] = {
+        {"empty file", "", ""},
+        {"two records", R1 + R2, R1 + R2},
+        {"missing line end", R1 + R2.substr(0, R2.size() - 1), R1 + R2},
+        {"trailing blank lines", R1 + R2 + "\n\n\n", R1 + R2},
+        {"last line of blanks", R1 + R2 + " \t \n", R1 + R2},
+        {"last line of blanks without line end", R1 + "  ", R1},
+        {"blank line between records", R1 + "\n \n" + R2, R1 + R2},
+        {"record over two lines", "3\t1\t0\t0\t0\t0\n0\t0\t1\t1\t0\t0\t0\n" + R2, R1 + R2},
+        {"extra numbers start the next record",
+         "3 1 0 0 0 0 0 0 1 1 0 0 0 7 0 1\n0 0 0 0 0 0 0 1 0 0\n", R1 + R2},
+        {"CR LF line ends", "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\r\n"
+                            "7\t0\t1\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\r\n\r\n",
+         R1 + R2},
+        {"malformed record ends reading", R1 + "8\t1\tx\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\n" + R2, R1},
+        {"incomplete last record", R1 + R2 + "8 1 0 0 0\n", R1 + R2},
+        {"ids kept as the file has them", "5 0 0 0 0 0 0 0 0 0 0 0 0\n5 0 0 0 0 0 0 0 0 0 0 0 0\n"
+                                          "-2 0 0 0 0 0 0 0 0 0 0 0 0\n",
+         "5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
+         "-2\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"},
+        {"values rounded to six digits", "1 0.5 0.1234567 1e2 -0.25 0 0 0 0 0 0 0 0\n",
+         "1\t0.5\t0.123457\t100\t-0.25\t0\t0\t0\t0\t0\t0\t0\t0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRAINING_SET set;
+        std::istringstream in(c.text);
+        EXPECT_TRUE(set.load(in));
+        EXPECT_EQ(saved(set), c.read);
+    }
+}
+
+TEST(TrainingSetFile, LoadAppendsToWhatIsThere) {
+    TRAINING_SET set;
+    set.append(make(40));
+    std::istringstream in(R1 + R2);
+    set.load(in);
+    EXPECT_EQ(ids(set), (std::vector<int>{40, 3, 7}));
+}
+
+TEST(TrainingSetFile, SaveAndOpenGiveTheSameSet) {
+    TRAINING_SET set;
+    for (int i = 0; i < 5; ++i)
+        set.append(make(10 - i, 0.5 * i));
+    orve_test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(save_training_set_file(set, dir.file("a.trn"), error)) << error;
+
+    TRAINING_SET back;
+    bool full = true;
+    ASSERT_TRUE(open_training_set_file(back, dir.file("a.trn"), full));
+    EXPECT_FALSE(full);
+    ASSERT_EQ(back.count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(back.pattern_at(i).get_id(), 10 - i);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(back.pattern_at(i).in_value(k), set.pattern_at(i).in_value(k));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(back.pattern_at(i).out_value(k), set.pattern_at(i).out_value(k));
+    }
+}
+
+TEST(TrainingSetFile, OpeningTheSameFileTwiceHoldsEachRecordTwice) {
+    bool full = true;
+    TRAINING_SET set;
+    ASSERT_TRUE(open_training_set_file(set, orve_test::data_path("trn/crlf.trn"), full));
+    ASSERT_TRUE(open_training_set_file(set, orve_test::data_path("trn/crlf.trn"), full));
+    EXPECT_FALSE(full);
+    EXPECT_EQ(saved(set), R1 + R2 + R1 + R2);
+}
+
+TEST(TrainingSetFile, OpenFailsOnlyWhenTheFileCannotBeOpened) {
+    orve_test::TempDir dir;
+    TRAINING_SET set;
+    set.append(make(1));
+    bool full = true;
+    EXPECT_FALSE(open_training_set_file(set, dir.file("missing.trn"), full));
+    EXPECT_FALSE(open_training_set_file(set, dir.path(), full));
+    EXPECT_EQ(set.count(), 1);
+
+    write_file(dir.file("junk.trn"), "not a training set\n");
+    EXPECT_TRUE(open_training_set_file(set, dir.file("junk.trn"), full));
+    EXPECT_FALSE(full);
+    EXPECT_EQ(set.count(), 1);
+}
+
+TEST(TrainingSetFile, FailedSaveLeavesTheOldFileAndSaysWhy) {
+    orve_test::TempDir dir;
+    std::string path = dir.file("a.trn");
+    write_file(path, R1);
+    TRAINING_SET set;
+    set.append(make(9));
+    io::set_save_fault_hook([](io::save_step step) { return step == io::save_step::write ? ENOSPC : 0; });
+    std::string error;
+    EXPECT_FALSE(save_training_set_file(set, path, error));
+    io::set_save_fault_hook(nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(read_file(path), R1);
+}
+
+TEST(TrainingSetFile, DecimalCommaLocaleChangesNothing) {
+    TRAINING_SET set;
+    const double in[8] = {0.5, 0.1234567, 99, 1e-5, -2.75, 0, 1, 1e300}, out[4] = {0.25, 0, 1, 0.999};
+    set.append(std::make_unique<PATTERN>(8, 4, 12, in, out));
+    orve_test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(save_training_set_file(set, dir.file("c.trn"), error)) << error;
+
+    orve_test::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why();
+    ASSERT_TRUE(save_training_set_file(set, dir.file("comma.trn"), error)) << error;
+    EXPECT_EQ(read_file(dir.file("comma.trn")), read_file(dir.file("c.trn")));
+
+    TRAINING_SET back;
+    bool full = true;
+    ASSERT_TRUE(open_training_set_file(back, dir.file("comma.trn"), full));
+    ASSERT_EQ(back.count(), 1);
+    EXPECT_EQ(back.pattern_at(0).in_value(0), 0.5);
+    EXPECT_EQ(back.pattern_at(0).in_value(4), -2.75);
+    EXPECT_EQ(back.pattern_at(0).out_value(0), 0.25);
+}
+
+TEST(TrainingSet, RemoveMovesLaterPatternsDownAndKeepsIds) {
+    TRAINING_SET set;
+    for (int i = 0; i < 6; ++i)
+        add(set);
+    EXPECT_EQ(set.pattern_at(5).get_id(), 5);
+
+    set.remove_at(0);
+    ASSERT_EQ(set.count(), 5);
+    EXPECT_EQ(set.pattern_at(4).get_id(), 5);
+
+    add(set); // takes id 5 again: ids may repeat
+    EXPECT_EQ(ids(set), (std::vector<int>{1, 2, 3, 4, 5, 5}));
+
+    set.remove_at(2);
+    EXPECT_EQ(ids(set), (std::vector<int>{1, 2, 4, 5, 5}));
+    set.remove_at(4); // the last one
+    EXPECT_EQ(ids(set), (std::vector<int>{1, 2, 4, 5}));
+    set.remove_at(4); // beyond the set: nothing
+    set.remove_at(-1);
+    EXPECT_EQ(ids(set), (std::vector<int>{1, 2, 4, 5}));
+
+    add(set);
+    EXPECT_EQ(ids(set), (std::vector<int>{1, 2, 4, 5, 4}));
+}
+
+TEST(TrainingSet, ClearEmptiesTheSetForReuse) {
+    TRAINING_SET set;
+    for (int i = 0; i < 3; ++i)
+        add(set);
+    set.clear();
+    EXPECT_EQ(set.count(), 0);
+    EXPECT_EQ(saved(set), "");
+    add(set);
+    EXPECT_EQ(ids(set), (std::vector<int>{0}));
+}
+
+TEST(TrainingSet, FullSetRefusesAppend) {
+    TRAINING_SET set;
+    for (int i = 0; i < TRAINING_SET::capacity; ++i)
+        ASSERT_TRUE(add(set)) << i;
+    EXPECT_TRUE(set.full());
+    EXPECT_FALSE(set.append(make(5000)));
+    EXPECT_EQ(set.count(), 1000);
+    EXPECT_EQ(set.pattern_at(999).get_id(), 999);
+
+    set.remove_at(0);
+    EXPECT_FALSE(set.full());
+    EXPECT_TRUE(add(set));
+}
+
+TEST(TrainingSet, LoadStopsWhenTheSetIsFull) {
+    struct Case {
+        const char* name;
+        int before;         // patterns in the set before the file is read
+        std::string text;
+        bool reported_full; // records were left over
+        std::vector<int> last_ids;
+    };
+    const std::string R3 = "11 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    const Case cases[] = {
+        {"records left over", 998, R1 + R2 + R3, true, {997, 3, 7}},
+        {"exactly filled", 997, R1 + R2 + R3, false, {3, 7, 11}},
+        {"already full", 1000, R1, true, {997, 998, 999}},
+        {"already full, nothing to read", 1000, "\n\n", false, {997, 998, 999}},
+        {"already full, malformed file", 1000, "x y z\n", false, {997, 998, 999}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRAINING_SET set;
+        for (int i = 0; i < c.before; ++i)
+            add(set);
+        std::istringstream in(c.text);
+        EXPECT_EQ(set.load(in), !c.reported_full);
+        ASSERT_EQ(set.count(), 1000);
+        std::vector<int> all = ids(set);
+        EXPECT_EQ(std::vector<int>(all.end() - 3, all.end()), c.last_ids);
+    }
+
+    // Through the file: the flag reaches the caller.
+    orve_test::TempDir dir;
+    write_file(dir.file("three.trn"), R1 + R2 + R3);
+    TRAINING_SET set;
+    for (int i = 0; i < 999; ++i)
+        add(set);
+    bool full = false;
+    ASSERT_TRUE(open_training_set_file(set, dir.file("three.trn"), full));
+    EXPECT_TRUE(full);
+    EXPECT_EQ(set.pattern_at(999).get_id(), 3);
+}
+
+} // namespace

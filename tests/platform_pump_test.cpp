@@ -1,0 +1,98 @@
+// The message pump with the replaceable clock and wait, and the scripted
+// turns of a running loop.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/testing.h"
+#include "tests/support/test_support.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+class PlatformPump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_clock([this] { return now; });
+        set_wait([this](std::uint32_t deadline) {
+            waits.push_back(deadline);
+            now = deadline;
+        });
+    }
+    void TearDown() override {
+        set_clock({});
+        set_wait({});
+        platform::testing::clear_scripts();
+    }
+    APPLICATION app;
+    std::uint32_t now = 1000;
+    std::vector<std::uint32_t> waits;
+};
+
+TEST_F(PlatformPump, WaitsUntilAFutureDeadlineOnly) {
+    pump_messages();
+    EXPECT_TRUE(waits.empty()); // no deadline: never waits
+    pump_messages(900u);
+    pump_messages(1000u);
+    EXPECT_TRUE(waits.empty()); // past or now: returns at once
+    pump_messages(1401u);
+    EXPECT_EQ(waits, (std::vector<std::uint32_t>{1401u}));
+    EXPECT_EQ(tick_count(), 1401u);
+}
+
+TEST_F(PlatformPump, DeadlinesAcrossTheCounterWrap) {
+    now = 0xFFFFFF00u;
+    pump_messages(0x00000010u); // 0x110 ms ahead, past the wrap
+    EXPECT_EQ(waits.size(), 1u);
+    now = 0x00000020u;
+    pump_messages(0xFFFFFFF0u); // already behind
+    EXPECT_EQ(waits.size(), 1u);
+}
+
+TEST_F(PlatformPump, EachTurnRunsTheNextScriptedAction) {
+    std::vector<int> ran;
+    platform::testing::on_next_turn([&] { ran.push_back(1); });
+    platform::testing::on_next_turn([&] { ran.push_back(2); });
+    EXPECT_EQ(platform::testing::queued_turns(), 2u);
+    pump_messages();
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+    pump_messages(now + 10); // the action is an event: it ends the wait
+    EXPECT_TRUE(waits.empty());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    pump_messages(now + 10); // nothing queued: waits again
+    EXPECT_EQ(waits.size(), 1u);
+    EXPECT_EQ(platform::testing::queued_turns(), 0u);
+}
+
+TEST(PlatformClock, RealTicksMoveForward) {
+    APPLICATION app;
+    std::uint32_t a = tick_count();
+    std::uint32_t b = tick_count();
+    EXPECT_LE(static_cast<std::int32_t>(a - b), 0);
+}
+
+TEST(PlatformLocale, NumbersStayInTheCLocale) {
+    // The toolkit takes the locale from the environment at start-up; a
+    // decimal-comma environment must not change how numbers print.
+    orve_test::DecimalCommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << comma.why();
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    std::setlocale(LC_ALL, "C");
+    APPLICATION app;
+    EXPECT_EQ(std::string(std::localeconv()->decimal_point), ".");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", 0.5);
+    EXPECT_STREQ(text, "0.5");
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// Every save of the program failing at every step: through the save helper's
+// seam (creating, writing to a full disk, flushing, renaming) and for real (a
+// folder as the target, a folder that does not exist, a full file system).
+// Each time the user is told in the program's words, nothing is reported as
+// saved, the old file keeps every byte and what the program holds stays.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/mount.h>
+
+#include "environment/layout_file.h"
+#include "io/save_file.h"
+#include "learning/backprop.h"
+#include "learning/network_file.h"
+#include "platform/application.h"
+#include "platform/testing.h"
+#include "tests/support/test_support.h"
+#include "ui/VortleDlg.h"
+#include "ui/resource.h"
+
+using namespace platform;
+namespace pt = platform::testing;
+using orve_test::read_file;
+using orve_test::TempDir;
+using orve_test::write_file;
+
+namespace {
+
+const char old_contents[] = "the old file\n";
+
+// How a save is made to fail, and where it writes.
+struct FAULT {
+    const char* name;
+    io::save_step step; // injected with errno `err` when err != 0
+    int err;
+    enum { seam, folder_target, missing_folder } where;
+};
+
+const FAULT faults[] = {
+    {"create", io::save_step::create, ENOSPC, FAULT::seam},
+    {"write (disk full)", io::save_step::write, ENOSPC, FAULT::seam},
+    {"flush", io::save_step::flush, EIO, FAULT::seam},
+    {"rename", io::save_step::rename, EXDEV, FAULT::seam},
+    {"target is a folder", io::save_step::check, 0, FAULT::folder_target},
+    {"folder does not exist", io::save_step::check, 0, FAULT::missing_folder},
+};
+
+// What one save command is and how the test checks it.
+struct SAVE_COMMAND {
+    const char* name;
+    int command;
+    const char* message;
+    icon_kind icon;
+};
+
+const SAVE_COMMAND saves[] = {
+    {"Save Network", IDM_SAVE_NETWORK, "Unable to save to file!", ICON_STOP},
+    {"Save Layout", IDM_SAVE_LAYOUT, "Could not open file!", ICON_STOP},
+};
+
+class SaveFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_clock([this] { return now; });
+        set_wait([this](std::uint32_t deadline) { now = deadline; });
+        window.open();
+        // Something to save: a network loaded from a file and a painted grid.
+        const int sizes[3] = {8, 4, 4};
+        GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 3, sizes);
+        std::string source = dir.file("source.net");
+        std::string error;
+        ASSERT_TRUE(save_network_file(net, source, error)) << error;
+        prompter.answer_file(source);
+        pt::choose_menu(window, IDM_OPEN_NETWORK);
+        ASSERT_NE(window.loaded_network(), nullptr);
+        window.world().set_cell(3, 4, WALL);
+        window.world().set_cell(5, 6, STARTING_POINT);
+        prompter.clear_calls();
+    }
+    void TearDown() override {
+        set_clock({});
+        set_wait({});
+        io::set_save_fault_hook({});
+        pt::clear_scripts();
+    }
+
+    // What the window holds that a save must not change.
+    std::string held() {
+        return network_file_text(*window.loaded_network()) + layout_text(window.world()) +
+               window.text(IDC_STATUS_BOX);
+    }
+
+    // Runs the command with `path` chosen and checks that it failed cleanly.
+    void expect_clean_failure(const SAVE_COMMAND& save, const std::string& path,
+                              const std::string& old_file, const std::string& label) {
+        SCOPED_TRACE(std::string(save.name) + ", " + label);
+        std::string before = held();
+        prompter.clear_calls();
+        prompter.answer_file(path);
+        prompter.answer_message();
+        pt::choose_menu(window, save.command);
+        ASSERT_EQ(prompter.calls().size(), 2u);
+        const pt::PROMPT& box = prompter.calls().back();
+        EXPECT_EQ(box.text, save.message);
+        EXPECT_EQ(box.caption, "ERROR!");
+        EXPECT_EQ(box.icon, save.icon);
+        EXPECT_NE(window.text(IDC_STATUS_BOX), "Neural Network Saved");
+        EXPECT_EQ(held(), before);
+        if (!old_file.empty()) {
+            EXPECT_EQ(read_file(old_file), old_contents);
+        }
+        // No half-written file is left beside the target.
+        std::error_code ec;
+        for (auto& entry : std::filesystem::directory_iterator(dir.path(), ec)) {
+            EXPECT_EQ(entry.path().filename().string().rfind(".", 0), std::string::npos)
+                << entry.path();
+        }
+    }
+
+    std::uint32_t now = 5000;
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+    TempDir dir;
+};
+
+TEST_F(SaveFaults, EverySaveFailsCleanlyAtEveryStep) {
+    for (const SAVE_COMMAND& save : saves) {
+        for (const FAULT& fault : faults) {
+            std::string path = dir.file("target");
+            std::string old_file;
+            io::set_save_fault_hook({});
+            std::filesystem::remove_all(path);
+            switch (fault.where) {
+            case FAULT::seam:
+                write_file(path, old_contents);
+                old_file = path;
+                io::set_save_fault_hook([fault](io::save_step step) {
+                    return step == fault.step ? fault.err : 0;
+                });
+                break;
+            case FAULT::folder_target:
+                std::filesystem::create_directory(path);
+                break;
+            case FAULT::missing_folder:
+                path = dir.file("no such folder/target");
+                break;
+            }
+            expect_clean_failure(save, path, old_file, fault.name);
+        }
+    }
+}
+
+// A real full file system: a small tmpfs, filled up, holding the old file.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& where) : where_(where) {
+        std::filesystem::create_directory(where_);
+        if (::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            why_ = std::string("cannot mount a small file system here: ") + std::strerror(errno);
+            return;
+        }
+        mounted_ = true;
+        write_file(where_ + "/old", old_contents);
+        // Fill what is left, a page at a time, until the file system refuses.
+        std::FILE* filler = std::fopen((where_ + "/filler").c_str(), "wb");
+        std::string page(4096, 'x');
+        while (filler && std::fwrite(page.data(), 1, page.size(), filler) == page.size() &&
+               std::fflush(filler) == 0) {
+        }
+        if (filler)
+            std::fclose(filler);
+    }
+    ~FullDisk() {
+        if (mounted_)
+            ::umount(where_.c_str());
+    }
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+
+private:
+    std::string where_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
+TEST_F(SaveFaults, AFullFileSystemLeavesTheOldFile) {
+    FullDisk disk(dir.file("small"));
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    for (const SAVE_COMMAND& save : saves)
+        expect_clean_failure(save, dir.file("small/old"), dir.file("small/old"), "full disk");
+}
+
+} // namespace

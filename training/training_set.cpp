@@ -1,0 +1,75 @@
+#include "training/training_set.h"
+
+#include "io/save_file.h"
+
+#include <cassert>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+const PATTERN& TRAINING_SET::pattern_at(int position) const {
+    assert(position >= 0 && position < count_);
+    return *slots_[position];
+}
+
+PATTERN& TRAINING_SET::pattern_at(int position) {
+    assert(position >= 0 && position < count_);
+    return *slots_[position];
+}
+
+bool TRAINING_SET::append(std::unique_ptr<PATTERN> pattern) {
+    if (!pattern || full())
+        return false;
+    slots_[count_++] = std::move(pattern);
+    return true;
+}
+
+void TRAINING_SET::remove_at(int position) {
+    if (position < 0 || position >= count_)
+        return;
+    for (int i = position; i + 1 < count_; ++i)
+        slots_[i] = std::move(slots_[i + 1]);
+    slots_[--count_].reset();
+}
+
+void TRAINING_SET::clear() {
+    for (int i = 0; i < count_; ++i)
+        slots_[i].reset();
+    count_ = 0;
+}
+
+void TRAINING_SET::save(std::ostream& out) const {
+    for (int i = 0; i < count_; ++i)
+        slots_[i]->save(out);
+}
+
+bool TRAINING_SET::load(std::istream& in) {
+    while (in.good()) {
+        auto pattern = std::make_unique<PATTERN>(8, 4, in);
+        if (in.fail())
+            return true;
+        if (!append(std::move(pattern)))
+            return false;
+    }
+    return true;
+}
+
+bool save_training_set_file(const TRAINING_SET& set, const std::string& path, std::string& error) {
+    std::ostringstream text;
+    set.save(text);
+    return io::save_file(path, text.str(), error);
+}
+
+bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full) {
+    full = false;
+    // A folder opens as a stream on Linux but holds no text to read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        return false;
+    full = !set.load(in);
+    return true;
+}

@@ -1,0 +1,613 @@
+#include "ui/VortleDlg.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "environment/layout_file.h"
+#include "io/numbers.h"
+#include "learning/network_file.h"
+#include "platform/application.h"
+#include "platform/prompter.h"
+#include "ui/art.h"
+#include "ui/resource.h"
+
+using namespace platform;
+
+const DIALOG_TEMPLATE vortle_template{
+    IDD_VORTLE_DIALOG,
+    "ORVE",
+    186,
+    242,
+    {{IDC_ENVIRONMENT_GROUP, GROUP_BOX, "Environment Settings", 7, 7, 161, 66},
+     {IDC_LEFT_LABEL, LABEL, "Left Mouse Button:", 13, 17, 61, 8},
+     {IDC_LEFT_KIND,
+      DROP_DOWN,
+      "",
+      13,
+      25,
+      73,
+      55,
+      NONE,
+      {"Empty Space", "Wall", "Starting Point"}},
+     {IDC_RIGHT_LABEL, LABEL, "Right Mouse Button:", 13, 44, 66, 8},
+     {IDC_RIGHT_KIND,
+      DROP_DOWN,
+      "",
+      13,
+      54,
+      73,
+      50,
+      NONE,
+      {"Empty Space", "Wall", "Starting Point"}},
+     {IDC_CELL_SIZE_LABEL, LABEL, "Cell Size:", 97, 27, 30, 8},
+     {IDC_CELL_SIZE_BOX, EDIT, "", 130, 24, 22, 14, READ_ONLY},
+     {IDC_CELL_SIZE_SPIN, SPINNER, "", 152, 24, 11, 14, ARROW_KEYS},
+     {IDC_GRID_SIZE_LABEL, LABEL, "Grid Size", 98, 56, 29, 8},
+     {IDC_GRID_SIZE_BOX, EDIT, "", 130, 53, 22, 14, READ_ONLY},
+     {IDC_GRID_SIZE_SPIN, SPINNER, "", 152, 53, 11, 14, ARROW_KEYS},
+     {IDC_START_STOP, BUTTON, "Start Network", 7, 76, 74, 14},
+     {IDC_SHOW_GRID, BUTTON, "Show Grid >>", 94, 76, 74, 14},
+     {IDC_INFO_GROUP, GROUP_BOX, "Neural Net Info Center", 7, 94, 161, 141},
+     {IDC_SENSOR_BOX, EDIT, "", 14, 105, 70, 36, READ_ONLY | MULTILINE | CENTERED},
+     {IDC_OUTPUTS_BOX, EDIT, "", 88, 105, 73, 52, READ_ONLY | MULTILINE | CENTERED},
+     {IDC_BOB_LABEL, LABEL_CENTER, "Bob:", 14, 144, 70, 13, SUNKEN},
+     {IDC_STATUS_BOX, EDIT, "", 14, 161, 148, 47, READ_ONLY | MULTILINE | VSCROLL},
+     {IDC_BAD_MOVES, LABEL, "Bad Moves: ", 14, 211, 100, 8},
+     {IDC_WALL_HITS, LABEL, "Wall Hits: ", 14, 222, 100, 8},
+     {IDC_SPEED, BUTTON, "Faster!", 122, 215, 40, 14},
+     {IDC_GRID_PICTURE, BLACK_FRAME, "", 178, 7, 2, 228}},
+    "MS Sans Serif",
+    8,
+    true};
+
+const MENU_TEMPLATE vortle_menu{
+    IDR_MAIN_MENU,
+    {{"&File", {{"&About ORVE", IDM_ABOUT}, {"E&xit", IDM_EXIT}}},
+     {"Network", {{"&Open Network", IDM_OPEN_NETWORK}, {"&Save Network", IDM_SAVE_NETWORK}}},
+     {"&Training Set",
+      {{"Training Set Editor", IDM_TRAINING_SET_EDITOR}, {"Network Trainer", IDM_NETWORK_TRAINER}}},
+     {"&Grid",
+      {{"&Open Layout", IDM_OPEN_LAYOUT},
+       {"&Save Layout", IDM_SAVE_LAYOUT},
+       {"", 0},
+       {"&Clear", IDM_CLEAR},
+       {"&Reset", IDM_RESET}}}}};
+
+namespace {
+
+constexpr COLOR green = rgb(0, 255, 0);  // Bob's cell
+constexpr COLOR cyan = rgb(0, 255, 255); // the two size boxes
+
+const char* const no_network_text = "No neural network currently loaded.";
+
+const std::vector<std::pair<std::string, std::string>> network_filters = {
+    {"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}, {"Network File (*.net)", "*.net"}};
+const std::vector<std::pair<std::string, std::string>> layout_filters = {
+    {"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}};
+
+icon_kind platform_icon(message_icon icon) {
+    switch (icon) {
+    case message_icon::exclamation:
+        return ICON_EXCLAMATION;
+    case message_icon::stop:
+        return ICON_STOP;
+    case message_icon::information:
+        return ICON_INFORMATION;
+    case message_icon::none:
+        break;
+    }
+    return ICON_NONE;
+}
+
+// A file the user chose that cannot be read at all (missing, unreadable, a
+// folder).
+bool readable_file(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
+    std::ifstream in(path);
+    return static_cast<bool>(in);
+}
+
+} // namespace
+
+VortleDlg::VortleDlg()
+    : DIALOG(vortle_template, nullptr, &vortle_menu), driver_(world_, *this), about_(this) {}
+
+VortleDlg::~VortleDlg() {
+    destroy_window();
+}
+
+// ---- initialisation ----------------------------------------------------------
+
+void VortleDlg::on_init_dialog() {
+    set_icon(art::icon_large(), art::icon_small());
+
+    init_grid_view();
+
+    // The brushes of Bob's cell and of the size boxes are plain colours here;
+    // the info boxes are white.
+    set_background(IDC_CELL_SIZE_BOX, cyan);
+    set_background(IDC_GRID_SIZE_BOX, cyan);
+    for (int id : {IDC_SENSOR_BOX, IDC_OUTPUTS_BOX, IDC_STATUS_BOX}) {
+        set_background(id, STOCK_WHITE);
+        limit_text(id, 1000);
+    }
+
+    left_kind_ = WALL;
+    right_kind_ = EMPTY_SPACE;
+    set_selection(IDC_LEFT_KIND, left_kind_);
+    set_selection(IDC_RIGHT_KIND, right_kind_);
+
+    set_range(IDC_CELL_SIZE_SPIN, 1, GRID_WORLD::MAX_CELL_SIZE);
+    set_position(IDC_CELL_SIZE_SPIN, GRID_WORLD::DEFAULT_CELL_SIZE);
+    set_range(IDC_GRID_SIZE_SPIN, 1, GRID_WORLD::MAX_GRID_SIZE);
+    set_position(IDC_GRID_SIZE_SPIN, GRID_WORLD::DEFAULT_GRID_SIZE);
+    set_text(IDC_CELL_SIZE_BOX, io::format("%d", GRID_WORLD::DEFAULT_CELL_SIZE));
+    set_text(IDC_GRID_SIZE_BOX, io::format("%d", GRID_WORLD::DEFAULT_GRID_SIZE));
+
+    grid_shown_ = true;
+    set_text(IDC_SHOW_GRID, "Hide Grid <<");
+    set_text(IDC_START_STOP, "Start Network");
+
+    view_ready_ = true;
+    controls_exist_ = true;
+
+    world_.clear_grid(); // Bob off the board, both counters 0
+    network_.reset();
+    network_loaded_ = false;
+    training_set_ = nullptr;
+    training_count_ = 0;
+    set_text(IDC_STATUS_BOX, no_network_text);
+}
+
+void VortleDlg::init_grid_view() {
+    left_painting_ = false;
+    right_painting_ = false;
+    grid_shown_ = true;
+    world_.set_cell_size(GRID_WORLD::DEFAULT_CELL_SIZE);
+    world_.set_grid_size(GRID_WORLD::DEFAULT_GRID_SIZE);
+    SIZE outer = window_size();
+    collapsed_width_ = outer.width - 15;
+    collapsed_height_ = outer.height;
+    layout_view();
+    world_.clear_grid();
+    draw_grid();
+}
+
+// ---- the grid view ---------------------------------------------------------------
+
+void VortleDlg::layout_view() {
+    view_ready_ = false;
+    if (!grid_shown_) {
+        set_window_size(collapsed_width_, collapsed_height_);
+        set_control_size(IDC_GRID_PICTURE, 0, 0);
+        return; // not ready: size events are ignored while the grid is hidden
+    }
+    if (!extra_height_measured_) {
+        extra_height_ = collapsed_height_ - control_rect(IDC_GRID_PICTURE).height;
+        extra_height_measured_ = true;
+    }
+    bitmap_side_ = world_.grid_size() * (world_.cell_size() + 1) + 1;
+    window_width_ = std::max(collapsed_width_ + bitmap_side_ + 15, collapsed_width_);
+    window_height_ = std::max(extra_height_ + bitmap_side_, collapsed_height_);
+    set_window_size(window_width_, window_height_);
+    set_control_size(IDC_GRID_PICTURE, bitmap_side_, bitmap_side_);
+    memory_.release();
+    memory_.create(bitmap_side_, bitmap_side_);
+    view_ready_ = true;
+}
+
+void VortleDlg::draw_grid() {
+    if (!grid_shown_)
+        return;
+    const int s = world_.cell_size();
+    memory_.fill(0, 0, bitmap_side_, bitmap_side_, STOCK_BLACK);
+    for (int x = 0; x < world_.grid_size(); ++x)
+        for (int y = 0; y < world_.grid_size(); ++y) {
+            int code = world_.cell(x, y);
+            COLOR colour = code == EMPTY_SPACE      ? STOCK_WHITE
+                           : code == STARTING_POINT ? green
+                                                    : STOCK_BLACK;
+            int left = x * (s + 1) + 1, top = y * (s + 1) + 1;
+            memory_.rectangle(left, top, left + s, top + s, colour, colour);
+        }
+
+    set_text(IDC_BOB_LABEL, io::format("Bob's Pos: %02d,%02d", world_.bob_x(), world_.bob_y()));
+    world_.read_sensors();
+    set_text(IDC_SENSOR_BOX, world_.sensor_text());
+    if (controls_exist_) {
+        set_text(IDC_BAD_MOVES, io::format("Bad Moves: %d", world_.bad_moves()));
+        set_text(IDC_WALL_HITS, io::format("Wall Hits: %.0f", world_.wall_hits()));
+    }
+    show_surface(IDC_GRID_PICTURE, memory_);
+}
+
+std::optional<VortleDlg::CELL> VortleDlg::cell_at_point(int px, int py) const {
+    const int s = world_.cell_size();
+    if (px <= 0 || py <= 0 || px >= bitmap_side_ || py >= bitmap_side_)
+        return std::nullopt;
+    if (px % (s + 1) == 0) // a vertical line between cells, or the left border
+        return std::nullopt;
+    // A point on a horizontal line belongs to the cell above it.
+    return CELL{(px - px / (s + 1) - 1) / s, (py - py / (s + 1) - 1) / s};
+}
+
+void VortleDlg::paint_point(POINT picture_point, int kind) {
+    std::optional<CELL> cell = cell_at_point(picture_point.x, picture_point.y);
+    if (!cell)
+        return;
+    if (world_.set_cell(cell->x, cell->y, kind))
+        draw_grid();
+}
+
+void VortleDlg::on_paint() {
+    if (is_minimized()) {
+        draw_icon_centered(art::icon_large());
+        return;
+    }
+    draw_grid();
+}
+
+void VortleDlg::on_size() {
+    if (!view_ready_)
+        return;
+    layout_view();
+    if (grid_shown_)
+        draw_grid();
+}
+
+void VortleDlg::on_mouse(mouse_event event, POINT point) {
+    switch (event) {
+    case LEFT_DOWN:
+    case RIGHT_DOWN: {
+        bool left = event == LEFT_DOWN;
+        capture_mouse();
+        if (grid_shown_) {
+            left_painting_ = left;
+            right_painting_ = !left;
+            paint_point(client_to_control(IDC_GRID_PICTURE, point),
+                        left ? left_kind_ : right_kind_);
+        }
+        break;
+    }
+    case LEFT_UP:
+        release_mouse();
+        if (grid_shown_)
+            left_painting_ = false;
+        break;
+    case RIGHT_UP:
+        release_mouse();
+        if (grid_shown_)
+            right_painting_ = false;
+        break;
+    case MOUSE_MOVE: {
+        if (!left_painting_ && !right_painting_)
+            break;
+        POINT p = client_to_control(IDC_GRID_PICTURE, point);
+        if (p.x < 0 || p.y < 0)
+            break;
+        paint_point(p, left_painting_ ? left_kind_ : right_kind_);
+        break;
+    }
+    }
+}
+
+void VortleDlg::on_vscroll(int id, int position, bool end) {
+    if (end)
+        return;
+    if (id == IDC_CELL_SIZE_SPIN) {
+        world_.set_cell_size(position);
+        set_text(IDC_CELL_SIZE_BOX, io::format("%d", world_.cell_size()));
+    } else if (id == IDC_GRID_SIZE_SPIN) {
+        world_.set_grid_size(position);
+        set_text(IDC_GRID_SIZE_BOX, io::format("%d", world_.grid_size()));
+    } else {
+        return;
+    }
+    set_focus(id);
+    layout_view();
+    draw_grid();
+}
+
+void VortleDlg::show_hide_grid() {
+    if (grid_shown_) {
+        set_text(IDC_SHOW_GRID, "Show Grid >>");
+        grid_shown_ = false;
+    } else {
+        grid_shown_ = true;
+        set_text(IDC_SHOW_GRID, "Hide Grid <<");
+    }
+    layout_view();
+    // The repaint after the resize draws the grid; draw now as well, so the
+    // picture never shows an old or empty surface in between.
+    draw_grid();
+}
+
+void VortleDlg::on_destroy() {
+    release_mouse();
+    memory_.release();
+    view_ready_ = false;
+    controls_exist_ = false;
+}
+
+// ---- events of the window ------------------------------------------------------
+
+void VortleDlg::on_focus(int id) {
+    // No caret ever shows in the read-only boxes: a size box hands the focus
+    // to its spinner, so the arrow keys change the size at once, and an info
+    // box to the Bob label.
+    switch (id) {
+    case IDC_CELL_SIZE_BOX:
+        set_focus(IDC_CELL_SIZE_SPIN);
+        break;
+    case IDC_GRID_SIZE_BOX:
+        set_focus(IDC_GRID_SIZE_SPIN);
+        break;
+    case IDC_SENSOR_BOX:
+    case IDC_OUTPUTS_BOX:
+    case IDC_STATUS_BOX:
+        set_focus(IDC_BOB_LABEL);
+        break;
+    default:
+        break;
+    }
+}
+
+void VortleDlg::on_selection_change(int id) {
+    if (id == IDC_LEFT_KIND)
+        left_kind_ = selection(IDC_LEFT_KIND);
+    else if (id == IDC_RIGHT_KIND)
+        right_kind_ = selection(IDC_RIGHT_KIND);
+}
+
+void VortleDlg::on_command(int id) {
+    switch (id) {
+    case IDC_START_STOP:
+        driver_.start_stop();
+        break;
+    case IDC_SPEED:
+        driver_.toggle_speed();
+        break;
+    case IDC_SHOW_GRID:
+        show_hide_grid();
+        break;
+    case IDM_RESET:
+        reset();
+        break;
+    case IDM_CLEAR:
+        clear();
+        break;
+    case IDM_OPEN_LAYOUT:
+        open_layout();
+        break;
+    case IDM_SAVE_LAYOUT:
+        save_layout();
+        break;
+    case IDM_OPEN_NETWORK:
+        open_network();
+        break;
+    case IDM_SAVE_NETWORK:
+        save_network();
+        break;
+    case IDM_TRAINING_SET_EDITOR:
+        open_training_set_editor();
+        break;
+    case IDM_NETWORK_TRAINER:
+        open_network_trainer();
+        break;
+    case IDM_ABOUT:
+        about_.do_modal();
+        break;
+    case IDM_EXIT:
+        close_request();
+        break;
+    default:
+        break;
+    }
+}
+
+void VortleDlg::on_cancel() {
+    close_request();
+}
+
+void VortleDlg::close_request() {
+    if (escape_key_down())
+        return; // Escape never closes the main window
+    if (driver_.running()) {
+        platform::message_box("Please stop the network before closing the program.", "STOP!",
+                              ICON_EXCLAMATION);
+        return;
+    }
+    end_dialog(ID_CANCEL);
+}
+
+// ---- Grid menu -------------------------------------------------------------------
+
+void VortleDlg::clear() {
+    world_.clear_grid();
+    if (controls_exist_) {
+        set_text(IDC_OUTPUTS_BOX, "");
+        set_text(IDC_BAD_MOVES, "Bad Moves:");
+        set_text(IDC_WALL_HITS, "Wall Hits:");
+        set_text(IDC_STATUS_BOX, network_loaded_ ? "Network is loaded." : no_network_text);
+    }
+    draw_grid();
+}
+
+void VortleDlg::show_sizes() {
+    set_text(IDC_CELL_SIZE_BOX, io::format("%d", world_.cell_size()));
+    set_text(IDC_GRID_SIZE_BOX, io::format("%d", world_.grid_size()));
+    set_position(IDC_CELL_SIZE_SPIN, world_.cell_size());
+    set_position(IDC_GRID_SIZE_SPIN, world_.grid_size());
+}
+
+void VortleDlg::reset() {
+    world_.set_cell_size(GRID_WORLD::DEFAULT_CELL_SIZE);
+    world_.set_grid_size(GRID_WORLD::DEFAULT_GRID_SIZE);
+    show_sizes();
+    world_.set_bob(-1, -1);
+    layout_view();
+    clear();
+}
+
+void VortleDlg::open_layout() {
+    FILE_REQUEST request;
+    request.title = "Open Layout...";
+    request.filters = layout_filters;
+    request.selected_filter = 1;
+    request.default_extension = "txt";
+    std::optional<std::string> path = choose_file(request);
+    if (!path)
+        return;
+    LAYOUT_RESULT result = ::open_layout(world_, *path);
+    if (result.message)
+        message_box(*result.message);
+    if (!result.ok)
+        return;
+    show_sizes();
+    layout_view();
+    draw_grid();
+}
+
+void VortleDlg::save_layout() {
+    FILE_REQUEST request;
+    request.save = true;
+    request.title = "Save Layout As...";
+    request.initial_name = "Layout.txt";
+    request.filters = layout_filters;
+    request.selected_filter = 1;
+    request.default_extension = "txt";
+    request.confirm_overwrite = true;
+    std::optional<std::string> path = choose_file(request);
+    if (!path)
+        return;
+    LAYOUT_RESULT result = ::save_layout(world_, *path);
+    if (result.message)
+        message_box(*result.message);
+}
+
+// ---- Network menu ----------------------------------------------------------------
+
+void VortleDlg::open_network() {
+    FILE_REQUEST request;
+    request.title = "Open Network...";
+    request.filters = network_filters;
+    request.selected_filter = 2;
+    request.default_extension = "net";
+    std::optional<std::string> path = choose_file(request);
+    if (!path)
+        return;
+    if (!readable_file(*path)) {
+        platform::message_box("Unable to open file!", "ERROR!", ICON_STOP);
+        return;
+    }
+    // The file is read whole and checked before the loaded network is
+    // touched: a refused or incompatible file leaves it loaded, and the
+    // status box keeps its text.
+    std::string error;
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> opened = open_network_file(*path, error);
+    if (!opened) {
+        platform::message_box("This is not a valid network file!", "ERROR!", ICON_STOP);
+        return;
+    }
+    int inputs = opened->layer_size(0);
+    int outputs = opened->layer_size(opened->layer_count() - 1);
+    if (inputs != 8 || outputs != 4) {
+        platform::message_box(io::format("This network file is incompatible with ORVE!\n\n"
+                                         "ORVE requires 8 input nodes and 4 output nodes.\n"
+                                         "This file has %d input nodes and %d output nodes!",
+                                         inputs, outputs),
+                              "ERROR!", ICON_NONE);
+        return;
+    }
+    network_ = std::move(opened);
+    network_loaded_ = true;
+    set_text(IDC_STATUS_BOX,
+             io::format("Network is loaded. (%d Inputs, %d Outputs)", inputs, outputs));
+}
+
+void VortleDlg::save_network() {
+    if (!network_loaded_) {
+        platform::message_box("No network currently loaded!", "ERROR!", ICON_EXCLAMATION);
+        return;
+    }
+    FILE_REQUEST request;
+    request.save = true;
+    request.title = "Save Network As...";
+    request.initial_name = "ORVENet.net";
+    request.filters = network_filters;
+    request.selected_filter = 2;
+    request.default_extension = "net";
+    request.confirm_overwrite = true;
+    std::optional<std::string> path = choose_file(request);
+    if (!path)
+        return;
+    std::string error;
+    if (!save_network_file(*network_, *path, error)) {
+        platform::message_box("Unable to save to file!", "ERROR!", ICON_STOP);
+        return;
+    }
+    set_text(IDC_STATUS_BOX, "Neural Network Saved");
+}
+
+void VortleDlg::hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained) {
+    if (!trained)
+        return;
+    network_ = std::move(trained);
+    network_loaded_ = true;
+}
+
+// ---- Training Set menu -----------------------------------------------------------
+
+// The training set editor and the trainer dialog join the window as
+// long-lived members; until then both commands show nothing.
+void VortleDlg::open_training_set_editor() {
+    // Shows the editor modally; afterwards keeps its TRAINING_SET and count
+    // in training_set_ and training_count_ for the trainer.
+}
+
+void VortleDlg::open_network_trainer() {
+    // Gives the trainer training_set_ and training_count_, shows it modally,
+    // and passes a network that a run built to hand_over_network.
+}
+
+// ---- DRIVER_HOST ---------------------------------------------------------------
+
+std::uint32_t VortleDlg::tick_count() {
+    return platform::tick_count();
+}
+
+void VortleDlg::pump_one_message(std::uint32_t max_wait_ms) {
+    if (max_wait_ms == 0)
+        pump_messages();
+    else
+        pump_messages(platform::tick_count() + max_wait_ms);
+}
+
+void VortleDlg::set_outputs_text(const std::string& text) {
+    set_text(IDC_OUTPUTS_BOX, text);
+}
+void VortleDlg::set_status_text(const std::string& text) {
+    set_text(IDC_STATUS_BOX, text);
+}
+void VortleDlg::set_sensor_text(const std::string& text) {
+    set_text(IDC_SENSOR_BOX, text);
+}
+void VortleDlg::set_start_button_text(const std::string& text) {
+    set_text(IDC_START_STOP, text);
+}
+void VortleDlg::set_speed_button_text(const std::string& text) {
+    set_text(IDC_SPEED, text);
+}
+void VortleDlg::enable_command(int command_id, bool enabled) {
+    enable_menu_item(command_id, enabled);
+}
+
+void VortleDlg::message_box(const MESSAGE_BOX& box) {
+    platform::message_box(box.text, box.caption, platform_icon(box.icon));
+}
+
+GENERIC_BACKPROP_NETWORK* VortleDlg::network() {
+    return network_loaded_ ? network_.get() : nullptr;
+}

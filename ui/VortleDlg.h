@@ -1,0 +1,125 @@
+#pragma once
+// The main window (template 102 with menu 129) and its grid view. It owns
+// the grid world, the driver, the loaded network and the About box, and is
+// the driver's host: the run loop reaches the window through DRIVER_HOST.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "environment/driver.h"
+#include "environment/grid_world.h"
+#include "platform/dialog.h"
+#include "platform/surface.h"
+#include "ui/AboutDlg.h"
+
+class GENERIC_BACKPROP_NETWORK;
+class TRAINING_SET;
+
+extern const platform::DIALOG_TEMPLATE vortle_template;
+extern const platform::MENU_TEMPLATE vortle_menu;
+
+class VortleDlg : public platform::DIALOG, private DRIVER_HOST {
+public:
+    VortleDlg();
+    ~VortleDlg() override;
+
+    struct CELL {
+        int x = 0, y = 0;
+        friend bool operator==(const CELL&, const CELL&) = default;
+    };
+
+    // The grid view.
+    // Sizes the window and the picture for the grid and rebuilds the memory
+    // surface; with the grid hidden, collapses the window.
+    void layout_view();
+    // Draws the world off screen, refreshes the info texts and shows it.
+    void draw_grid() override;
+    // The cell under a point of the picture, none on a grid line or outside.
+    std::optional<CELL> cell_at_point(int px, int py) const;
+
+    // The network the trainer hands over: it replaces the loaded one (if any)
+    // and counts as loaded. The status box is not changed.
+    void hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained);
+
+    // State the window tests look at.
+    GRID_WORLD& world() { return world_; }
+    const DRIVER& driver() const { return driver_; }
+    bool network_loaded() const { return network_loaded_; }
+    GENERIC_BACKPROP_NETWORK* loaded_network() const { return network_.get(); }
+    bool grid_shown() const { return grid_shown_; }
+    int bitmap_side() const { return bitmap_side_; }
+    const platform::SURFACE& memory_surface() const { return memory_; }
+    platform::SIZE collapsed_size() const { return {collapsed_width_, collapsed_height_}; }
+    int left_kind() const { return left_kind_; }
+    int right_kind() const { return right_kind_; }
+    AboutDlg& about_box() { return about_; }
+
+protected:
+    void on_init_dialog() override;
+    void on_command(int id) override;
+    void on_selection_change(int id) override;
+    void on_vscroll(int id, int position, bool end) override;
+    void on_mouse(platform::mouse_event event, platform::POINT point) override;
+    void on_paint() override;
+    void on_size() override;
+    void on_focus(int id) override;
+    void on_destroy() override;
+    void on_ok() override {}   // Enter never closes the main window
+    void on_cancel() override; // close box, Alt+F4, Escape
+
+private:
+    // DRIVER_HOST: what the run loop needs of the window.
+    std::uint32_t tick_count() override;
+    void pump_one_message(std::uint32_t max_wait_ms) override;
+    void set_outputs_text(const std::string& text) override;
+    void set_status_text(const std::string& text) override;
+    void set_sensor_text(const std::string& text) override;
+    void set_start_button_text(const std::string& text) override;
+    void set_speed_button_text(const std::string& text) override;
+    void enable_command(int command_id, bool enabled) override;
+    void message_box(const MESSAGE_BOX& box) override;
+    GENERIC_BACKPROP_NETWORK* network() override;
+
+    void init_grid_view();
+    void close_request();
+    void clear();
+    void reset();
+    void show_hide_grid();
+    void open_network();
+    void save_network();
+    void open_layout();
+    void save_layout();
+    void open_training_set_editor();
+    void open_network_trainer();
+    void paint_point(platform::POINT picture_point, int kind);
+    void show_sizes();
+
+    GRID_WORLD world_;
+    DRIVER driver_;
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network_;
+    bool network_loaded_ = false;
+    // The training set editor's set and its count, for the trainer; none and
+    // 0 until the editor has been opened.
+    TRAINING_SET* training_set_ = nullptr;
+    int training_count_ = 0;
+    AboutDlg about_;
+
+    // Grid view state.
+    bool grid_shown_ = true;
+    bool left_painting_ = false;
+    bool right_painting_ = false;
+    int left_kind_ = WALL;
+    int right_kind_ = EMPTY_SPACE;
+    int bitmap_side_ = 0;
+    platform::SURFACE memory_;
+    int collapsed_width_ = 0;
+    int collapsed_height_ = 0;
+    int extra_height_ = 0;
+    bool extra_height_measured_ = false;
+    bool view_ready_ = false;
+    bool controls_exist_ = false;
+    int window_width_ = 0;
+    int window_height_ = 0;
+};
