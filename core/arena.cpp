@@ -1,8 +1,6 @@
 #include "core/arena.h"
 
-#include <algorithm>
 #include <new>
-#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -24,12 +22,76 @@ constexpr std::size_t heap_header_room = 64;
 constexpr std::size_t alignment = 8;
 
 // Every live chunk of every arena as [begin, end), sorted by begin, so that
-// free_object can tell arena memory from heap memory. Never destroyed: a
-// network destroyed during static destruction still finds it.
-std::vector<std::pair<const char*, const char*>>& live_chunks() {
-    static auto* chunks = new std::vector<std::pair<const char*, const char*>>;
-    return *chunks;
-}
+// free_object can tell arena memory from heap memory. Constant-initialised
+// with no destructor, so a network destroyed during static destruction still
+// finds it; its buffer is given back when the last chunk goes, so no arena
+// alive means no memory held here.
+struct RANGE {
+    const char* begin;
+    const char* end;
+};
+
+struct LIVE_CHUNKS {
+    RANGE* ranges;
+    std::size_t count;
+    std::size_t capacity;
+
+    // The first range whose begin is above p.
+    std::size_t above(const char* p) const {
+        std::size_t low = 0, high = count;
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (ranges[mid].begin <= p)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
+    }
+
+    bool insert(const char* begin, const char* end) noexcept {
+        if (count == capacity) {
+            const std::size_t grown = capacity ? capacity * 2 : 16;
+            auto* bigger = static_cast<RANGE*>(::operator new(grown * sizeof(RANGE), std::nothrow));
+            if (!bigger)
+                return false;
+            for (std::size_t i = 0; i < count; ++i)
+                bigger[i] = ranges[i];
+            ::operator delete(ranges);
+            ranges = bigger;
+            capacity = grown;
+        }
+        const std::size_t at = above(begin);
+        for (std::size_t i = count; i > at; --i)
+            ranges[i] = ranges[i - 1];
+        ranges[at] = {begin, end};
+        ++count;
+        return true;
+    }
+
+    void erase(const char* begin) noexcept {
+        const std::size_t at = above(begin);
+        if (at == 0 || ranges[at - 1].begin != begin)
+            return;
+        for (std::size_t i = at - 1; i + 1 < count; ++i)
+            ranges[i] = ranges[i + 1];
+        if (--count == 0) {
+            ::operator delete(ranges);
+            ranges = nullptr;
+            capacity = 0;
+        }
+    }
+
+    // The range holding p, or null.
+    const RANGE* find(const char* p) const noexcept {
+        const std::size_t at = above(p);
+        if (at == 0 || p >= ranges[at - 1].end)
+            return nullptr;
+        return &ranges[at - 1];
+    }
+};
+
+constinit LIVE_CHUNKS live_chunks{nullptr, 0, 0};
 
 std::size_t rounded(std::size_t bytes) {
     return (bytes + alignment - 1) & ~(alignment - 1);
@@ -40,15 +102,10 @@ std::size_t rounded(std::size_t bytes) {
 ARENA* ARENA::current = nullptr;
 
 void ARENA::release() {
-    auto& live = live_chunks();
     for (char* chunk : chunks) {
-        auto it =
-            std::lower_bound(live.begin(), live.end(), chunk,
-                             [](const auto& range, const char* p) { return range.first < p; });
-        if (it != live.end() && it->first == chunk) {
-            ORVE_UNPOISON(chunk, static_cast<std::size_t>(it->second - it->first));
-            live.erase(it);
-        }
+        if (const RANGE* range = live_chunks.find(chunk))
+            ORVE_UNPOISON(chunk, static_cast<std::size_t>(range->end - range->begin));
+        live_chunks.erase(chunk);
         ::operator delete(chunk);
     }
     chunks.clear();
@@ -70,14 +127,12 @@ bool ARENA::add_chunk(std::size_t at_least) noexcept {
         return false;
     try {
         chunks.push_back(chunk);
-        auto& live = live_chunks();
-        auto it =
-            std::lower_bound(live.begin(), live.end(), chunk,
-                             [](const auto& range, const char* p) { return range.first < p; });
-        live.insert(it, {chunk, chunk + bytes});
     } catch (const std::bad_alloc&) {
-        if (!chunks.empty() && chunks.back() == chunk)
-            chunks.pop_back();
+        ::operator delete(chunk);
+        return false;
+    }
+    if (!live_chunks.insert(chunk, chunk + bytes)) {
+        chunks.pop_back();
         ::operator delete(chunk);
         return false;
     }
@@ -106,17 +161,7 @@ void* ARENA::allocate_object(std::size_t bytes) noexcept {
 }
 
 bool ARENA::holds(const void* p) noexcept {
-    const auto& live = live_chunks();
-    if (live.empty() || !p)
-        return false;
-    const char* c = static_cast<const char*>(p);
-    // The last chunk that begins at or before p.
-    auto it = std::upper_bound(live.begin(), live.end(), c,
-                               [](const char* q, const auto& range) { return q < range.first; });
-    if (it == live.begin())
-        return false;
-    --it;
-    return c < it->second;
+    return p && live_chunks.find(static_cast<const char*>(p)) != nullptr;
 }
 
 void ARENA::free_object(void* p, std::size_t bytes) noexcept {
