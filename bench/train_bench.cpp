@@ -257,7 +257,8 @@ void bytes_per_link() {
     std::printf("\n500-500-500 network: %d nodes, %.0f links\n", net->get_node_count(), links);
     std::printf("  bytes per link asked of operator new: %.1f (nodes and arrays included)\n",
                 requested / links);
-    std::printf("  bytes per link of heap in use (mallinfo2): %.1f\n", heap / links);
+    std::printf("  bytes per link of heap in use (mallinfo2): %.1f  (target at most 130)\n",
+                heap / links);
     delete net;
 }
 
@@ -283,6 +284,9 @@ int main(int argc, char** argv) {
     if (orve > 0) {
         std::printf("  flat / orve = %.2f\n", flat / orve);
         std::printf("  fann / orve = %.2f\n", fann / orve);
+        if (fann > 0)
+            std::printf("  orve / fann = %.2f  (the training target is 1.0 or more)\n",
+                        orve / fann);
     }
     bytes_per_link();
     benchmark::Shutdown();

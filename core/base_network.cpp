@@ -23,6 +23,8 @@ void BASE_NETWORK::release_network() {
     links.reset();
     node_count = 0;
     link_count = 0;
+    // Every object in the arena belonged to a node or link just destroyed.
+    arena.release();
 }
 
 void BASE_NETWORK::notify(int code) {

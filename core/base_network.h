@@ -3,7 +3,11 @@
 // node (with empty value and error sets of its own) and owns its node array,
 // its link array and every node and link in them.
 
+#include "core/arena.h"
 #include "core/nodes.h"
+
+#include <cstddef>
+#include <new>
 
 #include <istream>
 #include <memory>
@@ -14,6 +18,14 @@ public:
     // A node with counts 0 and 0 (it takes a node id); no nodes, no links.
     BASE_NETWORK();
     ~BASE_NETWORK() override;
+
+    // A network itself always lives on the heap (or wherever its owner puts
+    // it), never in another network's arena.
+    static void* operator new(std::size_t bytes) { return ::operator new(bytes); }
+    static void* operator new(std::size_t bytes, const std::nothrow_t& tag) noexcept {
+        return ::operator new(bytes, tag);
+    }
+    static void operator delete(void* p) noexcept { ::operator delete(p); }
 
     // Every node's notify(code) in array order, then every link's.
     void notify(int code) override;        // 3
@@ -38,11 +50,15 @@ public:
     BASE_LINK* get_link(int index) const { return links[index]; }
 
 protected:
-    // Destroys every node and link and both arrays; the counts become 0.
+    // Destroys every node and link and both arrays, then gives the arena's
+    // memory back; the counts become 0.
     void release_network();
 
     int node_count = 0;
     int link_count = 0;
     std::unique_ptr<BASE_NODE*[]> nodes;
     std::unique_ptr<BASE_LINK*[]> links;
+    // Holds the nodes, links, their sets and list elements that
+    // create_network builds inside an ARENA::BUILDING scope on it.
+    ARENA arena;
 };

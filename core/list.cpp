@@ -1,9 +1,18 @@
 #include "core/list.h"
 
+#include "core/arena.h"
 #include "core/nodes.h"
 
 #include <cstdio>
 #include <new>
+
+void* LIST::ELEMENT::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return ARENA::allocate_object(bytes);
+}
+
+void LIST::ELEMENT::operator delete(void* p, std::size_t bytes) noexcept {
+    ARENA::free_object(p, bytes);
+}
 
 int LIST::append(BASE_LINK* link) {
     cursor = nullptr;

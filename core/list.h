@@ -3,6 +3,9 @@
 // every node keeps its in links and its out links. All traversal of links
 // goes through the cursor: rewind, then count times current and next.
 
+#include <cstddef>
+#include <new>
+
 class BASE_LINK;
 
 class LIST {
@@ -45,6 +48,10 @@ private:
         ELEMENT* next;
         ELEMENT* prev;
         BASE_LINK* item;
+
+        // Elements stored while a network builds live in its arena.
+        static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+        static void operator delete(void* p, std::size_t bytes) noexcept;
     };
 
     void unlink_current();

@@ -3,6 +3,7 @@
 #include "io/numbers.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace {
@@ -14,16 +15,28 @@ int link_counter = -1;
 
 std::uint32_t random_state = 1;
 
-std::unique_ptr<double[]> zero_set(int count) {
+// count doubles from allocate_object, uninitialised; bad_alloc when there is
+// no memory, as new double[count] would throw.
+VALUE_SET new_set(int count) {
+    void* p = ARENA::allocate_object(static_cast<std::size_t>(count) * sizeof(double));
+    if (!p)
+        throw std::bad_alloc();
+    return VALUE_SET(static_cast<double*>(p));
+}
+
+VALUE_SET zero_set(int count) {
     if (count <= 0)
         return nullptr;
-    return std::unique_ptr<double[]>(new double[count]());
+    VALUE_SET set = new_set(count);
+    for (int i = 0; i < count; ++i)
+        set[i] = 0.0;
+    return set;
 }
 
 // Reads count values after the count itself. The array grows as values
 // arrive, so a stored count larger than what the stream holds cannot make us
 // allocate more than twice what was actually read.
-bool read_set(std::istream& in, std::unique_ptr<double[]>& set, int& size) {
+bool read_set(std::istream& in, VALUE_SET& set, int& size) {
     int count = 0;
     if (!record_text::read_int(in, count))
         return false;
@@ -33,11 +46,11 @@ bool read_set(std::istream& in, std::unique_ptr<double[]>& set, int& size) {
         return true;
     }
     int capacity = count < 64 ? count : 64;
-    std::unique_ptr<double[]> values(new double[capacity]);
+    VALUE_SET values = new_set(capacity);
     for (int i = 0; i < count; ++i) {
         if (i == capacity) {
             int grown = capacity > count / 2 ? count : capacity * 2;
-            std::unique_ptr<double[]> bigger(new double[grown]);
+            VALUE_SET bigger = new_set(grown);
             for (int k = 0; k < i; ++k)
                 bigger[k] = values[k];
             values = std::move(bigger);
@@ -125,6 +138,18 @@ bool read_double(std::istream& in, double& value) {
 
 // ---------------------------------------------------------------- BASE_NODE
 
+void* BASE_NODE::operator new(std::size_t bytes) {
+    if (void* p = ARENA::allocate_object(bytes))
+        return p;
+    throw std::bad_alloc();
+}
+void* BASE_NODE::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return ARENA::allocate_object(bytes);
+}
+void BASE_NODE::operator delete(void* p, std::size_t bytes) noexcept {
+    ARENA::free_object(p, bytes);
+}
+
 BASE_NODE::BASE_NODE(int value_count, int error_count)
     : id(++node_counter), value_set(zero_set(value_count)),
       value_set_size(value_count > 0 ? value_count : 0), error_set(zero_set(error_count)),
@@ -141,7 +166,7 @@ void BASE_NODE::notify(int) {}
 
 void BASE_NODE::load(std::istream& in) {
     int new_id = 0;
-    std::unique_ptr<double[]> new_values, new_errors;
+    VALUE_SET new_values, new_errors;
     int new_value_count = 0, new_error_count = 0;
     if (!record_text::read_int(in, new_id) || !read_set(in, new_values, new_value_count) ||
         !read_set(in, new_errors, new_error_count))
@@ -253,6 +278,18 @@ double FEED_FORWARD_NODE::transfer(double sum) {
 
 // ---------------------------------------------------------------- BASE_LINK
 
+void* BASE_LINK::operator new(std::size_t bytes) {
+    if (void* p = ARENA::allocate_object(bytes))
+        return p;
+    throw std::bad_alloc();
+}
+void* BASE_LINK::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return ARENA::allocate_object(bytes);
+}
+void BASE_LINK::operator delete(void* p, std::size_t bytes) noexcept {
+    ARENA::free_object(p, bytes);
+}
+
 BASE_LINK::BASE_LINK(int value_count)
     : id(++link_counter), value_set(zero_set(value_count)),
       value_set_size(value_count > 0 ? value_count : 0) {}
@@ -267,7 +304,7 @@ void BASE_LINK::save(std::ostream& out) const {
 
 void BASE_LINK::load(std::istream& in) {
     int new_id = 0;
-    std::unique_ptr<double[]> new_values;
+    VALUE_SET new_values;
     int new_count = 0;
     if (!record_text::read_int(in, new_id) || !read_set(in, new_values, new_count))
         return;

@@ -7,14 +7,33 @@
 //
 // The virtual operations stand in a fixed slot order that subclasses keep; the
 // virtual destructors come after them, outside the slots.
+//
+// Speed: a training step makes its calls through BASE_NODE and BASE_LINK
+// pointers. Overrides that no backpropagation network reaches on that path
+// (the bias node's accessors, the plain link's update_weight and the identity
+// transfer, used by the ADALINE network and the tests) are marked
+// [[gnu::cold]]. The compiler then has one likely target for each such call
+// and, with link-time optimisation, inlines it behind a check of the vtable
+// entry; an object of any other class still gets its own operation through
+// the ordinary virtual call. Leaf classes are final for the same reason.
 
+#include "core/arena.h"
 #include "core/list.h"
 
+#include <cstddef>
 #include <istream>
 #include <memory>
+#include <new>
 #include <ostream>
 
 class BASE_LINK;
+
+// Value and error sets come from allocate_object (a network's arena while it
+// builds, the heap otherwise) and go back the same way.
+struct SET_FREE {
+    void operator()(double* set) const noexcept { ARENA::free_object(set); }
+};
+using VALUE_SET = std::unique_ptr<double[], SET_FREE>;
 
 class BASE_NODE {
 public:
@@ -22,6 +41,11 @@ public:
     BASE_NODE(int value_count, int error_count);
     BASE_NODE(const BASE_NODE&) = delete;
     BASE_NODE& operator=(const BASE_NODE&) = delete;
+
+    // Nodes built while a network builds live in its arena.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t bytes) noexcept;
 
     virtual void run(int mode);    // 1
     virtual void learn(int mode);  // 2
@@ -63,9 +87,9 @@ protected:
 
 private:
     int id;
-    std::unique_ptr<double[]> value_set;
+    VALUE_SET value_set;
     int value_set_size;
-    std::unique_ptr<double[]> error_set;
+    VALUE_SET error_set;
     int error_set_size;
     LIST in_links_;
     LIST out_links_;
@@ -78,12 +102,12 @@ public:
     const char* get_name() const override;
 };
 
-class BIAS_NODE : public INPUT_NODE {
+class BIAS_NODE final : public INPUT_NODE {
 public:
     // One value, the bias; set_value cannot change it, load can.
     explicit BIAS_NODE(double bias);
-    double get_value(int index) const override;
-    void set_value(double value, int index) override;
+    [[gnu::cold]] double get_value(int index) const override;
+    [[gnu::cold]] void set_value(double value, int index) override;
     const char* get_name() const override;
 };
 
@@ -94,7 +118,7 @@ public:
     // transfer(sum) at element mode of the value set.
     void run(int mode) override;
     const char* get_name() const override;
-    virtual double transfer(double sum); // 12: the identity here
+    [[gnu::cold]] virtual double transfer(double sum); // 12: the identity here
 };
 
 class BASE_LINK {
@@ -105,29 +129,34 @@ public:
     BASE_LINK(const BASE_LINK&) = delete;
     BASE_LINK& operator=(const BASE_LINK&) = delete;
 
+    // Links built while a network builds live in its arena.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+
     // The id in a field of 4 and a line end, then the value count followed by
     // one space and each value, and a line end.
     virtual void save(std::ostream& out) const; // 1
     // Reads what save writes; an incomplete record changes nothing.
-    virtual void load(std::istream& in);                  // 2
-    virtual double get_value(int index) const;            // 3
-    virtual void set_value(double value, int index);      // 4
-    virtual void set_source(BASE_NODE* node);             // 5
-    virtual void set_dest(BASE_NODE* node);               // 6
-    virtual BASE_NODE* source() const;                    // 7
-    virtual BASE_NODE* dest() const;                      // 8
-    virtual const char* get_name() const;                 // 9
-    virtual void update_weight(double delta);             // 10
-    virtual double source_value(int mode) const;          // 11
-    virtual double dest_value(int mode) const;            // 12
-    virtual double source_error(int mode) const;          // 13
-    virtual double dest_error(int mode) const;            // 14
-    virtual double weighted_source_value(int mode) const; // 15
-    virtual double weighted_dest_value(int mode) const;   // 16
-    virtual double weighted_source_error(int mode) const; // 17
-    virtual double weighted_dest_error(int mode) const;   // 18
-    virtual int value_count() const;                      // 19
-    virtual void notify(int code);                        // 20
+    virtual void load(std::istream& in);                    // 2
+    virtual double get_value(int index) const;              // 3
+    virtual void set_value(double value, int index);        // 4
+    virtual void set_source(BASE_NODE* node);               // 5
+    virtual void set_dest(BASE_NODE* node);                 // 6
+    virtual BASE_NODE* source() const;                      // 7
+    virtual BASE_NODE* dest() const;                        // 8
+    virtual const char* get_name() const;                   // 9
+    [[gnu::cold]] virtual void update_weight(double delta); // 10
+    virtual double source_value(int mode) const;            // 11
+    virtual double dest_value(int mode) const;              // 12
+    virtual double source_error(int mode) const;            // 13
+    virtual double dest_error(int mode) const;              // 14
+    virtual double weighted_source_value(int mode) const;   // 15
+    virtual double weighted_dest_value(int mode) const;     // 16
+    virtual double weighted_source_error(int mode) const;   // 17
+    virtual double weighted_dest_error(int mode) const;     // 18
+    virtual int value_count() const;                        // 19
+    virtual void notify(int code);                          // 20
     virtual ~BASE_LINK();
 
     int get_id() const { return id; }
@@ -139,7 +168,7 @@ protected:
 
 private:
     int id;
-    std::unique_ptr<double[]> value_set;
+    VALUE_SET value_set;
     BASE_NODE* source_node = nullptr;
     BASE_NODE* dest_node = nullptr;
     int value_set_size;

@@ -128,6 +128,7 @@ void ADALINE_Network::create_network() {
     }
     nodes.reset(new BASE_NODE*[node_count]());
     links.reset(new BASE_LINK*[link_count]());
+    ARENA::BUILDING building(arena);
     for (int i = 0; i < node_count - 2; ++i)
         nodes[i] = new INPUT_NODE(1);
     nodes[node_count - 2] = new BIAS_NODE(1.0);

@@ -13,7 +13,7 @@ class PATTERN;
 
 // Value 0 activation (+1.0 or -1.0), value 1 learning rate; error 0 the error
 // term of the last learn.
-class ADALINE_NODE : public FEED_FORWARD_NODE {
+class ADALINE_NODE final : public FEED_FORWARD_NODE {
 public:
     ADALINE_NODE();
     explicit ADALINE_NODE(double learning_rate);
@@ -21,12 +21,13 @@ public:
     // (source_value(0) * value 1) * error 0.
     void learn(int mode) override;
     const char* get_name() const override;
-    // -1.0 below 0.0 (and for a nan), +1.0 otherwise.
-    double transfer(double sum) override;
+    // -1.0 below 0.0 (and for a nan), +1.0 otherwise. Cold, like the other
+    // operations only the ADALINE network reaches (see core/nodes.h).
+    [[gnu::cold]] double transfer(double sum) override;
 };
 
 // One value, the weight; no momentum.
-class ADALINE_LINK : public BASE_LINK {
+class ADALINE_LINK final : public BASE_LINK {
 public:
     ADALINE_LINK();
     // The link record of the network file: id, weight, source and destination
@@ -56,11 +57,11 @@ public:
     // The network id, then save_network.
     void save(std::ostream& out) const override; // 5
     // The element's value 0, whatever the index.
-    double get_value(int index) const override; // 6
+    [[gnu::cold]] double get_value(int index) const override; // 6
     // Value 0 of node index of the node array.
-    void set_value(double value, int index) override; // 7
-    const char* get_name() const override;            // 10
-    void create_network() override;                   // 12
+    [[gnu::cold]] void set_value(double value, int index) override; // 7
+    const char* get_name() const override;                          // 10
+    void create_network() override;                                 // 12
     // set_value(the i-th own in link's source_value(0), i).
     void load_inputs() override; // 13
     // Value 0 of node i <- the pattern's input i.

@@ -183,6 +183,9 @@ void BACKPROP_NETWORK::build_layers(bool report_failed_links) {
     }
     nodes.reset(new BASE_NODE*[node_count]());
     links.reset(new BASE_LINK*[link_count]());
+    // Nodes, links, their sets and list elements go to the network's arena,
+    // in the order they are built.
+    ARENA::BUILDING building(arena);
 
     int index = 0;
     for (int k = 0; k < layer_table[0]; ++k)

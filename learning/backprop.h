@@ -37,7 +37,7 @@ public:
     virtual double compute_error(int mode);
 };
 
-class BP_MIDDLE_NODE : public BP_OUTPUT_NODE {
+class BP_MIDDLE_NODE final : public BP_OUTPUT_NODE {
 public:
     BP_MIDDLE_NODE(double learning_rate, double momentum, int value_count, int error_count)
         : BP_OUTPUT_NODE(learning_rate, momentum, value_count, error_count) {}
@@ -47,7 +47,7 @@ public:
     double compute_error(int mode) override;
 };
 
-class BP_LINK : public BASE_LINK {
+class BP_LINK final : public BASE_LINK {
 public:
     // Weight random_between(-1.0, 1.0), previous change 0.0.
     explicit BP_LINK(int value_count);
@@ -92,13 +92,16 @@ public:
     void load(std::istream& in) override; // 4
     // The network file.
     void save(std::ostream& out) const override; // 5
+    // The network's own accessors are called once per output, never from a
+    // node's loop over its links: cold, so that the nodes' own are the
+    // compiler's guess there (see core/nodes.h).
     // Value 0 (activation) of output node i; 0.0 outside the output layer.
-    double get_value(int i) const override; // 6
+    [[gnu::cold]] double get_value(int i) const override; // 6
     // Error 0 of output node i; 0.0 outside the output layer.
-    double get_error(int i) const override;       // 8
-    void set_error(double value, int i) override; // 9
-    const char* get_name() const override;        // 10
-    void create_network() override;               // 12
+    [[gnu::cold]] double get_error(int i) const override;       // 8
+    [[gnu::cold]] void set_error(double value, int i) override; // 9
+    const char* get_name() const override;                      // 10
+    void create_network() override;                             // 12
     // Error 0 of output node i <- the pattern's output i.
     virtual void set_targets(const PATTERN& pattern); // 17
     virtual int layer_count() const;                  // 18
@@ -129,7 +132,7 @@ protected:
                                       std::string& error);
 };
 
-class GENERIC_BACKPROP_NETWORK : public BACKPROP_NETWORK {
+class GENERIC_BACKPROP_NETWORK final : public BACKPROP_NETWORK {
 public:
     explicit GENERIC_BACKPROP_NETWORK(const char* file_name);
     GENERIC_BACKPROP_NETWORK(double learning_rate, double momentum, int layer_count,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -137,6 +138,31 @@ TEST(Backprop, EightFourFourTopology) {
         EXPECT_EQ(in.current(), net.get_link(8 + k));
         in.next();
     }
+}
+
+TEST(Backprop, NodesAndLinksLiveInTheirNetworksArenaUntilItGoes) {
+    const int sizes[] = {8, 4, 4};
+    auto net = std::make_unique<GENERIC_BACKPROP_NETWORK>(0.5, 0.9, 3, sizes);
+    EXPECT_FALSE(ARENA::holds(net.get()));
+    for (int i = 0; i < net->get_node_count(); ++i)
+        EXPECT_TRUE(ARENA::holds(net->get_node(i))) << "node " << i;
+    for (int i = 0; i < net->get_link_count(); ++i)
+        EXPECT_TRUE(ARENA::holds(net->get_link(i))) << "link " << i;
+
+    // Reading a file into it rebuilds it in a fresh arena.
+    std::stringstream file;
+    net->save(file);
+    net->load(file);
+    ASSERT_EQ(net->get_link_count(), 48);
+    const void* some_link = net->get_link(20);
+    EXPECT_TRUE(ARENA::holds(some_link));
+
+    // A second network built while the first lives has an arena of its own;
+    // destroying the first gives back only the first's.
+    GENERIC_BACKPROP_NETWORK other(0.5, 0.9, 3, sizes);
+    net.reset();
+    EXPECT_FALSE(ARENA::holds(some_link));
+    EXPECT_TRUE(ARENA::holds(other.get_link(20)));
 }
 
 TEST(Backprop, IdsAcrossTwoNetworks) {

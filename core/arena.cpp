@@ -1,0 +1,191 @@
+#include "core/arena.h"
+
+#include <new>
+
+// Poisoning for AddressSanitizer, as g++ and clang each announce it.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVE_ASAN 1
+#endif
+#endif
+
+#if defined(ORVE_ASAN)
+#include <sanitizer/asan_interface.h>
+#define ORVE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ORVE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define ORVE_POISON(p, n) ((void)(p), (void)(n))
+#define ORVE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Chunks grow from 4 KiB to 1 MiB, so a small network wastes little and a
+// large one needs few chunks. Each request stays a little under the power of
+// two, leaving room for the heap's own header.
+constexpr std::size_t first_chunk = 4096;
+constexpr std::size_t largest_chunk = std::size_t(1) << 20;
+constexpr std::size_t heap_header_room = 64;
+constexpr std::size_t alignment = 8;
+
+// Every live chunk of every arena as [begin, end), sorted by begin, so that
+// free_object can tell arena memory from heap memory. Constant-initialised
+// with no destructor, so a network destroyed during static destruction still
+// finds it; its buffer is given back when the last chunk goes, so no arena
+// alive means no memory held here.
+struct RANGE {
+    const char* begin;
+    const char* end;
+};
+
+struct LIVE_CHUNKS {
+    RANGE* ranges;
+    std::size_t count;
+    std::size_t capacity;
+
+    // The first range whose begin is above p.
+    std::size_t above(const char* p) const {
+        std::size_t low = 0, high = count;
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (ranges[mid].begin <= p)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low;
+    }
+
+    bool insert(const char* begin, const char* end) noexcept {
+        if (count == capacity) {
+            const std::size_t grown = capacity ? capacity * 2 : 16;
+            auto* bigger = static_cast<RANGE*>(::operator new(grown * sizeof(RANGE), std::nothrow));
+            if (!bigger)
+                return false;
+            for (std::size_t i = 0; i < count; ++i)
+                bigger[i] = ranges[i];
+            ::operator delete(ranges);
+            ranges = bigger;
+            capacity = grown;
+        }
+        const std::size_t at = above(begin);
+        for (std::size_t i = count; i > at; --i)
+            ranges[i] = ranges[i - 1];
+        ranges[at] = {begin, end};
+        ++count;
+        return true;
+    }
+
+    void erase(const char* begin) noexcept {
+        const std::size_t at = above(begin);
+        if (at == 0 || ranges[at - 1].begin != begin)
+            return;
+        for (std::size_t i = at - 1; i + 1 < count; ++i)
+            ranges[i] = ranges[i + 1];
+        if (--count == 0) {
+            ::operator delete(ranges);
+            ranges = nullptr;
+            capacity = 0;
+        }
+    }
+
+    // The range holding p, or null.
+    const RANGE* find(const char* p) const noexcept {
+        const std::size_t at = above(p);
+        if (at == 0 || p >= ranges[at - 1].end)
+            return nullptr;
+        return &ranges[at - 1];
+    }
+};
+
+constinit LIVE_CHUNKS live_chunks{nullptr, 0, 0};
+
+std::size_t rounded(std::size_t bytes) {
+    return (bytes + alignment - 1) & ~(alignment - 1);
+}
+
+} // namespace
+
+ARENA* ARENA::current = nullptr;
+
+void ARENA::release() {
+    for (char* chunk : chunks) {
+        if (const RANGE* range = live_chunks.find(chunk))
+            ORVE_UNPOISON(chunk, static_cast<std::size_t>(range->end - range->begin));
+        live_chunks.erase(chunk);
+        ::operator delete(chunk);
+    }
+    chunks.clear();
+    chunks.shrink_to_fit();
+    next = end = nullptr;
+    held = 0;
+    next_chunk = 0;
+}
+
+bool ARENA::add_chunk(std::size_t at_least) noexcept {
+    std::size_t size = next_chunk ? next_chunk : first_chunk;
+    while (size - heap_header_room < at_least && size < largest_chunk)
+        size *= 2;
+    std::size_t bytes = size - heap_header_room;
+    if (bytes < at_least)
+        bytes = at_least; // a single object larger than a chunk gets its own
+    char* chunk = static_cast<char*>(::operator new(bytes, std::nothrow));
+    if (!chunk)
+        return false;
+    try {
+        chunks.push_back(chunk);
+    } catch (const std::bad_alloc&) {
+        ::operator delete(chunk);
+        return false;
+    }
+    if (!live_chunks.insert(chunk, chunk + bytes)) {
+        chunks.pop_back();
+        ::operator delete(chunk);
+        return false;
+    }
+    ORVE_POISON(chunk, bytes);
+    next = chunk;
+    end = chunk + bytes;
+    held += bytes;
+    next_chunk = size < largest_chunk ? size * 2 : largest_chunk;
+    return true;
+}
+
+void* ARENA::take(std::size_t bytes) noexcept {
+    bytes = rounded(bytes ? bytes : 1);
+    if (static_cast<std::size_t>(end - next) < bytes && !add_chunk(bytes))
+        return nullptr;
+    void* p = next;
+    next += bytes;
+    ORVE_UNPOISON(p, bytes);
+    return p;
+}
+
+void* ARENA::allocate_object(std::size_t bytes) noexcept {
+    if (current)
+        return current->take(bytes);
+    return ::operator new(bytes, std::nothrow);
+}
+
+bool ARENA::holds(const void* p) noexcept {
+    return p && live_chunks.find(static_cast<const char*>(p)) != nullptr;
+}
+
+void ARENA::free_object(void* p, std::size_t bytes) noexcept {
+    if (!p)
+        return;
+    if (holds(p)) {
+        // Stays in its chunk until the arena is released; any later use of
+        // it is caught under AddressSanitizer.
+        ORVE_POISON(p, rounded(bytes ? bytes : 1));
+        return;
+    }
+    ::operator delete(p);
+}
+
+void ARENA::free_object(void* p) noexcept {
+    if (p && !holds(p))
+        ::operator delete(p);
+}

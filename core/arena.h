@@ -1,0 +1,70 @@
+#pragma once
+// ARENA: where a network's nodes, links, value and error sets and list
+// elements live. A network opens a BUILDING scope on its arena while it
+// creates its objects; every node, link, set and list element allocated
+// inside the scope comes from the arena, one after the other in large
+// chunks, with no per-object heap header. Outside any scope they come from
+// the heap as usual.
+//
+// Objects are still destroyed one by one by their owners (the network, a
+// list, a node reloading its sets). Freeing memory that lies in an arena
+// chunk does nothing; the chunks go back to the heap together when the
+// network releases its arena, after every object in them has been destroyed.
+//
+// Single-threaded, like the rest of the network library.
+
+#include <cstddef>
+#include <vector>
+
+class ARENA {
+public:
+    ARENA() = default;
+    ~ARENA() { release(); }
+    ARENA(const ARENA&) = delete;
+    ARENA& operator=(const ARENA&) = delete;
+
+    // Gives every chunk back to the heap. Whatever was allocated here must
+    // have been destroyed before.
+    void release();
+
+    // Bytes held in chunks, used or not.
+    std::size_t chunk_bytes() const { return held; }
+
+    // While a BUILDING lives, allocate_object takes from its arena. Scopes
+    // nest; the previous one comes back on destruction.
+    class BUILDING {
+    public:
+        explicit BUILDING(ARENA& arena) : previous(current) { current = &arena; }
+        ~BUILDING() { current = previous; }
+        BUILDING(const BUILDING&) = delete;
+        BUILDING& operator=(const BUILDING&) = delete;
+
+    private:
+        ARENA* previous;
+    };
+
+    // Memory for a node, link, set or list element: from the arena being
+    // built, or from operator new outside any scope. Aligned to 8 bytes.
+    // Null (never an exception) when no memory can be had.
+    static void* allocate_object(std::size_t bytes) noexcept;
+    // Gives back what allocate_object gave: nothing happens for memory in an
+    // arena chunk, the rest goes to operator delete.
+    static void free_object(void* p, std::size_t bytes) noexcept;
+    // The same when the size is not known (sets).
+    static void free_object(void* p) noexcept;
+
+    // True when p lies in a chunk of some live arena.
+    static bool holds(const void* p) noexcept;
+
+private:
+    void* take(std::size_t bytes) noexcept;
+    bool add_chunk(std::size_t at_least) noexcept;
+
+    static ARENA* current;
+
+    std::vector<char*> chunks;
+    char* next = nullptr;
+    char* end = nullptr;
+    std::size_t held = 0;
+    std::size_t next_chunk = 0;
+};

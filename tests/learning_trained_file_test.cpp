@@ -1,0 +1,105 @@
+// Trained networks pinned byte for byte: a network built from sizes (or
+// opened from a file) and trained a fixed number of epochs on a fixed set
+// must save exactly the committed file. Any change to the order or kind of
+// the arithmetic, to the wiring or to how objects are built shows up here.
+//
+// The files hold node and link ids and the first weights of a fresh process
+// (ids and the generator are process-wide): CTest runs each case in its own
+// process.
+
+#include "learning/network_file.h"
+#include "tests/support/test_support.h"
+#include "training/pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orve_test::data_path;
+using orve_test::read_file;
+
+// Fractional inputs and 0/1 targets, so that every product and sum of the
+// step carries bits that a reordering would change.
+std::vector<std::unique_ptr<PATTERN>> training_set(int inputs, int outputs) {
+    std::vector<std::unique_ptr<PATTERN>> set;
+    for (int p = 0; p < 24; ++p) {
+        std::vector<double> in(inputs), out(outputs);
+        for (int i = 0; i < inputs; ++i)
+            in[i] = ((p * 7 + i * 3) % 11) / 10.0;
+        for (int o = 0; o < outputs; ++o)
+            out[o] = (p % outputs) == o ? 1.0 : 0.0;
+        set.push_back(std::make_unique<PATTERN>(inputs, outputs, p, in.data(), out.data()));
+    }
+    return set;
+}
+
+// The trainer's sequence for every pattern of every epoch.
+void train(BACKPROP_NETWORK& net, int epochs) {
+    const int inputs = net.layer_size(0);
+    const int outputs = net.layer_size(net.layer_count() - 1);
+    auto set = training_set(inputs, outputs);
+    for (int e = 0; e < epochs; ++e)
+        for (const auto& p : set) {
+            net.set_inputs(*p);
+            net.run(0);
+            net.set_targets(*p);
+            net.learn(0);
+        }
+}
+
+struct PINNED {
+    const char* name;
+    std::vector<int> sizes; // empty: open the file `from` instead
+    const char* from;
+    int epochs;
+    const char* fixture;
+};
+
+void PrintTo(const PINNED& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TrainedFile : public testing::TestWithParam<PINNED> {};
+
+TEST_P(TrainedFile, SavesTheCommittedFileByteForByte) {
+    const PINNED& c = GetParam();
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> net;
+    if (c.sizes.empty()) {
+        std::string error;
+        net = open_network_file(data_path(c.from), error);
+        ASSERT_TRUE(net) << error;
+    } else {
+        net = std::make_unique<GENERIC_BACKPROP_NETWORK>(0.5, 0.9, static_cast<int>(c.sizes.size()),
+                                                         c.sizes.data());
+    }
+    train(*net, c.epochs);
+    const std::string text = network_file_text(*net);
+    const std::string expected = read_file(data_path(c.fixture));
+    if (text != expected) {
+        // Left beside the test for a diff against the fixture.
+        std::ofstream(std::string(c.name) + ".actual.net", std::ios::binary) << text;
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(text == expected) << "the trained network differs from " << c.fixture
+                                  << "; written to " << c.name << ".actual.net";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pinned, TrainedFile,
+    testing::Values(
+        // The trainer's network.
+        PINNED{"eight_four_four", {8, 4, 4}, nullptr, 300, "net/trained_8_4_4.net"},
+        // Two hidden layers: the hidden sum reads weights one layer further
+        // on that the same step has already changed.
+        PINNED{"two_hidden", {5, 3, 3, 2}, nullptr, 200, "net/trained_5_3_3_2.net"},
+        // Opened from a file (no momentum memory), then trained on.
+        PINNED{"opened", {}, "net/trained_8_4_4.net", 50, "net/trained_8_4_4_opened.net"}),
+    [](const testing::TestParamInfo<PINNED>& info) { return std::string(info.param.name); });
+
+} // namespace
