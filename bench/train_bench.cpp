@@ -32,47 +32,9 @@
 #include <string>
 #include <vector>
 
-// ---------------------------------------------------- counting allocations
-
-// g++ cannot see that the replaced new and delete below pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::size_t requested_bytes = 0;
-void* counted_alloc(std::size_t n) {
-    requested_bytes += n;
-    return std::malloc(n ? n : 1);
-}
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (void* p = counted_alloc(n))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    if (void* p = counted_alloc(n))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return counted_alloc(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return counted_alloc(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+// Bytes per link are counted by replacing the global operator new.
+#include "tests/support/allocation_counter.h"
+using orve_test::requested_bytes;
 
 namespace {
 

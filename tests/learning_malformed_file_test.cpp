@@ -3,6 +3,8 @@
 // program allocate beyond the file's size class. Allocation is measured by
 // counting every byte asked of the global operator new in this executable.
 
+#include "tests/support/allocation_counter.h"
+
 #include "learning/network_file.h"
 #include "tests/support/test_support.h"
 
@@ -10,71 +12,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-bool counting = false;
-std::size_t counted = 0;
-
-void* counted_alloc(std::size_t n) {
-    if (counting)
-        counted += n;
-    return std::malloc(n ? n : 1);
-}
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (void* p = counted_alloc(n))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    if (void* p = counted_alloc(n))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    return counted_alloc(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    return counted_alloc(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
 using orve_test::data_path;
 using orve_test::read_file;
 
-// Bytes asked of operator new while f runs.
-template <typename F> std::size_t bytes_allocated(F f) {
-    counted = 0;
-    counting = true;
-    f();
-    counting = false;
-    return counted;
-}
+using orve_test::bytes_allocated;
 
 // What a refused file may cost: its text once, the file stream's buffer, the
 // few strings of the message.
