@@ -32,13 +32,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_set.h"
+
 // Bytes per link are counted by replacing the global operator new.
 #include "tests/support/allocation_counter.h"
 using orve_test::requested_bytes;
 
 namespace {
 
-constexpr int kPatterns = 32;
+constexpr int kPatterns = kBenchPatterns;
 constexpr double kRate = 0.5;
 constexpr double kMomentum = 0.9;
 const int kSizes[] = {8, 4, 4};
@@ -54,9 +56,9 @@ const DATA& data() {
         DATA d{};
         for (int p = 0; p < kPatterns; ++p) {
             for (int i = 0; i < 8; ++i)
-                d.in[p][i] = ((p >> (i % 5)) + i) & 1 ? 1.0 : 0.0;
+                d.in[p][i] = bench_input(p, i);
             for (int o = 0; o < 4; ++o)
-                d.out[p][o] = (p % 4) == o ? 1.0 : 0.0;
+                d.out[p][o] = bench_output(p, o);
         }
         return d;
     }();

@@ -1,6 +1,7 @@
 // Epochs per second of the training run, with an idle hook that does
 // nothing, on a fixed set of 32 patterns with 8 inputs and 4 outputs.
 
+#include "bench/bench_set.h"
 #include "training/trainer.h"
 
 #include <benchmark/benchmark.h>
@@ -13,18 +14,6 @@ namespace {
 
 constexpr int kEpochsPerRun = 1001; // epochs 0 ... 1000
 
-// The set of the per-pattern training benchmark: pattern p has input i on
-// when ((p >> (i % 5)) + i) is odd, and wants output p % 4.
-void fill_set(TRAINING_SET& set) {
-    for (int p = 0; p < 32; ++p) {
-        double in[8], out[4];
-        for (int i = 0; i < 8; ++i)
-            in[i] = ((p >> (i % 5)) + i) & 1 ? 1.0 : 0.0;
-        for (int o = 0; o < 4; ++o)
-            out[o] = (p % 4) == o ? 1.0 : 0.0;
-        set.append(std::make_unique<PATTERN>(8, 4, p, in, out));
-    }
-}
 
 // Each iteration is one run of 1001 epochs on a fresh network. The tolerance
 // is too small for any output to count as within, so the run would go on for
@@ -32,7 +21,7 @@ void fill_set(TRAINING_SET& set) {
 // run after that epoch without giving the idle hook anything to do.
 void BM_train_network(benchmark::State& state) {
     TRAINING_SET set;
-    fill_set(set);
+    fill_bench_set(set);
     const int lines_per_run = (kEpochsPerRun - 1) / 100 + 1;
     for (auto _ : state) {
         bool running = true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_set.h"
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "training/trainer.h"
@@ -24,23 +25,11 @@ namespace {
 
 constexpr int kEpochsPerRun = 1001; // epochs 0 ... 1000
 
-// Pattern p has input i on when ((p >> (i % 5)) + i) is odd, and wants
-// output p % 4.
-void fill_set(TRAINING_SET& set) {
-    for (int p = 0; p < 32; ++p) {
-        double in[8], out[4];
-        for (int i = 0; i < 8; ++i)
-            in[i] = ((p >> (i % 5)) + i) & 1 ? 1.0 : 0.0;
-        for (int o = 0; o < 4; ++o)
-            out[o] = (p % 4) == o ? 1.0 : 0.0;
-        set.append(std::make_unique<PATTERN>(8, 4, p, in, out));
-    }
-}
 
 TRAINING_SET& bench_set() {
     static TRAINING_SET set;
     if (set.count() == 0)
-        fill_set(set);
+        fill_bench_set(set);
     return set;
 }
 
