@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kEpochsPerRun = 1001; // epochs 0 ... 1000
 
-
 // Each iteration is one run of 1001 epochs on a fresh network. The tolerance
 // is too small for any output to count as within, so the run would go on for
 // ever; the progress sink ends it at the line for epoch 1000, which stops the

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kEpochsPerRun = 1001; // epochs 0 ... 1000
 
-
 TRAINING_SET& bench_set() {
     static TRAINING_SET set;
     if (set.count() == 0)
