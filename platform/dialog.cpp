@@ -17,7 +17,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWindow>
 
 #include "platform/qt_impl.h"
@@ -790,17 +789,6 @@ void DIALOG::replace_selection(int id, const std::string& text) {
         return;
     }
     auto* edit = static_cast<QTextEdit*>(c->widget);
-    // A running loop can add lines far faster than a screen shows them, and
-    // painting each one would cost more than the work it reports. The text is
-    // in the box at once; the box repaints at most once a frame.
-    QWidget* view = edit->viewport();
-    if (view->updatesEnabled()) {
-        view->setUpdatesEnabled(false);
-        QTimer::singleShot(16, view, [view] {
-            view->setUpdatesEnabled(true);
-            view->update();
-        });
-    }
     QTextCursor cursor = edit->textCursor();
     bool at_end = !cursor.hasSelection() && cursor.atEnd();
     cursor.insertText(to_widget_lines(text));
