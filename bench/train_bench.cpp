@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/bench_set.h"
+#include "core/portable_exp.h"
 
 // Bytes per link are counted by replacing the global operator new.
 #include "tests/support/allocation_counter.h"
@@ -95,13 +96,13 @@ struct FLAT {
             double sum = 0.0;
             for (int k = 0; k < 8; ++k)
                 sum = x[k] * w[j * 8 + k] + sum;
-            h[j] = 1.0 / (std::exp(-sum) + 1.0);
+            h[j] = 1.0 / (portable_math::exp(-sum) + 1.0);
         }
         for (int i = 0; i < 4; ++i) {
             double sum = 0.0;
             for (int j = 0; j < 4; ++j)
                 sum = h[j] * w[32 + i * 4 + j] + sum;
-            o[i] = 1.0 / (std::exp(-sum) + 1.0);
+            o[i] = 1.0 / (portable_math::exp(-sum) + 1.0);
         }
         // Outputs learn from the last back, then the hidden nodes from the
         // last back, each reading the weights already changed in this step.

@@ -1,5 +1,6 @@
 #include "learning/backprop.h"
 
+#include "core/portable_exp.h"
 #include "learning/network_file.h"
 #include "training/pattern.h"
 
@@ -20,7 +21,7 @@ const char* BP_NODE::get_name() const {
 }
 
 double BP_NODE::transfer(double sum) {
-    return 1.0 / (std::exp(-sum) + 1.0);
+    return 1.0 / (portable_math::exp(-sum) + 1.0);
 }
 
 BP_OUTPUT_NODE::BP_OUTPUT_NODE(double learning_rate, double momentum, int value_count,

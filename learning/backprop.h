@@ -22,7 +22,8 @@ class BP_NODE : public FEED_FORWARD_NODE {
 public:
     BP_NODE(int value_count, int error_count) : FEED_FORWARD_NODE(value_count, error_count) {}
     const char* get_name() const override;
-    // 1.0 / (exp(-sum) + 1.0)
+    // 1.0 / (exp(-sum) + 1.0), with an exp that gives the same bits on every
+    // machine (core/portable_exp.h)
     double transfer(double sum) override;
 };
 

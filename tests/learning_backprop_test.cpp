@@ -1,6 +1,7 @@
 // The backpropagation units and the layered network: the arithmetic of one
 // learning step, the topology, ids and the slot order.
 
+#include "core/portable_exp.h"
 #include "learning/backprop.h"
 #include "training/pattern.h"
 
@@ -271,7 +272,7 @@ TEST(Backprop, TwoLayersLinkTheInputsStraightToTheOutputs) {
     double sum = 0.0;
     for (int k = 0; k < 3; ++k)
         sum = net.get_link(k)->get_value(0) + sum;
-    EXPECT_EQ(net.get_value(0), 1.0 / (std::exp(-sum) + 1.0));
+    EXPECT_EQ(net.get_value(0), 1.0 / (portable_math::exp(-sum) + 1.0));
     // learn without a fresh set_targets takes error 0 (0 after a build) as
     // the target.
     net.learn(0);
