@@ -11,7 +11,9 @@
 // machine gets the same bits. Like the library's, it is within a little
 // more than half a unit in the last place of the true value.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace portable_math {
 
@@ -67,20 +69,30 @@ inline double exp(double x) {
     constexpr double inv_step = 0x1.71547652b82fep+5; // 32 / ln2
     constexpr double step_hi = 0x1.62e42fee00000p-6;  // ln2/32, first 32 bits
     constexpr double step_lo = 0x1.a39ef35793c76p-38; // ln2/32 - step_hi
-    const double n = std::floor(x * inv_step + 0.5);
+    // Adding and taking away 1.5 * 2^52 rounds to the nearest whole number
+    // (ties to even) without a call.
+    constexpr double round_shift = 0x1.8p52;
+    const double n = (x * inv_step + round_shift) - round_shift;
     const double r = (x - n * step_hi) - n * step_lo;
     // e^r - 1 by its series to r^6; what is left (r^7/7!) is below a
-    // hundredth of a unit in the last place.
-    const double p =
-        r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0 +
-                                                                        r * (1.0 / 720.0))))));
+    // hundredth of a unit in the last place. Grouped in pairs so that the
+    // terms are worked out side by side rather than one after the other.
+    const double r2 = r * r;
+    const double low = 0.5 + r * (1.0 / 6.0);
+    const double high = (1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0);
+    const double p = r + r2 * (low + r2 * high);
     const int whole = static_cast<int>(n);
     const int j = whole & 31;
     const int k = (whole - j) / 32;
     // 2^(j/32) e^r = t (1 + p), with the table's missing part added to the
     // small term before the one rounding that matters.
     const TWO_TO_J_32& t = two_to_j_32[j];
-    return std::ldexp(t.high + (t.low + t.high * p), k);
+    const double m = t.high + (t.low + t.high * p);
+    // Scaling by 2^k is exact while the result stays a normal number; build
+    // the power of two from its bits then, and leave the edges to ldexp.
+    if (k > -1022 && k < 1023)
+        return m * std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+    return std::ldexp(m, k);
 }
 
 } // namespace portable_math
