@@ -3,7 +3,9 @@
 #include "io/numbers.h"
 
 #include <cstdint>
+#include <locale>
 #include <new>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -73,12 +75,30 @@ void write_set(std::string& text, const double* set, int size) {
     text += '\n';
 }
 
-// print's values: a fresh stream's default, six significant digits.
-void print_values(std::string& text, const double* set, int size) {
-    for (int i = 0; i < size; ++i) {
-        text += io::format("%g", set[i]);
-        text += ' ';
+// print's values follow the floating-point settings of the stream printed to
+// (its flags and precision; a fresh stream gives six significant digits), but
+// always with the decimal point of the C locale.
+class VALUE_TEXT {
+public:
+    explicit VALUE_TEXT(const std::ostream& out) {
+        text_.imbue(std::locale::classic());
+        text_.flags(out.flags());
+        text_.precision(out.precision());
     }
+    // The value followed by one space.
+    void append(std::string& text, double value) {
+        text_.str(std::string());
+        text_ << value << ' ';
+        text += text_.str();
+    }
+
+private:
+    std::ostringstream text_;
+};
+
+void print_values(std::string& text, VALUE_TEXT& number, const double* set, int size) {
+    for (int i = 0; i < size; ++i)
+        number.append(text, set[i]);
 }
 
 bool is_space(int c) {
@@ -202,11 +222,12 @@ const char* BASE_NODE::get_name() const {
 }
 
 void BASE_NODE::print(std::ostream& out) {
+    VALUE_TEXT number(out);
     std::string text = "Node ID: " + io::format("%d", id) + "   Node Name: " + get_name() + "\n";
     text += "Value Set: ";
-    print_values(text, value_set.get(), value_set_size);
+    print_values(text, number, value_set.get(), value_set_size);
     text += "\nError Set: ";
-    print_values(text, error_set.get(), error_set_size);
+    print_values(text, number, error_set.get(), error_set_size);
     text += '\n';
     in_links_.rewind();
     for (int i = 0, n = in_links_.count(); i < n; ++i) {
@@ -215,7 +236,7 @@ void BASE_NODE::print(std::ostream& out) {
                 "  Link Name: " + link->get_name() +
                 "  Source Node: " + io::format("%d", link->source()->get_id()) + "  Value Set: ";
         for (int k = 0, m = link->value_count(); k < m; ++k)
-            text += io::format("%g", link->get_value(k)) + " ";
+            number.append(text, link->get_value(k));
         text += '\n';
         in_links_.next();
     }
@@ -226,7 +247,7 @@ void BASE_NODE::print(std::ostream& out) {
                 "  Link Name: " + link->get_name() +
                 "  Dest Node  : " + io::format("%d", link->dest()->get_id()) + "  Value Set: ";
         for (int k = 0, m = link->value_count(); k < m; ++k)
-            text += io::format("%g", link->get_value(k)) + " ";
+            number.append(text, link->get_value(k));
         text += '\n';
         out_links_.next();
     }

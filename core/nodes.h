@@ -62,8 +62,10 @@ public:
     virtual double get_error(int index) const;       // 8
     virtual void set_error(double value, int index); // 9
     virtual const char* get_name() const;            // 10
-    // A readable dump of the node and the links that touch it.
-    // Not const: it walks the link lists with their cursors.
+    // A readable dump of the node and the links that touch it. Values follow
+    // the stream's floating-point settings (six significant digits on a fresh
+    // stream), always with a decimal point. Not const: it walks the link
+    // lists with their cursors.
     virtual void print(std::ostream& out); // 11
     virtual ~BASE_NODE();
 

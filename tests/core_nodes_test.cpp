@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -320,6 +322,58 @@ TEST(Nodes, PrintLaysOutTheNodeAndItsLinks) {
         0u);
     // print leaves every list with its head current, as traversal does.
     EXPECT_EQ(two.in_links().current(), &eight);
+}
+
+// A stream whose own locale writes a decimal comma.
+struct COMMA : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(Nodes, PrintTakesTheStreamsFloatingPointSettings) {
+    FEED_FORWARD_NODE from(1, 0);
+    FEED_FORWARD_NODE node(2, 1);
+    BASE_LINK link(1);
+    link.set_value(0.25, 0);
+    connect(&from, &node, &link);
+    node.set_value(0.123456789, 0);
+    node.set_value(1234.5, 1);
+    node.set_error(-0.5, 0);
+
+    struct CASE {
+        const char* settings;
+        void (*apply)(std::ostream&);
+        const char* values;
+        const char* error;
+        const char* weight;
+    };
+    const CASE cases[] = {
+        {"precision 3", [](std::ostream& o) { o << std::setprecision(3); }, "0.123 1.23e+03 ",
+         "-0.5 ", "0.25 "},
+        {"fixed, precision 2", [](std::ostream& o) { o << std::fixed << std::setprecision(2); },
+         "0.12 1234.50 ", "-0.50 ", "0.25 "},
+        {"scientific, upper case",
+         [](std::ostream& o) { o << std::scientific << std::uppercase << std::setprecision(1); },
+         "1.2E-01 1.2E+03 ", "-5.0E-01 ", "2.5E-01 "},
+        {"a decimal-comma locale on the stream",
+         [](std::ostream& o) { o.imbue(std::locale(std::locale::classic(), new COMMA)); },
+         "0.123457 1234.5 ", "-0.5 ", "0.25 "},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.settings);
+        std::ostringstream out;
+        c.apply(out);
+        node.print(out);
+        const std::string text = out.str();
+        EXPECT_NE(text.find(std::string("\nValue Set: ") + c.values + "\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(std::string("\nError Set: ") + c.error + "\n"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(std::string("  Value Set: ") + c.weight + "\n"), std::string::npos)
+            << text;
+        // Ids stay whole decimal numbers whatever the settings.
+        EXPECT_EQ(text.rfind("Node ID: " + std::to_string(node.get_id()) + "   Node Name: ", 0), 0u)
+            << text;
+    }
 }
 
 } // namespace
