@@ -538,6 +538,24 @@ int DIALOG::IMPL::id_of(const QWidget* widget) const {
     return -1;
 }
 
+void DIALOG::IMPL::set_initial_focus() {
+    // Unless the dialog's initialisation placed the focus itself, it starts
+    // on the first control that Tab reaches, and an edit box there has its
+    // text selected, as Tab would leave it: a key typed at once replaces the
+    // text instead of bumping into the box's length limit.
+    if (window->focusWidget())
+        return;
+    for (const CONTROL_TEMPLATE& ct : owner->template_.controls) {
+        const CONTROL* c = find(ct.id);
+        if (!c || !c->widget->isEnabled() || !(c->widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        c->widget->setFocus(Qt::TabFocusReason);
+        if (auto* line = qobject_cast<QLineEdit*>(c->widget))
+            line->selectAll();
+        return;
+    }
+}
+
 void DIALOG::IMPL::dispatch(int id) {
     if (id == ID_OK)
         owner->on_ok();
@@ -624,6 +642,7 @@ void DIALOG::open() {
     impl_->build(false);
     on_init_dialog();
     if (impl_->window && !impl_->ended) {
+        impl_->set_initial_focus();
         impl_->window->show();
         impl_->window->activateWindow();
         QCoreApplication::processEvents();
@@ -637,6 +656,7 @@ int DIALOG::do_modal() {
     impl_->build(true);
     on_init_dialog();
     if (!impl_->ended) {
+        impl_->set_initial_focus();
         impl_->window->show();
         impl_->window->activateWindow();
         std::function<void(DIALOG&)> script;

@@ -109,6 +109,7 @@ struct DIALOG::IMPL {
     CONTROL* find(int id);
     const CONTROL* find(int id) const;
     int id_of(const QWidget* widget) const;
+    void set_initial_focus();
     void dispatch(int id); // a command: OK, cancel or another id
     void enter_pressed();
     void escape_pressed();

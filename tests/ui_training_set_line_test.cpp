@@ -87,6 +87,24 @@ TEST_F(LineItem, OkStoresWhatWasTyped) {
     EXPECT_TRUE(prompter.calls().empty());
 }
 
+TEST_F(LineItem, KeysTypedAtOnceReplaceTheFirstBoxAndTabSelectsTheNext) {
+    // The dialog opens with the N box's "00" selected, so the first digit
+    // typed replaces it; Tab selects the next box's text the same way.
+    line.inputs[0] = 1;
+    line.open();
+    EXPECT_EQ(line.focus_id(), IDC_LINE_IN_N);
+    pt::send_keys(line, "5 tab 7");
+    EXPECT_EQ(line.text(IDC_LINE_IN_N), "5");
+    EXPECT_EQ(line.text(IDC_LINE_IN_NE), "7");
+    pt::click(line, IDC_LINE_OK);
+    EXPECT_EQ(line.inputs[0], 5);
+    EXPECT_EQ(line.inputs[1], 7);
+    // Every opening starts so, not only the first.
+    line.open();
+    pt::send_keys(line, "3");
+    EXPECT_EQ(line.text(IDC_LINE_IN_N), "3");
+}
+
 TEST_F(LineItem, CancelEscapeAndEnterStoreNothing) {
     line.inputs[2] = 1;
     line.line_number = 12;

@@ -349,6 +349,39 @@ TEST_F(MainWindow, ShowAndHideGrid) {
     EXPECT_EQ(pt::control_pixel(window, IDC_GRID_PICTURE, bob.x, bob.y), green);
 }
 
+TEST_F(MainWindow, HidingTheGridDuringADragEndsThePainting) {
+    // The grid is hidden from the keyboard while the left button paints.
+    pt::mouse(window, LEFT_DOWN, at_picture(cell_centre(1, 1).x, cell_centre(1, 1).y));
+    ASSERT_EQ(window.world().cell(1, 1), WALL);
+    pt::click(window, IDC_SHOW_GRID);
+    ASSERT_FALSE(window.grid_shown());
+    // Moves over the hidden picture paint nothing, not even after a smaller
+    // grid was chosen meanwhile.
+    window.set_focus(IDC_GRID_SIZE_SPIN);
+    pt::press_key(window, pt::KEY_DOWN);
+    pt::mouse(window, MOUSE_MOVE, at_picture(cell_centre(2, 1).x, cell_centre(2, 1).y));
+    pt::mouse(window, MOUSE_MOVE, at_picture(cell_centre(19, 19).x, cell_centre(19, 19).y));
+    pt::mouse(window, LEFT_UP, at_picture(cell_centre(19, 19).x, cell_centre(19, 19).y));
+    EXPECT_EQ(window.world().cell(2, 1), EMPTY_SPACE);
+    EXPECT_EQ(window.world().cell(19, 19), EMPTY_SPACE);
+
+    // With the grid shown again and no button held, the mouse only moves.
+    pt::click(window, IDC_SHOW_GRID);
+    for (int x = 3; x <= 6; ++x)
+        pt::mouse(window, MOUSE_MOVE, at_picture(cell_centre(x, 1).x, cell_centre(x, 1).y));
+    for (int x = 2; x <= 6; ++x)
+        EXPECT_EQ(window.world().cell(x, 1), EMPTY_SPACE) << x;
+    // The right button alike.
+    pt::mouse(window, RIGHT_DOWN, at_picture(cell_centre(1, 1).x, cell_centre(1, 1).y));
+    EXPECT_EQ(window.world().cell(1, 1), EMPTY_SPACE);
+    pt::click(window, IDC_SHOW_GRID);
+    pt::mouse(window, RIGHT_UP, at_picture(cell_centre(1, 1).x, cell_centre(1, 1).y));
+    pt::click(window, IDC_SHOW_GRID);
+    pt::choose_item(window, IDC_RIGHT_KIND, WALL);
+    pt::mouse(window, MOUSE_MOVE, at_picture(cell_centre(4, 4).x, cell_centre(4, 4).y));
+    EXPECT_EQ(window.world().cell(4, 4), EMPTY_SPACE);
+}
+
 TEST_F(MainWindow, ClearAndResetTexts) {
     window.set_focus(IDC_CELL_SIZE_SPIN);
     pt::press_key(window, pt::KEY_UP);

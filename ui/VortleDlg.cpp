@@ -272,18 +272,19 @@ void VortleDlg::on_mouse(mouse_event event, POINT point) {
         }
         break;
     }
+    // A release ends its button's painting even when the grid was hidden
+    // during the drag, and a hidden grid takes no paint: otherwise the next
+    // moves, with no button held, would go on painting.
     case LEFT_UP:
         release_mouse();
-        if (grid_shown_)
-            left_painting_ = false;
+        left_painting_ = false;
         break;
     case RIGHT_UP:
         release_mouse();
-        if (grid_shown_)
-            right_painting_ = false;
+        right_painting_ = false;
         break;
     case MOUSE_MOVE: {
-        if (!left_painting_ && !right_painting_)
+        if (!grid_shown_ || (!left_painting_ && !right_painting_))
             break;
         POINT p = client_to_control(IDC_GRID_PICTURE, point);
         if (p.x < 0 || p.y < 0)
