@@ -4,8 +4,10 @@
 // is odd, and wants output p % 4.
 
 #include <memory>
+#include <string>
 
 #include "training/pattern.h"
+#include "training/trainer.h"
 #include "training/training_set.h"
 
 constexpr int kBenchPatterns = 32;
@@ -22,4 +24,22 @@ inline void fill_bench_set(TRAINING_SET& set) {
             out[o] = bench_output(p, o);
         set.append(std::make_unique<PATTERN>(8, 4, p, in, out));
     }
+}
+
+// One training run of `epochs` epochs (a multiple of 100, plus one) with an
+// idle hook that does nothing. The tolerance is too small for any output to
+// count as within, so the run would go on for ever; the progress sink ends
+// it at the line for the last epoch, which stops the run after that epoch.
+inline std::unique_ptr<GENERIC_BACKPROP_NETWORK> train_with_empty_hook(const TRAINING_SET& set,
+                                                                       int epochs) {
+    const int lines_per_run = (epochs - 1) / 100 + 1;
+    bool running = true;
+    int lines = 0;
+    return train_network(
+        set, 0.5, 0.9, 1e-12, running,
+        [&](const std::string&) {
+            if (++lines == lines_per_run)
+                running = false;
+        },
+        [] {});
 }

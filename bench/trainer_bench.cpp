@@ -14,24 +14,13 @@ namespace {
 
 constexpr int kEpochsPerRun = 1001; // epochs 0 ... 1000
 
-// Each iteration is one run of 1001 epochs on a fresh network. The tolerance
-// is too small for any output to count as within, so the run would go on for
-// ever; the progress sink ends it at the line for epoch 1000, which stops the
-// run after that epoch without giving the idle hook anything to do.
+// Each iteration is one run of 1001 epochs on a fresh network, ended by its
+// progress sink, with an idle hook that does nothing.
 void BM_train_network(benchmark::State& state) {
     TRAINING_SET set;
     fill_bench_set(set);
-    const int lines_per_run = (kEpochsPerRun - 1) / 100 + 1;
     for (auto _ : state) {
-        bool running = true;
-        int lines = 0;
-        auto network = train_network(
-            set, 0.5, 0.9, 1e-12, running,
-            [&](const std::string&) {
-                if (++lines == lines_per_run)
-                    running = false;
-            },
-            [] {});
+        auto network = train_with_empty_hook(set, kEpochsPerRun);
         benchmark::DoNotOptimize(network->get_value(0));
     }
     state.SetItemsProcessed(state.iterations() * kEpochsPerRun);

@@ -39,17 +39,8 @@ TRAINING_SET& bench_set() {
 // epoch 1000, and the idle hook does nothing.
 void BM_train_network_empty_idle(benchmark::State& state) {
     const TRAINING_SET& set = bench_set();
-    const int lines_per_run = (kEpochsPerRun - 1) / 100 + 1;
     for (auto _ : state) {
-        bool running = true;
-        int lines = 0;
-        auto network = train_network(
-            set, 0.5, 0.9, 1e-12, running,
-            [&](const std::string&) {
-                if (++lines == lines_per_run)
-                    running = false;
-            },
-            [] {});
+        auto network = train_with_empty_hook(set, kEpochsPerRun);
         benchmark::DoNotOptimize(network->get_value(0));
     }
     state.SetItemsProcessed(state.iterations() * kEpochsPerRun);

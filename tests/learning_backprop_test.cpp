@@ -228,7 +228,7 @@ TEST(Backprop, ALearningStepMatchesTheHandWorkedNumbers) {
     // The expected numbers were worked out separately, step by step:
     //   h = 1/(1+e^-0.375), o = 1/(1+e^-(0.75 h)), d_o = (1-o) o (1-o),
     //   w_ho += h (0.5 d_o), d_h = (1-h) h (d_o w_ho'), w_ih += x (0.5 d_h);
-    // the second step adds the momentum part 0.9 x the first step's change.
+    // the second step adds, as momentum, 0.9 x the first step's change.
     const int sizes[] = {2, 1, 1};
     GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 3, sizes);
     net.get_link(0)->set_value(0.5, 0);
