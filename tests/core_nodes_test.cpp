@@ -4,6 +4,7 @@
 #include "core/base_network.h"
 #include "core/nodes.h"
 
+#include "tests/support/vtable_slot.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,18 +15,7 @@
 
 namespace {
 
-// Itanium C++ ABI (g++, clang on Linux): a pointer to a virtual member
-// function holds 1 + the byte offset of its vtable entry.
-template <typename F> int slot_of(F member) {
-    struct {
-        std::uintptr_t ptr;
-        std::ptrdiff_t adj;
-    } raw;
-    static_assert(sizeof(member) == sizeof(raw));
-    std::memcpy(&raw, &member, sizeof raw);
-    EXPECT_EQ(raw.ptr % sizeof(void*), 1u) << "not a virtual function";
-    return static_cast<int>((raw.ptr - 1) / sizeof(void*)) + 1; // slots count from 1
-}
+using orve_test::slot_of;
 
 TEST(Nodes, VirtualOperationsStandInTheirSlots) {
     EXPECT_EQ(slot_of(&BASE_NODE::run), 1);

@@ -5,6 +5,7 @@
 #include "learning/backprop.h"
 #include "training/pattern.h"
 
+#include "tests/support/vtable_slot.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,15 +17,7 @@
 
 namespace {
 
-template <typename F> int slot_of(F member) {
-    struct {
-        std::uintptr_t ptr;
-        std::ptrdiff_t adj;
-    } raw;
-    static_assert(sizeof(member) == sizeof(raw));
-    std::memcpy(&raw, &member, sizeof raw);
-    return static_cast<int>((raw.ptr - 1) / sizeof(void*)) + 1;
-}
+using orve_test::slot_of;
 
 PATTERN make_pattern(std::initializer_list<double> in, std::initializer_list<double> out) {
     return PATTERN(static_cast<int>(in.size()), static_cast<int>(out.size()), 0, in.begin(),
