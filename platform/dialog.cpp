@@ -816,7 +816,10 @@ void DIALOG::replace_selection(int id, const std::string& text) {
     if (c->style & CENTERED)
         centre_blocks(edit);
     edit->ensureCursorVisible();
-    c->last_user_text = edit->toPlainText();
+    // Kept only for a box with a limit (which sets it again): copying a long
+    // text after every insertion made a growing progress box ever slower.
+    if (c->limit >= 0)
+        c->last_user_text = edit->toPlainText();
     if (c->exact_valid && at_end)
         c->exact += text;
     else
