@@ -267,6 +267,37 @@ TEST_F(Trainer, AStopEndsTheRunAfterItsEpochAndTheNextPressStartsAgain) {
     EXPECT_NE(trainer.trained_network(), first_net);
 }
 
+// The box takes the held lines only once 50 ms have passed since it last
+// took some, and everything as the run ends.
+TEST_F(Trainer, ProgressReachesTheBoxAtMostEvery50MsAndWhollyAtTheEnd) {
+    orve_test::FAKE_CLOCK clock; // stands still unless moved
+    contradictory_set(set);
+    open();
+    enter_values(trainer, "0.9", "0.5", "0.1");
+    std::string after_150, after_250;
+    long epochs = 0;
+    std::function<void()> turn = [&] {
+        ++epochs;
+        if (epochs == 150) {
+            after_150 = trainer.text(IDC_TRAINER_PROGRESS);
+            clock.now += 50;
+        }
+        if (epochs == 250)
+            after_250 = trainer.text(IDC_TRAINER_PROGRESS);
+        if (epochs == 350)
+            pt::click(trainer, IDC_TRAINER_TRAIN);
+        else
+            pt::on_next_turn(turn);
+    };
+    pt::on_next_turn(turn);
+    pt::click(trainer, IDC_TRAINER_TRAIN);
+
+    EXPECT_EQ(after_150, ""); // the lines for 0 and 100 held
+    // The line for 200 came 50 ms on and brought the held ones.
+    expect_progress(after_250 + closing_line, 201, 2);
+    expect_progress(trainer.text(IDC_TRAINER_PROGRESS), 350, 2);
+}
+
 // ---- with the main window -------------------------------------------------------
 
 class WithMainWindow : public ::testing::Test {

@@ -10,6 +10,16 @@
 
 using namespace platform;
 
+namespace {
+
+// A run writes a progress line every 100 epochs, which on a small set is
+// hundreds of lines a second; laying out and painting each one took longer
+// than the epochs between two lines. The box takes the new text at most 20
+// times a second, and the rest as the run ends.
+constexpr std::uint32_t kProgressPeriodMs = 50;
+
+} // namespace
+
 const DIALOG_TEMPLATE trainer_template{
     IDD_TRAINER,
     "Dialog",
@@ -88,6 +98,20 @@ bool TrainerDlg::take_parameter(int box, const char* message, double& value) {
     return true;
 }
 
+void TrainerDlg::add_progress(const std::string& text) {
+    pending_progress_ += text;
+    // Unsigned difference: the tick counter wraps.
+    if (tick_count() - progress_shown_at_ >= kProgressPeriodMs)
+        show_progress();
+}
+
+void TrainerDlg::show_progress() {
+    if (!pending_progress_.empty())
+        replace_selection(IDC_TRAINER_PROGRESS, pending_progress_);
+    pending_progress_.clear();
+    progress_shown_at_ = tick_count();
+}
+
 void TrainerDlg::train_or_stop() {
     if (running_) {
         // The press came in through the run's idle hook: only ask it to stop.
@@ -109,11 +133,12 @@ void TrainerDlg::train_or_stop() {
 
     set_text(IDC_TRAINER_TRAIN, "Stop Training");
     running_ = true;
+    progress_shown_at_ = tick_count();
     const TRAINING_SET& set = set_ && count_ > 0 ? *set_ : empty_set_;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = train_network(
         set, learning_rate_, momentum_, tolerance_, running_,
-        [this](const std::string& text) { replace_selection(IDC_TRAINER_PROGRESS, text); },
-        [] { pump_messages(); });
+        [this](const std::string& text) { add_progress(text); }, [] { pump_messages(); });
+    show_progress();
     // The earlier run's network, if any, goes now.
     trained_ = std::move(network);
     set_text(IDC_TRAINER_TRAIN, "Train Network");
