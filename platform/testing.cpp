@@ -1,6 +1,7 @@
 #include "platform/testing.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -497,6 +498,11 @@ std::string open_menu_title(DIALOG& dialog) {
 void close_menus() {
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+}
+
+std::string event_dispatcher_name() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher ? dispatcher->metaObject()->className() : std::string();
 }
 
 } // namespace platform::testing

@@ -134,4 +134,8 @@ std::string menu_item_text(DIALOG& dialog, int command);
 // The top-level menu titles.
 std::vector<std::string> menu_titles(DIALOG& dialog);
 
+// The class name of the toolkit's event dispatcher for this thread, empty
+// before an APPLICATION exists.
+std::string event_dispatcher_name();
+
 } // namespace platform::testing

@@ -73,6 +73,36 @@ TEST_F(PlatformPump, EachTurnRunsTheNextScriptedAction) {
     EXPECT_EQ(platform::testing::queued_turns(), 0u);
 }
 
+// Every event pass goes through the toolkit's plain dispatcher, which costs
+// less than glib's loop; a user who sets QT_NO_GLIB (even to nothing) keeps
+// that choice.
+TEST(PlatformDispatcher, PlainUnlessTheUserChoseOtherwise) {
+    const char* before = std::getenv("QT_NO_GLIB");
+    std::string saved = before ? before : "";
+    unsetenv("QT_NO_GLIB");
+    std::string plain;
+    {
+        APPLICATION app;
+        plain = platform::testing::event_dispatcher_name();
+    }
+    EXPECT_NE(plain, "");
+    EXPECT_EQ(plain.find("Glib"), std::string::npos) << plain;
+
+    setenv("QT_NO_GLIB", "", 1);
+    std::string chosen;
+    {
+        APPLICATION app;
+        chosen = platform::testing::event_dispatcher_name();
+        EXPECT_STREQ(std::getenv("QT_NO_GLIB"), "");
+    }
+    EXPECT_NE(chosen, plain); // glib's, on a toolkit built with it
+
+    if (before)
+        setenv("QT_NO_GLIB", saved.c_str(), 1);
+    else
+        unsetenv("QT_NO_GLIB");
+}
+
 TEST(PlatformClock, RealTicksMoveForward) {
     APPLICATION app;
     std::uint32_t a = tick_count();
