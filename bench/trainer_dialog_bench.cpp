@@ -1,15 +1,25 @@
 // Epochs per second inside the real trainer dialog, whose idle hook lets the
 // window's events in after every epoch, beside train_network with an idle
 // hook that does nothing, on the same set of 32 patterns.
+//
+// The two are timed in turn, one run of each per round, so that whatever
+// changes the machine's speed while the benchmark runs (other work, the
+// clock rate) falls on both alike; the summary gives the medians of the
+// rounds.
+//
+// A dialog run costs a little more than its epochs: the click that starts it
+// and the one that stops it repaint the button at once, and the closing
+// line goes into the progress box; about 0.3 ms in all. Runs of 10,001
+// epochs (about a sixth of a second, short for a real training run) show
+// the loop's rate; runs of 1,001 epochs show how much those costs weigh in
+// a run of 16 ms.
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "bench/bench_set.h"
@@ -23,109 +33,128 @@ namespace pt = platform::testing;
 
 namespace {
 
-constexpr int kEpochsPerRun = 1001; // epochs 0 ... 1000
+using clock_type = std::chrono::steady_clock;
 
-TRAINING_SET& bench_set() {
-    static TRAINING_SET set;
-    if (set.count() == 0)
-        fill_bench_set(set);
-    return set;
+double seconds_since(clock_type::time_point start) {
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double quartile(std::vector<double> values, int which) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() * which / 4];
 }
 
 // The tolerance is too small for any output to count as within, so a run
-// goes on until it is stopped; both sides stop it after epoch 1000.
+// goes on until it is stopped; both sides stop it after its last epoch
+// (`epochs` is a multiple of 100, plus one).
 
 // train_network on its own: the progress sink stops the run at the line for
-// epoch 1000, and the idle hook does nothing.
-void BM_train_network_empty_idle(benchmark::State& state) {
-    const TRAINING_SET& set = bench_set();
-    for (auto _ : state) {
-        auto network = train_with_empty_hook(set, kEpochsPerRun);
-        benchmark::DoNotOptimize(network->get_value(0));
+// the last epoch, and the idle hook does nothing. Seconds for the run.
+double time_plain_run(const TRAINING_SET& set, int epochs) {
+    clock_type::time_point start = clock_type::now();
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = train_with_empty_hook(set, epochs);
+    double seconds = seconds_since(start);
+    if (network == nullptr || !(network->get_value(0) >= 0.0)) {
+        std::fprintf(stderr, "train_network built no network\n");
+        std::exit(1);
     }
-    state.SetItemsProcessed(state.iterations() * kEpochsPerRun);
+    return seconds;
 }
 
-// The trainer dialog: its boxes filled in, its Train button clicked; the
-// progress lines go to its progress box and its idle hook pumps the window's
-// events after every epoch. The turn that the pump takes after epoch 1000
-// clicks Train/Stop, which the dialog's re-entered handler turns into a stop
-// request.
-void BM_trainer_dialog(benchmark::State& state) {
-    TrainerDlg trainer(nullptr);
-    const TRAINING_SET& set = bench_set();
-    long epochs = 0;
-    std::function<void()> count_epoch = [&] {
-        if (++epochs == kEpochsPerRun)
-            pt::click(trainer, IDC_TRAINER_TRAIN);
-        else
-            pt::on_next_turn(count_epoch);
-    };
-    for (auto _ : state) {
-        state.PauseTiming();
-        // A fresh opening every run, so the progress box starts empty.
-        trainer.set_training_set(&set, set.count());
-        trainer.open();
-        trainer.set_text(IDC_TRAINER_MOMENTUM, "0.9");
-        trainer.set_text(IDC_TRAINER_LEARNING_RATE, "0.5");
-        trainer.set_text(IDC_TRAINER_TOLERANCE, "1e-12");
-        epochs = 0;
-        pt::on_next_turn(count_epoch);
-        state.ResumeTiming();
+// The trainer dialog: opened, its boxes filled in and painted as a user sees
+// them, its Train button clicked; the progress lines go to its progress box
+// and its idle hook pumps the window's events after every epoch. The turn
+// that the pump takes after the last epoch clicks Train/Stop, which the
+// dialog's re-entered handler turns into a stop request. Seconds from the
+// click until the handler has returned.
+double time_dialog_run(TrainerDlg& trainer, const TRAINING_SET& set, int epochs) {
+    trainer.set_training_set(&set, set.count());
+    trainer.open(); // a fresh opening, so the progress box starts empty
+    trainer.set_text(IDC_TRAINER_MOMENTUM, "0.9");
+    trainer.set_text(IDC_TRAINER_LEARNING_RATE, "0.5");
+    trainer.set_text(IDC_TRAINER_TOLERANCE, "1e-12");
+    for (int pass = 0; pass < 5; ++pass) // showing and painting take a few passes
+        platform::pump_messages();
 
-        pt::click(trainer, IDC_TRAINER_TRAIN);
-
-        state.PauseTiming();
-        if (epochs != kEpochsPerRun || trainer.trained_network() == nullptr) {
-            state.SkipWithError("the run did not end after epoch 1000");
-            break;
+    // Counts the turns; the action queued for each turn holds one pointer,
+    // so queueing it allocates nothing and the count costs the dialog as
+    // little as it can.
+    struct COUNTER {
+        TrainerDlg* trainer;
+        int last;
+        int epochs = 0;
+        void queue() {
+            pt::on_next_turn([this] { turn(); });
         }
-        trainer.destroy_window();
-        state.ResumeTiming();
+        void turn() {
+            if (++epochs == last)
+                pt::click(*trainer, IDC_TRAINER_TRAIN);
+            else
+                queue();
+        }
+    } counter{&trainer, epochs};
+    counter.queue();
+
+    clock_type::time_point start = clock_type::now();
+    pt::click(trainer, IDC_TRAINER_TRAIN);
+    double seconds = seconds_since(start);
+    if (counter.epochs != epochs || trainer.trained_network() == nullptr) {
+        std::fprintf(stderr, "the dialog's run did not end after its last epoch\n");
+        std::exit(1);
     }
-    state.SetItemsProcessed(state.iterations() * kEpochsPerRun);
+    trainer.destroy_window();
+    return seconds;
 }
 
-// Keeps the median epochs per second of each benchmark for the summary: the
-// machine may be busy with other work, so each one runs several times.
-class RATE_REPORTER : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && !run.error_occurred && run.aggregate_name == "median")
-                rate[run.run_name.function_name] = it->second.value;
+// Rounds of one run of each side; prints the medians.
+void compare(TrainerDlg& trainer, const TRAINING_SET& set, int epochs, int rounds,
+             const char* note) {
+    std::vector<double> plain, dialog, ratio;
+    for (int round = 0; round < rounds; ++round) {
+        // Which side goes first alternates.
+        double p, d;
+        if (round % 2 == 0) {
+            p = time_plain_run(set, epochs);
+            d = time_dialog_run(trainer, set, epochs);
+        } else {
+            d = time_dialog_run(trainer, set, epochs);
+            p = time_plain_run(set, epochs);
         }
-        ConsoleReporter::ReportRuns(runs);
+        plain.push_back(epochs / p);
+        dialog.push_back(epochs / d);
+        ratio.push_back(p / d);
     }
-};
+    std::printf("training loop, 8-4-4, 32 patterns, runs of %d epochs, %d rounds, medians:\n",
+                epochs, rounds);
+    std::printf("  train_network, empty idle hook:           %8.0f epochs per second\n",
+                median(plain));
+    std::printf("  trainer dialog, events after every epoch: %8.0f epochs per second\n",
+                median(dialog));
+    std::printf("  dialog / plain: %.3f, quartiles %.3f and %.3f%s\n", median(ratio),
+                quartile(ratio, 1), quartile(ratio, 3), note);
+}
 
 } // namespace
 
-BENCHMARK(BM_train_network_empty_idle)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_trainer_dialog)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-
-int main(int argc, char** argv) {
+int main() {
     // Headless unless a display was asked for.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     platform::APPLICATION app;
-    benchmark::Initialize(&argc, argv);
-    RATE_REPORTER reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double plain = reporter.rate["BM_train_network_empty_idle"];
-    double dialog = reporter.rate["BM_trainer_dialog"];
-    std::printf("\ntraining loop, 8-4-4, 32 patterns, 1001 epochs per run, median of 7:\n");
-    std::printf("  train_network, empty idle hook:          %8.0f epochs per second\n", plain);
-    std::printf("  trainer dialog, events after every epoch: %8.0f epochs per second\n", dialog);
-    if (plain > 0)
-        std::printf("  dialog / plain: %.3f (target at least 0.9)\n", dialog / plain);
-    benchmark::Shutdown();
+    TRAINING_SET set;
+    fill_bench_set(set);
+    TrainerDlg trainer(nullptr);
+
+    // One run of each first, unmeasured: the first opening of the dialog
+    // loads fonts and styles.
+    time_plain_run(set, 101);
+    time_dialog_run(trainer, set, 101);
+
+    compare(trainer, set, 10001, 21, " (target at least 0.9)");
+    compare(trainer, set, 1001, 101, "");
     return 0;
 }
