@@ -67,6 +67,21 @@ void centre_blocks(QTextEdit* edit) {
     cursor.mergeBlockFormat(format);
 }
 
+// A multi-line box's whole text, centred when its style says so.
+void show_lines(QTextEdit* edit, unsigned style, const QString& text) {
+    edit->setPlainText(text);
+    if (style & CENTERED)
+        centre_blocks(edit);
+}
+
+// What a multi-line box with a limit goes back to when the user types past
+// it. A box without a limit needs no copy: a long progress text would be
+// copied on every line and every key.
+void keep_user_text(CONTROL& c, const QTextEdit* edit) {
+    if (c.limit >= 0)
+        c.last_user_text = edit->toPlainText();
+}
+
 bool is_edit(const CONTROL& c) {
     return c.kind == EDIT;
 }
@@ -377,9 +392,7 @@ void DIALOG::IMPL::build(bool modal) {
                 edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
                 edit->setLineWrapMode((ct.style & HSCROLL) ? QTextEdit::NoWrap
                                                            : QTextEdit::WidgetWidth);
-                edit->setPlainText(to_widget_lines(ct.text));
-                if (ct.style & CENTERED)
-                    centre_blocks(edit);
+                show_lines(edit, ct.style, to_widget_lines(ct.text));
                 QObject::connect(edit, &QTextEdit::textChanged, window, [this, id] {
                     if (programmatic > 0)
                         return;
@@ -387,18 +400,19 @@ void DIALOG::IMPL::build(bool modal) {
                     if (!cc)
                         return;
                     auto* e = static_cast<QTextEdit*>(cc->widget);
-                    if (cc->limit >= 0 && e->toPlainText().size() > cc->limit) {
-                        // Refuse what the user typed beyond the limit.
-                        PROGRAMMATIC guard(this);
-                        e->setPlainText(cc->last_user_text);
-                        if (cc->style & CENTERED)
-                            centre_blocks(e);
-                        QTextCursor cursor = e->textCursor();
-                        cursor.movePosition(QTextCursor::End);
-                        e->setTextCursor(cursor);
-                        return;
+                    if (cc->limit >= 0) {
+                        QString typed = e->toPlainText();
+                        if (typed.size() > cc->limit) {
+                            // Refuse what the user typed beyond the limit.
+                            PROGRAMMATIC guard(this);
+                            show_lines(e, cc->style, cc->last_user_text);
+                            QTextCursor cursor = e->textCursor();
+                            cursor.movePosition(QTextCursor::End);
+                            e->setTextCursor(cursor);
+                            return;
+                        }
+                        cc->last_user_text = std::move(typed);
                     }
-                    cc->last_user_text = e->toPlainText();
                     cc->exact_valid = false;
                 });
                 w = edit;
@@ -740,10 +754,8 @@ void DIALOG::set_text(int id, const std::string& text) {
             line->setMaxLength(std::max<int>(c->limit, static_cast<int>(s.size())));
         line->setText(s);
     } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
-        edit->setPlainText(to_widget_lines(text));
-        if (c->style & CENTERED)
-            centre_blocks(edit);
-        c->last_user_text = edit->toPlainText();
+        show_lines(edit, c->style, to_widget_lines(text));
+        keep_user_text(*c, edit);
     }
 }
 
@@ -791,7 +803,7 @@ void DIALOG::limit_text(int id, int characters) {
     if (auto* line = qobject_cast<QLineEdit*>(c->widget))
         line->setMaxLength(std::max<int>(characters, static_cast<int>(line->text().size())));
     else
-        c->last_user_text = static_cast<QTextEdit*>(c->widget)->toPlainText();
+        keep_user_text(*c, static_cast<QTextEdit*>(c->widget));
 }
 
 void DIALOG::replace_selection(int id, const std::string& text) {
@@ -816,10 +828,7 @@ void DIALOG::replace_selection(int id, const std::string& text) {
     if (c->style & CENTERED)
         centre_blocks(edit);
     edit->ensureCursorVisible();
-    // Kept only for a box with a limit (which sets it again): copying a long
-    // text after every insertion made a growing progress box ever slower.
-    if (c->limit >= 0)
-        c->last_user_text = edit->toPlainText();
+    keep_user_text(*c, edit);
     if (c->exact_valid && at_end)
         c->exact += text;
     else

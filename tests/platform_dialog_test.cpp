@@ -172,6 +172,21 @@ TEST_F(PlatformDialog, LengthLimitAndDigitsOnly) {
     d.limit_text(20, 5);
     pt::type_text(d, 20, "abcdefg");
     EXPECT_EQ(d.text(20), "abcde");
+    // Typing past the limit goes back to the program's latest text, whether
+    // it was set whole or inserted; one more character allowed then shows
+    // what the box holds, with the caret at its end.
+    d.set_text(20, "vwxyz");
+    pt::type_text(d, 20, "q");
+    d.limit_text(20, 6);
+    pt::type_text(d, 20, "r");
+    EXPECT_EQ(d.text(20), "vwxyzr");
+    d.limit_text(20, 5);
+    d.set_text(20, "");
+    d.replace_selection(20, "xyzab");
+    pt::type_text(d, 20, "q");
+    d.limit_text(20, 6);
+    pt::type_text(d, 20, "r");
+    EXPECT_EQ(d.text(20), "xyzabr");
 }
 
 TEST_F(PlatformDialog, SortedListKeepsTextOrder) {
