@@ -1,6 +1,7 @@
 #include "ui/TrainerDlg.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "io/numbers.h"
 #include "platform/application.h"
@@ -98,20 +99,6 @@ bool TrainerDlg::take_parameter(int box, const char* message, double& value) {
     return true;
 }
 
-void TrainerDlg::add_progress(const std::string& text) {
-    pending_progress_ += text;
-    // Unsigned difference: the tick counter wraps.
-    if (tick_count() - progress_shown_at_ >= kProgressPeriodMs)
-        show_progress();
-}
-
-void TrainerDlg::show_progress() {
-    if (!pending_progress_.empty())
-        replace_selection(IDC_TRAINER_PROGRESS, pending_progress_);
-    pending_progress_.clear();
-    progress_shown_at_ = tick_count();
-}
-
 void TrainerDlg::train_or_stop() {
     if (running_) {
         // The press came in through the run's idle hook: only ask it to stop.
@@ -133,12 +120,22 @@ void TrainerDlg::train_or_stop() {
 
     set_text(IDC_TRAINER_TRAIN, "Stop Training");
     running_ = true;
-    progress_shown_at_ = tick_count();
     const TRAINING_SET& set = set_ && count_ > 0 ? *set_ : empty_set_;
+    std::string held; // progress text not yet in the box
+    std::uint32_t written_at = tick_count();
+    auto progress = [&](const std::string& text) {
+        held += text;
+        std::uint32_t now = tick_count();
+        if (now - written_at < kProgressPeriodMs) // unsigned: the counter wraps
+            return;
+        replace_selection(IDC_TRAINER_PROGRESS, held);
+        held.clear();
+        written_at = now;
+    };
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = train_network(
-        set, learning_rate_, momentum_, tolerance_, running_,
-        [this](const std::string& text) { add_progress(text); }, [] { pump_messages(); });
-    show_progress();
+        set, learning_rate_, momentum_, tolerance_, running_, progress, [] { pump_messages(); });
+    if (!held.empty())
+        replace_selection(IDC_TRAINER_PROGRESS, held);
     // The earlier run's network, if any, goes now.
     trained_ = std::move(network);
     set_text(IDC_TRAINER_TRAIN, "Train Network");

@@ -6,7 +6,6 @@
 // stop request) in between epochs. The main window takes the network of the
 // last run when the dialog has closed.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,11 +50,6 @@ private:
     // Reads one box; on a refusal shows the message, moves the focus into the
     // box and returns false.
     bool take_parameter(int box, const char* message, double& value);
-    // The run's progress text: kept until 50 ms have passed since the box
-    // last took some, then written into it; show_progress writes what is
-    // kept now.
-    void add_progress(const std::string& text);
-    void show_progress();
 
     const TRAINING_SET* set_ = nullptr;
     int count_ = 0;
@@ -65,6 +59,4 @@ private:
     double learning_rate_ = 0.0;
     double momentum_ = 0.0;
     double tolerance_ = 0.0;
-    std::string pending_progress_;
-    std::uint32_t progress_shown_at_ = 0; // tick count
 };
