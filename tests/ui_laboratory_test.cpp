@@ -13,6 +13,7 @@
 #include "learning/backprop.h"
 #include "platform/application.h"
 #include "platform/testing.h"
+#include "tests/support/epoch_watch.h"
 #include "tests/support/window_test.h"
 #include "training/pattern.h"
 #include "ui/TrainingSetLine.h"
@@ -130,13 +131,6 @@ TEST_F(Laboratory, ANetworkTrainedInTheDialogsDrivesBob) {
     long epochs = 0;
     bool capped = false;
     std::string progress;
-    std::function<void()> count_epoch = [&] {
-        if (++epochs == 100000 && window.network_trainer().running()) {
-            capped = true;
-            pt::click(window.network_trainer(), IDC_TRAINER_TRAIN);
-        }
-        pt::on_next_turn(count_epoch);
-    };
     pt::on_next_modal([&](DIALOG& trainer) {
         for (auto [box, text] :
              {std::pair{IDC_TRAINER_MOMENTUM, "0.9"}, std::pair{IDC_TRAINER_LEARNING_RATE, "0.5"},
@@ -144,9 +138,12 @@ TEST_F(Laboratory, ANetworkTrainedInTheDialogsDrivesBob) {
             trainer.set_text(box, "");
             pt::type_text(trainer, box, text);
         }
-        pt::on_next_turn(count_epoch);
-        pt::click(trainer, IDC_TRAINER_TRAIN);
-        pt::clear_scripts();
+        {
+            orve_test::EPOCH_WATCH watch(window.network_trainer(), -1, {}, 100000);
+            pt::click(trainer, IDC_TRAINER_TRAIN);
+            epochs = watch.epochs;
+            capped = watch.capped;
+        }
         progress = trainer.text(IDC_TRAINER_PROGRESS);
         pt::click(trainer, IDC_TRAINER_CLOSE);
     });

@@ -18,6 +18,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
+#include "tests/support/epoch_watch.h"
 #include "tests/support/window_test.h"
 #include "ui/TrainerDlg.h"
 #include "ui/VortleDlg.h"
@@ -25,6 +26,7 @@
 
 using namespace platform;
 namespace pt = platform::testing;
+using orve_test::EPOCH_WATCH;
 using orve_test::TempDir;
 
 namespace {
@@ -86,39 +88,6 @@ void expect_learned(GENERIC_BACKPROP_NETWORK& net, const TRAINING_SET& set) {
             EXPECT_NEAR(net.get_value(j), pattern.out_value(j), 0.5) << "pattern " << p;
     }
 }
-
-// Counts the epochs of the runs of a trainer through the turn each idle hook
-// takes. At epoch `act_at` it runs `act`; at `cap` it presses Stop and says
-// so, so that a run that should end by itself can never hang a test.
-class EPOCH_WATCH {
-public:
-    EPOCH_WATCH(TrainerDlg& trainer, long act_at = -1, std::function<void()> act = {},
-                long cap = 100000)
-        : trainer_(trainer), act_at_(act_at), act_(std::move(act)), cap_(cap) {
-        queue();
-    }
-    ~EPOCH_WATCH() { pt::clear_scripts(); }
-    long epochs = 0;
-    bool capped = false;
-
-private:
-    void queue() {
-        pt::on_next_turn([this] {
-            ++epochs;
-            if (epochs == act_at_ && act_)
-                act_();
-            if (epochs == cap_ && trainer_.running()) {
-                capped = true;
-                pt::click(trainer_, IDC_TRAINER_TRAIN);
-            }
-            queue();
-        });
-    }
-    TrainerDlg& trainer_;
-    long act_at_;
-    std::function<void()> act_;
-    long cap_;
-};
 
 void enter_values(DIALOG& trainer, const std::string& momentum, const std::string& rate,
                   const std::string& tolerance) {
