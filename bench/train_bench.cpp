@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/bench_set.h"
+#include "bench/rate_reporter.h"
 #include "core/portable_exp.h"
 
 // Bytes per link are counted by replacing the global operator new.
@@ -66,18 +67,20 @@ const DATA& data() {
     return d;
 }
 
-std::vector<std::unique_ptr<PATTERN>> patterns() {
-    std::vector<std::unique_ptr<PATTERN>> set;
-    for (int p = 0; p < kPatterns; ++p)
-        set.push_back(std::make_unique<PATTERN>(8, 4, p, data().in[p], data().out[p]));
+// The same patterns as the classes take them, in the set the trainer reads.
+const TRAINING_SET& patterns() {
+    static TRAINING_SET set;
+    if (set.count() == 0)
+        fill_bench_set(set);
     return set;
 }
 
-void orve_epoch(GENERIC_BACKPROP_NETWORK& net, const std::vector<std::unique_ptr<PATTERN>>& set) {
-    for (const auto& p : set) {
-        net.set_inputs(*p);
+void orve_epoch(GENERIC_BACKPROP_NETWORK& net, const TRAINING_SET& set) {
+    for (int p = 0; p < set.count(); ++p) {
+        const PATTERN& pattern = set.pattern_at(p);
+        net.set_inputs(pattern);
         net.run(0);
-        net.set_targets(*p);
+        net.set_targets(pattern);
         net.learn(0);
     }
 }
@@ -137,7 +140,7 @@ bool flat_matches_orve() {
     GENERIC_BACKPROP_NETWORK net(kRate, kMomentum, 3, kSizes);
     FLAT flat{};
     flat_from(flat, net);
-    auto set = patterns();
+    const TRAINING_SET& set = patterns();
     for (int e = 0; e < 50; ++e) {
         orve_epoch(net, set);
         for (int p = 0; p < kPatterns; ++p)
@@ -153,7 +156,7 @@ bool flat_matches_orve() {
 
 void BM_orve(benchmark::State& state) {
     GENERIC_BACKPROP_NETWORK net(kRate, kMomentum, 3, kSizes);
-    auto set = patterns();
+    const TRAINING_SET& set = patterns();
     for (auto _ : state) {
         orve_epoch(net, set);
         benchmark::DoNotOptimize(net.get_value(0));
@@ -195,20 +198,6 @@ void BM_fann(benchmark::State& state) {
     fann_destroy(ann);
 }
 
-// Collects patterns per second by benchmark name for the ratios.
-class RATIO_REPORTER : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> rate;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                rate[run.benchmark_name()] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 void bytes_per_link() {
     const int sizes[] = {500, 500, 500};
     const std::size_t requested_before = requested_bytes;
@@ -237,7 +226,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("flat-array loop gives orve's weights bit for bit after 50 epochs: %s\n",
                 flat_matches_orve() ? "yes" : "NO");
-    RATIO_REPORTER reporter;
+    RATE_REPORTER reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double orve = reporter.rate["BM_orve"];
     const double flat = reporter.rate["BM_flat"];

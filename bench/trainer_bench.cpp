@@ -2,6 +2,7 @@
 // nothing, on a fixed set of 32 patterns with 8 inputs and 4 outputs.
 
 #include "bench/bench_set.h"
+#include "bench/rate_reporter.h"
 #include "training/trainer.h"
 
 #include <benchmark/benchmark.h>
@@ -26,20 +27,6 @@ void BM_train_network(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEpochsPerRun);
 }
 
-// Keeps the epochs per second for the summary line.
-class RATE_REPORTER : public benchmark::ConsoleReporter {
-public:
-    double rate = 0.0;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                rate = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_train_network)->Unit(benchmark::kMillisecond);
@@ -49,8 +36,9 @@ int main(int argc, char** argv) {
     RATE_REPORTER reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\ntrain_network, 8-4-4, 32 patterns, empty idle hook:\n");
-    std::printf("  %.0f epochs per second (%.0f patterns per second)\n", reporter.rate,
-                reporter.rate * 32);
+    const double rate = reporter.rate["BM_train_network"];
+    std::printf("  %.0f epochs per second (%.0f patterns per second)\n", rate,
+                rate * kBenchPatterns);
     benchmark::Shutdown();
     return 0;
 }

@@ -39,14 +39,15 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
+// The value a quarter (which = 1), half (2) or three quarters (3) of the
+// way up the sorted values.
 double quartile(std::vector<double> values, int which) {
     std::sort(values.begin(), values.end());
     return values[values.size() * which / 4];
+}
+
+double median(const std::vector<double>& values) {
+    return quartile(values, 2);
 }
 
 // The tolerance is too small for any output to count as within, so a run
