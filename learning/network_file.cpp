@@ -1,13 +1,13 @@
 #include "learning/network_file.h"
 
 #include "io/numbers.h"
+#include "io/read_file.h"
 #include "io/save_file.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -197,18 +197,14 @@ std::string one_line(std::string text) {
 }
 
 bool open_for_reading(const std::string& path, std::ifstream& in, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (io::open_for_reading(path, in))
+        return true;
+    const int err = errno;
+    if (err == EISDIR)
         error = one_line(path + " is a folder, not a network file");
-        return false;
-    }
-    errno = 0;
-    in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        error = one_line("cannot open " + path + ": " + std::strerror(errno ? errno : ENOENT));
-        return false;
-    }
-    return true;
+    else
+        error = one_line("cannot open " + path + ": " + std::strerror(err));
+    return false;
 }
 
 } // namespace
