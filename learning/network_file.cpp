@@ -356,15 +356,19 @@ bool read_adaline_network(ADALINE_Network& network, std::istream& in, std::strin
     return true;
 }
 
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_network_file(std::istream& in, std::string& error) {
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network(new GENERIC_BACKPROP_NETWORK());
+    if (!read_backprop_network(*network, in, error))
+        return nullptr;
+    return network;
+}
+
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> open_network_file(const std::string& path,
                                                             std::string& error) {
     std::ifstream in;
     if (!open_for_reading(path, in, error))
         return nullptr;
-    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network(new GENERIC_BACKPROP_NETWORK());
-    if (!read_backprop_network(*network, in, error))
-        return nullptr;
-    return network;
+    return read_network_file(in, error);
 }
 
 std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std::string& error) {

@@ -25,6 +25,8 @@
 // The network in the named file, or none with a one-line reason in `error`.
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> open_network_file(const std::string& path,
                                                             std::string& error);
+// The same from a stream already open: the network in the rest of it.
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_network_file(std::istream& in, std::string& error);
 
 // Writes the network file through io::save_file: the old file stays as it
 // was unless the new one is complete on disk. False with a reason on failure.

@@ -1,10 +1,10 @@
 #include "ui/VortleDlg.h"
 
-#include <filesystem>
 #include <fstream>
 
 #include "environment/layout_file.h"
 #include "io/numbers.h"
+#include "io/read_file.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
@@ -97,16 +97,6 @@ icon_kind platform_icon(message_icon icon) {
         break;
     }
     return ICON_NONE;
-}
-
-// A file the user chose that cannot be read at all (missing, unreadable, a
-// folder).
-bool readable_file(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return false;
-    std::ifstream in(path);
-    return static_cast<bool>(in);
 }
 
 } // namespace
@@ -500,7 +490,8 @@ void VortleDlg::open_network() {
     std::optional<std::string> path = choose_file(request);
     if (!path)
         return;
-    if (!readable_file(*path)) {
+    std::ifstream in;
+    if (!io::open_for_reading(*path, in)) {
         platform::message_box("Unable to open file!", "ERROR!", ICON_STOP);
         return;
     }
@@ -508,7 +499,7 @@ void VortleDlg::open_network() {
     // touched: a refused or incompatible file leaves it loaded, and the
     // status box keeps its text.
     std::string error;
-    std::unique_ptr<GENERIC_BACKPROP_NETWORK> opened = open_network_file(*path, error);
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> opened = read_network_file(in, error);
     if (!opened) {
         platform::message_box("This is not a valid network file!", "ERROR!", ICON_STOP);
         return;
