@@ -383,7 +383,7 @@ std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std:
 
 // ----------------------------------------------------------------- writing
 
-std::string network_file_text(const BACKPROP_NETWORK& network) {
+std::string network_file_text(const ADALINE_Network& network) {
     std::ostringstream out;
     network.save(out);
     return out.str();
@@ -396,9 +396,7 @@ bool save_network_file(const BACKPROP_NETWORK& network, const std::string& path,
 
 bool save_adaline_file(const ADALINE_Network& network, const std::string& path,
                        std::string& error) {
-    std::ostringstream out;
-    network.save(out);
-    return io::save_file(path, out.str(), error);
+    return io::save_file(path, network_file_text(network), error);
 }
 
 namespace link_record {

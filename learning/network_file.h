@@ -37,8 +37,8 @@ bool save_network_file(const BACKPROP_NETWORK& network, const std::string& path,
 std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std::string& error);
 bool save_adaline_file(const ADALINE_Network& network, const std::string& path, std::string& error);
 
-// The text the network's save writes.
-std::string network_file_text(const BACKPROP_NETWORK& network);
+// The text the network's save writes (a backprop network's or an ADALINE's).
+std::string network_file_text(const ADALINE_Network& network);
 
 // The checks alone, on a whole file's text: true when the file would be read.
 bool check_network_text(std::string_view text, std::string& error);
