@@ -73,6 +73,10 @@ const MENU_TEMPLATE vortle_menu{
        {"&Clear", IDM_CLEAR},
        {"&Reset", IDM_RESET}}}}};
 
+// The driver grays these menu commands by the ids it knows them by.
+static_assert(ID_OPEN_NETWORK == IDM_OPEN_NETWORK && ID_OPEN_LAYOUT == IDM_OPEN_LAYOUT &&
+              ID_SAVE_LAYOUT == IDM_SAVE_LAYOUT && ID_CLEAR == IDM_CLEAR && ID_RESET == IDM_RESET);
+
 namespace {
 
 constexpr COLOR green = rgb(0, 255, 0);  // Bob's cell
