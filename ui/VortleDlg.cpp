@@ -518,8 +518,7 @@ void VortleDlg::open_network() {
                               "ERROR!", ICON_NONE);
         return;
     }
-    network_ = std::move(opened);
-    network_loaded_ = true;
+    hand_over_network(std::move(opened));
     set_text(IDC_STATUS_BOX,
              io::format("Network is loaded. (%d Inputs, %d Outputs)", inputs, outputs));
 }
@@ -569,8 +568,7 @@ void VortleDlg::open_network_trainer() {
     trainer_dlg_.do_modal();
     // Only a run replaces the loaded network; opening and closing the trainer
     // without one leaves it as it was.
-    if (std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained = trainer_dlg_.take_trained_network())
-        hand_over_network(std::move(trained));
+    hand_over_network(trainer_dlg_.take_trained_network());
 }
 
 // ---- DRIVER_HOST ---------------------------------------------------------------
