@@ -121,10 +121,7 @@ void read_layout(GRID_WORLD& world, std::istream& in) {
             cell_size = GRID_WORLD::DEFAULT_CELL_SIZE;
         if (grid_size <= 0)
             grid_size = GRID_WORLD::DEFAULT_GRID_SIZE;
-        if (cell_size > GRID_WORLD::MAX_CELL_SIZE)
-            cell_size = GRID_WORLD::MAX_CELL_SIZE;
-        if (grid_size > GRID_WORLD::MAX_GRID_SIZE)
-            grid_size = GRID_WORLD::MAX_GRID_SIZE;
+        // The setters cap sizes above the largest.
         world.set_cell_size(cell_size);
         world.set_grid_size(grid_size);
     }
