@@ -19,8 +19,6 @@ void GRID_WORLD::clear_grid() {
 void GRID_WORLD::reset_grid() {
     cell_size_ = DEFAULT_CELL_SIZE;
     grid_size_ = DEFAULT_GRID_SIZE;
-    bob_x_ = -1;
-    bob_y_ = -1;
     clear_grid();
 }
 
@@ -46,7 +44,7 @@ bool GRID_WORLD::set_cell(int x, int y, int kind) {
 }
 
 bool GRID_WORLD::read_sensors() {
-    if (bob_x_ < 0 || bob_y_ < 0) {
+    if (!bob_on_board()) {
         sensor_text_ = "Input Sensors:\r\n\r\nUnavailable";
         return false;
     }

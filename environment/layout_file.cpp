@@ -1,11 +1,11 @@
 #include "environment/layout_file.h"
 
-#include <filesystem>
 #include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "io/numbers.h"
+#include "io/read_file.h"
 #include "io/save_file.h"
 
 namespace {
@@ -83,12 +83,8 @@ LAYOUT_RESULT save_layout(const GRID_WORLD& world, const std::string& path) {
 
 LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path) {
     LAYOUT_RESULT result;
-    std::error_code ec;
     std::ifstream in;
-    // A folder opens as a stream on this system but is no file to read.
-    if (!std::filesystem::is_directory(path, ec))
-        in.open(path, std::ios::binary);
-    if (!in.is_open()) {
+    if (!io::open_for_reading(path, in)) {
         result.message = error_box("Unable to open file!");
         result.reason = "cannot open " + path;
         return result;
@@ -125,10 +121,7 @@ void read_layout(GRID_WORLD& world, std::istream& in) {
             cell_size = GRID_WORLD::DEFAULT_CELL_SIZE;
         if (grid_size <= 0)
             grid_size = GRID_WORLD::DEFAULT_GRID_SIZE;
-        if (cell_size > GRID_WORLD::MAX_CELL_SIZE)
-            cell_size = GRID_WORLD::MAX_CELL_SIZE;
-        if (grid_size > GRID_WORLD::MAX_GRID_SIZE)
-            grid_size = GRID_WORLD::MAX_GRID_SIZE;
+        // The setters cap sizes above the largest.
         world.set_cell_size(cell_size);
         world.set_grid_size(grid_size);
     }

@@ -143,9 +143,9 @@ public:
     void create_network() override;
 
 private:
-    // Empty, for open_network_file to read into.
+    // Empty, for read_network_file to read into.
     GENERIC_BACKPROP_NETWORK() = default;
-    friend std::unique_ptr<GENERIC_BACKPROP_NETWORK> open_network_file(const std::string& path,
+    friend std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_network_file(std::istream& in,
                                                                        std::string& error);
 };
 

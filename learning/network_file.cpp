@@ -1,13 +1,13 @@
 #include "learning/network_file.h"
 
 #include "io/numbers.h"
+#include "io/read_file.h"
 #include "io/save_file.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -197,18 +197,14 @@ std::string one_line(std::string text) {
 }
 
 bool open_for_reading(const std::string& path, std::ifstream& in, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (io::open_for_reading(path, in))
+        return true;
+    const int err = errno;
+    if (err == EISDIR)
         error = one_line(path + " is a folder, not a network file");
-        return false;
-    }
-    errno = 0;
-    in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        error = one_line("cannot open " + path + ": " + std::strerror(errno ? errno : ENOENT));
-        return false;
-    }
-    return true;
+    else
+        error = one_line("cannot open " + path + ": " + std::strerror(err));
+    return false;
 }
 
 } // namespace
@@ -360,15 +356,19 @@ bool read_adaline_network(ADALINE_Network& network, std::istream& in, std::strin
     return true;
 }
 
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_network_file(std::istream& in, std::string& error) {
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network(new GENERIC_BACKPROP_NETWORK());
+    if (!read_backprop_network(*network, in, error))
+        return nullptr;
+    return network;
+}
+
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> open_network_file(const std::string& path,
                                                             std::string& error) {
     std::ifstream in;
     if (!open_for_reading(path, in, error))
         return nullptr;
-    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network(new GENERIC_BACKPROP_NETWORK());
-    if (!read_backprop_network(*network, in, error))
-        return nullptr;
-    return network;
+    return read_network_file(in, error);
 }
 
 std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std::string& error) {
@@ -383,7 +383,7 @@ std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std:
 
 // ----------------------------------------------------------------- writing
 
-std::string network_file_text(const BACKPROP_NETWORK& network) {
+std::string network_file_text(const ADALINE_Network& network) {
     std::ostringstream out;
     network.save(out);
     return out.str();
@@ -396,9 +396,7 @@ bool save_network_file(const BACKPROP_NETWORK& network, const std::string& path,
 
 bool save_adaline_file(const ADALINE_Network& network, const std::string& path,
                        std::string& error) {
-    std::ostringstream out;
-    network.save(out);
-    return io::save_file(path, out.str(), error);
+    return io::save_file(path, network_file_text(network), error);
 }
 
 namespace link_record {

@@ -25,6 +25,8 @@
 // The network in the named file, or none with a one-line reason in `error`.
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> open_network_file(const std::string& path,
                                                             std::string& error);
+// The same from a stream already open: the network in the rest of it.
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_network_file(std::istream& in, std::string& error);
 
 // Writes the network file through io::save_file: the old file stays as it
 // was unless the new one is complete on disk. False with a reason on failure.
@@ -35,8 +37,8 @@ bool save_network_file(const BACKPROP_NETWORK& network, const std::string& path,
 std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std::string& error);
 bool save_adaline_file(const ADALINE_Network& network, const std::string& path, std::string& error);
 
-// The text the network's save writes.
-std::string network_file_text(const BACKPROP_NETWORK& network);
+// The text the network's save writes (a backprop network's or an ADALINE's).
+std::string network_file_text(const ADALINE_Network& network);
 
 // The checks alone, on a whole file's text: true when the file would be read.
 bool check_network_text(std::string_view text, std::string& error);

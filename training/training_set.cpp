@@ -1,9 +1,9 @@
 #include "training/training_set.h"
 
+#include "io/read_file.h"
 #include "io/save_file.h"
 
 #include <cassert>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -63,12 +63,8 @@ bool save_training_set_file(const TRAINING_SET& set, const std::string& path, st
 
 bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full) {
     full = false;
-    // A folder opens as a stream on Linux but holds no text to read.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
+    std::ifstream in;
+    if (!io::open_for_reading(path, in))
         return false;
     full = !set.load(in);
     return true;

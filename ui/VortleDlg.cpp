@@ -1,10 +1,10 @@
 #include "ui/VortleDlg.h"
 
-#include <filesystem>
 #include <fstream>
 
 #include "environment/layout_file.h"
 #include "io/numbers.h"
+#include "io/read_file.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
@@ -73,6 +73,10 @@ const MENU_TEMPLATE vortle_menu{
        {"&Clear", IDM_CLEAR},
        {"&Reset", IDM_RESET}}}}};
 
+// The driver grays these menu commands by the ids it knows them by.
+static_assert(ID_OPEN_NETWORK == IDM_OPEN_NETWORK && ID_OPEN_LAYOUT == IDM_OPEN_LAYOUT &&
+              ID_SAVE_LAYOUT == IDM_SAVE_LAYOUT && ID_CLEAR == IDM_CLEAR && ID_RESET == IDM_RESET);
+
 namespace {
 
 constexpr COLOR green = rgb(0, 255, 0);  // Bob's cell
@@ -97,16 +101,6 @@ icon_kind platform_icon(message_icon icon) {
         break;
     }
     return ICON_NONE;
-}
-
-// A file the user chose that cannot be read at all (missing, unreadable, a
-// folder).
-bool readable_file(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return false;
-    std::ifstream in(path);
-    return static_cast<bool>(in);
 }
 
 } // namespace
@@ -500,7 +494,8 @@ void VortleDlg::open_network() {
     std::optional<std::string> path = choose_file(request);
     if (!path)
         return;
-    if (!readable_file(*path)) {
+    std::ifstream in;
+    if (!io::open_for_reading(*path, in)) {
         platform::message_box("Unable to open file!", "ERROR!", ICON_STOP);
         return;
     }
@@ -508,7 +503,7 @@ void VortleDlg::open_network() {
     // touched: a refused or incompatible file leaves it loaded, and the
     // status box keeps its text.
     std::string error;
-    std::unique_ptr<GENERIC_BACKPROP_NETWORK> opened = open_network_file(*path, error);
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> opened = read_network_file(in, error);
     if (!opened) {
         platform::message_box("This is not a valid network file!", "ERROR!", ICON_STOP);
         return;
@@ -523,8 +518,7 @@ void VortleDlg::open_network() {
                               "ERROR!", ICON_NONE);
         return;
     }
-    network_ = std::move(opened);
-    network_loaded_ = true;
+    hand_over_network(std::move(opened));
     set_text(IDC_STATUS_BOX,
              io::format("Network is loaded. (%d Inputs, %d Outputs)", inputs, outputs));
 }
@@ -574,8 +568,7 @@ void VortleDlg::open_network_trainer() {
     trainer_dlg_.do_modal();
     // Only a run replaces the loaded network; opening and closing the trainer
     // without one leaves it as it was.
-    if (std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained = trainer_dlg_.take_trained_network())
-        hand_over_network(std::move(trained));
+    hand_over_network(trainer_dlg_.take_trained_network());
 }
 
 // ---- DRIVER_HOST ---------------------------------------------------------------

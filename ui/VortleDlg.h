@@ -41,8 +41,9 @@ public:
     // The cell under a point of the picture, none on a grid line or outside.
     std::optional<CELL> cell_at_point(int px, int py) const;
 
-    // The network the trainer hands over: it replaces the loaded one (if any)
-    // and counts as loaded. The status box is not changed.
+    // A network the trainer hands over or a file gave: it replaces the loaded
+    // one (if any) and counts as loaded; none changes nothing. The status box
+    // is not changed.
     void hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained);
 
     // State the window tests look at.
