@@ -149,9 +149,7 @@ public:
             return;
         draws.push_back({now, world_.bob_x(), world_.bob_y()});
         world_.read_sensors();
-        sensor_texts_drawn.push_back(world_.sensor_text());
     }
-    std::vector<std::string> sensor_texts_drawn;
 
     void set_outputs_text(const std::string& t) override { outputs_texts.push_back(t); }
     void set_status_text(const std::string& t) override { status_texts.push_back(t); }
