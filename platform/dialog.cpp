@@ -649,30 +649,27 @@ DIALOG::~DIALOG() {
     impl_->tear_down();
 }
 
-void DIALOG::open() {
+bool DIALOG::start(bool modal) {
     destroy_window();
     impl_->ended = false;
     impl_->result = 0;
-    impl_->build(false);
+    impl_->build(modal);
     on_init_dialog();
-    if (impl_->window && !impl_->ended) {
-        impl_->set_initial_focus();
-        impl_->window->show();
-        impl_->window->activateWindow();
+    if (!impl_->window || impl_->ended)
+        return false;
+    impl_->set_initial_focus();
+    impl_->window->show();
+    impl_->window->activateWindow();
+    return true;
+}
+
+void DIALOG::open() {
+    if (start(false))
         QCoreApplication::processEvents();
-    }
 }
 
 int DIALOG::do_modal() {
-    destroy_window();
-    impl_->ended = false;
-    impl_->result = 0;
-    impl_->build(true);
-    on_init_dialog();
-    if (!impl_->ended) {
-        impl_->set_initial_focus();
-        impl_->window->show();
-        impl_->window->activateWindow();
+    if (start(true)) {
         std::function<void(DIALOG&)> script;
         if (testing::take_modal_script(script)) {
             QCoreApplication::processEvents();

@@ -138,6 +138,11 @@ protected:
 
 private:
     friend struct IMPL;
+    // What open and do_modal share: a fresh window built, set up by
+    // on_init_dialog and shown, unless the set-up ended the dialog. True when
+    // the window is up.
+    bool start(bool modal);
+
     DIALOG_TEMPLATE template_;
     MENU_TEMPLATE menu_;
     bool has_menu_;
