@@ -29,6 +29,22 @@ std::deque<std::function<void(DIALOG&)>> modal_scripts;
 std::deque<std::function<void()>> turn_scripts;
 int strict_count = 0;
 
+// The character a key types, empty for keys that type none.
+QString key_text(int qt_key) {
+    switch (qt_key) {
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Return:
+        return QStringLiteral("\r");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    default:
+        return QString();
+    }
+}
+
 CONTROL* control(DIALOG& dialog, int id) {
     CONTROL* c = dialog.impl()->find(id);
     if (!c)
@@ -180,15 +196,12 @@ void press_key(DIALOG& dialog, key_code key) {
     if (!target)
         target = impl->window;
     int qt_key = Qt::Key_Escape;
-    QString text;
     switch (key) {
     case KEY_ESCAPE:
         qt_key = Qt::Key_Escape;
-        text = QStringLiteral("\x1b");
         break;
     case KEY_ENTER:
         qt_key = Qt::Key_Return;
-        text = QStringLiteral("\r");
         break;
     case KEY_UP:
         qt_key = Qt::Key_Up;
@@ -198,13 +211,12 @@ void press_key(DIALOG& dialog, key_code key) {
         break;
     case KEY_TAB:
         qt_key = Qt::Key_Tab;
-        text = QStringLiteral("\t");
         break;
     case KEY_SPACE:
         qt_key = Qt::Key_Space;
-        text = QStringLiteral(" ");
         break;
     }
+    const QString text = key_text(qt_key);
     QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
     // The release goes to whoever has the focus now.
@@ -435,11 +447,7 @@ bool parse_chord(const std::string& word, CHORD& chord) {
             chord.key = key;
             if (key == Qt::Key_Tab && (chord.modifiers & Qt::ShiftModifier))
                 chord.key = Qt::Key_Backtab;
-            chord.text = key == Qt::Key_Tab      ? QStringLiteral("\t")
-                         : key == Qt::Key_Return ? QStringLiteral("\r")
-                         : key == Qt::Key_Escape ? QStringLiteral("\x1b")
-                         : key == Qt::Key_Space  ? QStringLiteral(" ")
-                                                 : QString();
+            chord.text = key_text(key);
             return true;
         }
     if (rest.size() == 1 && rest[0].isLetterOrNumber()) {
