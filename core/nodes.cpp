@@ -101,60 +101,7 @@ void print_values(std::string& text, VALUE_TEXT& number, const double* set, int 
         number.append(text, set[i]);
 }
 
-bool is_space(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool next_token(std::istream& in, std::string& token) {
-    token.clear();
-    std::streambuf* buf = in.rdbuf();
-    if (!in.good() || !buf) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    int c = buf->sgetc();
-    while (c != std::char_traits<char>::eof() && is_space(c))
-        c = buf->snextc();
-    while (c != std::char_traits<char>::eof() && !is_space(c)) {
-        token.push_back(static_cast<char>(c));
-        c = buf->snextc();
-    }
-    if (c == std::char_traits<char>::eof())
-        in.setstate(std::ios::eofbit);
-    if (token.empty()) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
-
-namespace record_text {
-
-bool read_int(std::istream& in, int& value) {
-    std::string token;
-    if (!next_token(in, token))
-        return false;
-    if (!io::parse_int(token, value)) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
-bool read_double(std::istream& in, double& value) {
-    std::string token;
-    if (!next_token(in, token))
-        return false;
-    if (!io::parse_double(token, value)) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
-} // namespace record_text
 
 // ---------------------------------------------------------------- BASE_NODE
 
