@@ -17,13 +17,18 @@ int link_counter = -1;
 
 std::uint32_t random_state = 1;
 
-// count doubles from allocate_object, uninitialised; bad_alloc when there is
-// no memory, as new double[count] would throw.
+// allocate_object, but bad_alloc when there is no memory, as plain new
+// would throw.
+void* allocate_or_throw(std::size_t bytes) {
+    if (void* p = ARENA::allocate_object(bytes))
+        return p;
+    throw std::bad_alloc();
+}
+
+// count doubles, uninitialised.
 VALUE_SET new_set(int count) {
-    void* p = ARENA::allocate_object(static_cast<std::size_t>(count) * sizeof(double));
-    if (!p)
-        throw std::bad_alloc();
-    return VALUE_SET(static_cast<double*>(p));
+    return VALUE_SET(
+        static_cast<double*>(allocate_or_throw(static_cast<std::size_t>(count) * sizeof(double))));
 }
 
 VALUE_SET zero_set(int count) {
@@ -106,9 +111,7 @@ void print_values(std::string& text, VALUE_TEXT& number, const double* set, int 
 // ---------------------------------------------------------------- BASE_NODE
 
 void* BASE_NODE::operator new(std::size_t bytes) {
-    if (void* p = ARENA::allocate_object(bytes))
-        return p;
-    throw std::bad_alloc();
+    return allocate_or_throw(bytes);
 }
 void* BASE_NODE::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     return ARENA::allocate_object(bytes);
@@ -247,9 +250,7 @@ double FEED_FORWARD_NODE::transfer(double sum) {
 // ---------------------------------------------------------------- BASE_LINK
 
 void* BASE_LINK::operator new(std::size_t bytes) {
-    if (void* p = ARENA::allocate_object(bytes))
-        return p;
-    throw std::bad_alloc();
+    return allocate_or_throw(bytes);
 }
 void* BASE_LINK::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     return ARENA::allocate_object(bytes);
