@@ -40,16 +40,17 @@ VALUE_SET zero_set(int count) {
     return set;
 }
 
-// Reads count values after the count itself. The array grows as values
-// arrive, so a stored count larger than what the stream holds cannot make us
-// allocate more than twice what was actually read.
+// Reads count values after the count itself; a count below 0 reads as 0.
+// The array grows as values arrive, so a stored count larger than what the
+// stream holds cannot make us allocate more than twice what was actually
+// read.
 bool read_set(std::istream& in, VALUE_SET& set, int& size) {
     int count = 0;
     if (!record_text::read_int(in, count))
         return false;
     if (count <= 0) {
         set.reset();
-        size = count;
+        size = 0;
         return true;
     }
     int capacity = count < 64 ? count : 64;
@@ -143,9 +144,9 @@ void BASE_NODE::load(std::istream& in) {
         return;
     id = new_id;
     value_set = std::move(new_values);
-    value_set_size = new_value_count > 0 ? new_value_count : 0;
+    value_set_size = new_value_count;
     error_set = std::move(new_errors);
-    error_set_size = new_error_count > 0 ? new_error_count : 0;
+    error_set_size = new_error_count;
 }
 
 void BASE_NODE::save(std::ostream& out) const {
@@ -279,7 +280,7 @@ void BASE_LINK::load(std::istream& in) {
         return;
     id = new_id;
     value_set = std::move(new_values);
-    value_set_size = new_count > 0 ? new_count : 0;
+    value_set_size = new_count;
 }
 
 double BASE_LINK::get_value(int index) const {
@@ -355,10 +356,11 @@ int disconnect(BASE_NODE* source, BASE_NODE* dest) {
     if (!found)
         return 0;
     // Out of the destination's list without destroying it, then out of the
-    // source's list, which destroys it: the link is destroyed exactly once.
+    // source's list, where it is still current, which destroys it: the link
+    // is destroyed exactly once.
     if (dest->in_links().find(found))
         dest->in_links().remove_current();
-    out.delete_item(found);
+    out.delete_current();
     return 1;
 }
 
