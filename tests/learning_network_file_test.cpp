@@ -5,6 +5,7 @@
 #include "io/save_file.h"
 #include "learning/network_file.h"
 #include "tests/support/test_support.h"
+#include "tests/support/training_loop.h"
 #include "training/pattern.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +56,7 @@ std::vector<std::unique_ptr<PATTERN>> training_patterns() {
 }
 
 void train(BACKPROP_NETWORK& net, int epochs) {
-    auto set = training_patterns();
-    for (int e = 0; e < epochs; ++e)
-        for (auto& p : set) {
-            net.set_inputs(*p);
-            net.run(0);
-            net.set_targets(*p);
-            net.learn(0);
-        }
+    orve_test::train_epochs(net, training_patterns(), epochs);
 }
 
 // Every number the file keeps, compared bit for bit.
