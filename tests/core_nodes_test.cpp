@@ -7,8 +7,6 @@
 #include "tests/support/vtable_slot.h"
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <sstream>
