@@ -2,6 +2,7 @@
 // round trip of a trained network, foreign line ends and exponents, nan and
 // inf weights, and the decimal-comma locale.
 
+#include "core/sanitizer.h"
 #include "io/save_file.h"
 #include "learning/network_file.h"
 #include "tests/support/test_support.h"
@@ -10,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORVE_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -267,7 +268,7 @@ TEST(NetworkFile, WrittenUnderADecimalCommaLocaleAsInTheCLocale) {
         std::locale previous;
         bool streams_too = false;
         try {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORVE_ASAN)
             // glibc keeps a few bytes of every locale it loads through
             // LOCPATH; that is not ours to report.
             __lsan::ScopedDisabler glibc_keeps_these;
