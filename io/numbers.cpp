@@ -60,6 +60,20 @@ bool next_token(std::istream& in, std::string& token) {
     return true;
 }
 
+// The next token read whole by parse; false, with the stream failed, when
+// there is no token or parse refuses it.
+template <typename T>
+bool read_token(std::istream& in, T& value, bool (*parse)(std::string_view, T&)) {
+    std::string token;
+    if (!next_token(in, token))
+        return false;
+    if (!parse(token, value)) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string format(const char* fmt, ...) {
@@ -169,25 +183,11 @@ int leading_int(std::string_view text) {
 }
 
 bool read_int(std::istream& in, int& value) {
-    std::string token;
-    if (!next_token(in, token))
-        return false;
-    if (!parse_int(token, value)) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
+    return read_token(in, value, parse_int);
 }
 
 bool read_double(std::istream& in, double& value) {
-    std::string token;
-    if (!next_token(in, token))
-        return false;
-    if (!parse_double(token, value)) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
+    return read_token(in, value, parse_double);
 }
 
 } // namespace io
