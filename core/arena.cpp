@@ -1,16 +1,10 @@
 #include "core/arena.h"
 
+#include "core/sanitizer.h"
+
 #include <new>
 
-// Poisoning for AddressSanitizer, as g++ and clang each announce it.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVE_ASAN 1
-#endif
-#endif
-
+// Poisoning for AddressSanitizer.
 #if defined(ORVE_ASAN)
 #include <sanitizer/asan_interface.h>
 #define ORVE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))

@@ -4,6 +4,20 @@
 
 #include <string>
 
+namespace {
+
+// Calls f, in array order, on each of the first count entries that is not
+// null; nothing when there is no array.
+template <typename T, typename F>
+void for_each_item(const std::unique_ptr<T*[]>& items, int count, F f) {
+    if (items)
+        for (int i = 0; i < count; ++i)
+            if (items[i])
+                f(items[i]);
+}
+
+} // namespace
+
 BASE_NETWORK::BASE_NETWORK() : BASE_NODE(0, 0) {}
 
 BASE_NETWORK::~BASE_NETWORK() {
@@ -13,12 +27,8 @@ BASE_NETWORK::~BASE_NETWORK() {
 void BASE_NETWORK::release_network() {
     // Nodes first: a node's destruction frees only its list elements, so the
     // links are still whole when their turn comes.
-    if (nodes)
-        for (int i = 0; i < node_count; ++i)
-            delete nodes[i];
-    if (links)
-        for (int i = 0; i < link_count; ++i)
-            delete links[i];
+    for_each_item(nodes, node_count, [](BASE_NODE* node) { delete node; });
+    for_each_item(links, link_count, [](BASE_LINK* link) { delete link; });
     nodes.reset();
     links.reset();
     node_count = 0;
@@ -28,14 +38,8 @@ void BASE_NETWORK::release_network() {
 }
 
 void BASE_NETWORK::notify(int code) {
-    if (nodes)
-        for (int i = 0; i < node_count; ++i)
-            if (nodes[i])
-                nodes[i]->notify(code);
-    if (links)
-        for (int i = 0; i < link_count; ++i)
-            if (links[i])
-                links[i]->notify(code);
+    for_each_item(nodes, node_count, [code](BASE_NODE* node) { node->notify(code); });
+    for_each_item(links, link_count, [code](BASE_LINK* link) { link->notify(code); });
 }
 
 const char* BASE_NETWORK::get_name() const {
@@ -43,10 +47,7 @@ const char* BASE_NETWORK::get_name() const {
 }
 
 void BASE_NETWORK::print(std::ostream& out) {
-    if (nodes)
-        for (int i = 0; i < node_count; ++i)
-            if (nodes[i])
-                nodes[i]->print(out);
+    for_each_item(nodes, node_count, [&out](BASE_NODE* node) { node->print(out); });
 }
 
 void BASE_NETWORK::create_network() {}
@@ -55,14 +56,8 @@ void BASE_NETWORK::load_inputs() {}
 void BASE_NETWORK::save_network(std::ostream& out) const {
     std::string counts = io::format("%d\n%d\n", node_count, link_count);
     out.write(counts.data(), static_cast<std::streamsize>(counts.size()));
-    if (nodes)
-        for (int i = 0; i < node_count; ++i)
-            if (nodes[i])
-                nodes[i]->save(out);
-    if (links)
-        for (int i = 0; i < link_count; ++i)
-            if (links[i])
-                links[i]->save(out);
+    for_each_item(nodes, node_count, [&out](BASE_NODE* node) { node->save(out); });
+    for_each_item(links, link_count, [&out](BASE_LINK* link) { link->save(out); });
 }
 
 void BASE_NETWORK::load_network(std::istream& in) {
@@ -83,12 +78,6 @@ void BASE_NETWORK::load_network(std::istream& in) {
         node_count = 0;
     if (!links)
         link_count = 0;
-    if (nodes)
-        for (int i = 0; i < node_count; ++i)
-            if (nodes[i])
-                nodes[i]->load(in);
-    if (links)
-        for (int i = 0; i < link_count; ++i)
-            if (links[i])
-                links[i]->load(in);
+    for_each_item(nodes, node_count, [&in](BASE_NODE* node) { node->load(in); });
+    for_each_item(links, link_count, [&in](BASE_LINK* link) { link->load(in); });
 }

@@ -17,13 +17,18 @@ int link_counter = -1;
 
 std::uint32_t random_state = 1;
 
-// count doubles from allocate_object, uninitialised; bad_alloc when there is
-// no memory, as new double[count] would throw.
+// allocate_object, but bad_alloc when there is no memory, as plain new
+// would throw.
+void* allocate_or_throw(std::size_t bytes) {
+    if (void* p = ARENA::allocate_object(bytes))
+        return p;
+    throw std::bad_alloc();
+}
+
+// count doubles, uninitialised.
 VALUE_SET new_set(int count) {
-    void* p = ARENA::allocate_object(static_cast<std::size_t>(count) * sizeof(double));
-    if (!p)
-        throw std::bad_alloc();
-    return VALUE_SET(static_cast<double*>(p));
+    return VALUE_SET(
+        static_cast<double*>(allocate_or_throw(static_cast<std::size_t>(count) * sizeof(double))));
 }
 
 VALUE_SET zero_set(int count) {
@@ -35,16 +40,17 @@ VALUE_SET zero_set(int count) {
     return set;
 }
 
-// Reads count values after the count itself. The array grows as values
-// arrive, so a stored count larger than what the stream holds cannot make us
-// allocate more than twice what was actually read.
+// Reads count values after the count itself; a count below 0 reads as 0.
+// The array grows as values arrive, so a stored count larger than what the
+// stream holds cannot make us allocate more than twice what was actually
+// read.
 bool read_set(std::istream& in, VALUE_SET& set, int& size) {
     int count = 0;
     if (!record_text::read_int(in, count))
         return false;
     if (count <= 0) {
         set.reset();
-        size = count;
+        size = 0;
         return true;
     }
     int capacity = count < 64 ? count : 64;
@@ -101,67 +107,12 @@ void print_values(std::string& text, VALUE_TEXT& number, const double* set, int 
         number.append(text, set[i]);
 }
 
-bool is_space(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool next_token(std::istream& in, std::string& token) {
-    token.clear();
-    std::streambuf* buf = in.rdbuf();
-    if (!in.good() || !buf) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    int c = buf->sgetc();
-    while (c != std::char_traits<char>::eof() && is_space(c))
-        c = buf->snextc();
-    while (c != std::char_traits<char>::eof() && !is_space(c)) {
-        token.push_back(static_cast<char>(c));
-        c = buf->snextc();
-    }
-    if (c == std::char_traits<char>::eof())
-        in.setstate(std::ios::eofbit);
-    if (token.empty()) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
-
-namespace record_text {
-
-bool read_int(std::istream& in, int& value) {
-    std::string token;
-    if (!next_token(in, token))
-        return false;
-    if (!io::parse_int(token, value)) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
-bool read_double(std::istream& in, double& value) {
-    std::string token;
-    if (!next_token(in, token))
-        return false;
-    if (!io::parse_double(token, value)) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
-} // namespace record_text
 
 // ---------------------------------------------------------------- BASE_NODE
 
 void* BASE_NODE::operator new(std::size_t bytes) {
-    if (void* p = ARENA::allocate_object(bytes))
-        return p;
-    throw std::bad_alloc();
+    return allocate_or_throw(bytes);
 }
 void* BASE_NODE::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     return ARENA::allocate_object(bytes);
@@ -193,9 +144,9 @@ void BASE_NODE::load(std::istream& in) {
         return;
     id = new_id;
     value_set = std::move(new_values);
-    value_set_size = new_value_count > 0 ? new_value_count : 0;
+    value_set_size = new_value_count;
     error_set = std::move(new_errors);
-    error_set_size = new_error_count > 0 ? new_error_count : 0;
+    error_set_size = new_error_count;
 }
 
 void BASE_NODE::save(std::ostream& out) const {
@@ -300,9 +251,7 @@ double FEED_FORWARD_NODE::transfer(double sum) {
 // ---------------------------------------------------------------- BASE_LINK
 
 void* BASE_LINK::operator new(std::size_t bytes) {
-    if (void* p = ARENA::allocate_object(bytes))
-        return p;
-    throw std::bad_alloc();
+    return allocate_or_throw(bytes);
 }
 void* BASE_LINK::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
     return ARENA::allocate_object(bytes);
@@ -331,7 +280,7 @@ void BASE_LINK::load(std::istream& in) {
         return;
     id = new_id;
     value_set = std::move(new_values);
-    value_set_size = new_count > 0 ? new_count : 0;
+    value_set_size = new_count;
 }
 
 double BASE_LINK::get_value(int index) const {
@@ -407,10 +356,11 @@ int disconnect(BASE_NODE* source, BASE_NODE* dest) {
     if (!found)
         return 0;
     // Out of the destination's list without destroying it, then out of the
-    // source's list, which destroys it: the link is destroyed exactly once.
+    // source's list, where it is still current, which destroys it: the link
+    // is destroyed exactly once.
     if (dest->in_links().find(found))
         dest->in_links().remove_current();
-    out.delete_item(found);
+    out.delete_current();
     return 1;
 }
 

@@ -19,6 +19,7 @@
 
 #include "core/arena.h"
 #include "core/list.h"
+#include "io/numbers.h"
 
 #include <cstddef>
 #include <istream>
@@ -201,6 +202,6 @@ double scale_draw(int draw, double low, double high);
 // (so line ends, CR LF included, and the fill of the id fields do not
 // matter). False, with the stream failed, on a missing or malformed token.
 namespace record_text {
-bool read_int(std::istream& in, int& value);
-bool read_double(std::istream& in, double& value);
+using io::read_double;
+using io::read_int;
 } // namespace record_text

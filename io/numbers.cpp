@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <istream>
 #include <locale.h>
 #include <strings.h>
 #include <vector>
@@ -31,13 +32,46 @@ private:
     locale_t previous_;
 };
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 bool equals_word(std::string_view text, const char* word) {
     std::string_view w(word);
     return text.size() == w.size() && strncasecmp(text.data(), word, w.size()) == 0;
+}
+
+bool next_token(std::istream& in, std::string& token) {
+    token.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (!in.good() || !buf) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    int c = buf->sgetc();
+    while (c != std::char_traits<char>::eof() && is_space(c))
+        c = buf->snextc();
+    while (c != std::char_traits<char>::eof() && !is_space(c)) {
+        token.push_back(static_cast<char>(c));
+        c = buf->snextc();
+    }
+    if (c == std::char_traits<char>::eof())
+        in.setstate(std::ios::eofbit);
+    if (token.empty()) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
+}
+
+// The next token read whole by parse; false, with the stream failed, when
+// there is no token or parse refuses it.
+template <typename T>
+bool read_token(std::istream& in, T& value, bool (*parse)(std::string_view, T&)) {
+    std::string token;
+    if (!next_token(in, token))
+        return false;
+    if (!parse(token, value)) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -146,6 +180,14 @@ int leading_int(std::string_view text) {
     if (saturated || v > INT_MAX)
         return INT_MAX;
     return static_cast<int>(v);
+}
+
+bool read_int(std::istream& in, int& value) {
+    return read_token(in, value, parse_int);
+}
+
+bool read_double(std::istream& in, double& value) {
+    return read_token(in, value, parse_double);
 }
 
 } // namespace io

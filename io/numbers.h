@@ -3,6 +3,7 @@
 // and windows alike format and read numbers through these, so a user with a
 // decimal-comma locale still gets "0.5" on screen and in every file.
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,20 @@ std::optional<double> leading_double(std::string_view text);
 // are none), except that a number beyond the int range reads as the nearest
 // int instead of being undefined.
 int leading_int(std::string_view text);
+
+// The white space between tokens, whatever the locale: space, tab, line feed,
+// carriage return, vertical tab and form feed. Takes a char or a stream's
+// int_type (eof is not white space).
+inline bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The next token of a stream (after any white space, up to the next white
+// space or the end) read whole as parse_int / parse_double read it. False,
+// with the stream failed, when the stream is not good, the token is missing
+// or it is not all number; the eof bit is set when the token reaches the end
+// of the stream.
+bool read_int(std::istream& in, int& value);
+bool read_double(std::istream& in, double& value);
 
 } // namespace io

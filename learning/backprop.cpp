@@ -135,9 +135,7 @@ BACKPROP_NETWORK::BACKPROP_NETWORK(double learning_rate, double momentum, int la
     create_network();
 }
 
-BACKPROP_NETWORK::~BACKPROP_NETWORK() {
-    layer_table.reset();
-}
+BACKPROP_NETWORK::~BACKPROP_NETWORK() = default;
 
 void BACKPROP_NETWORK::set_layers(double learning_rate, double momentum, int layer_count,
                                   const int* layer_sizes) {
@@ -238,14 +236,12 @@ void BACKPROP_NETWORK::run(int) {
 
 void BACKPROP_NETWORK::learn(int) {
     LIST& targets = out_links();
-    if (targets.count() > 0) {
-        targets.rewind();
-        const int outputs = node_count - first_output_index;
-        for (int i = 0, n = targets.count(); i < n; ++i) {
-            if (i < outputs)
-                nodes[first_output_index + i]->set_error(targets.current()->dest_error(0), 0);
-            targets.next();
-        }
+    targets.rewind();
+    const int outputs = node_count - first_output_index;
+    for (int i = 0, n = targets.count(); i < n; ++i) {
+        if (i < outputs)
+            nodes[first_output_index + i]->set_error(targets.current()->dest_error(0), 0);
+        targets.next();
     }
     for (int i = node_count - 1; i >= first_hidden_index; --i)
         nodes[i]->learn(0);

@@ -6,6 +6,7 @@
 
 #include "core/arena.h"
 #include "core/nodes.h"
+#include "core/sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST(Arena, ALinkOfTheArenaCanBeDisconnectedAndANodeReloaded) {
 // Memory given back inside the arena, and the unused rest of a chunk, stay
 // off limits until the arena is released.
 TEST(ArenaDeathTest, UseAfterFreeInsideTheArenaIsCaughtUnderAddressSanitizer) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORVE_ASAN)
     ARENA arena;
     BASE_LINK* link = nullptr;
     {

@@ -7,8 +7,6 @@
 #include "tests/support/vtable_slot.h"
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -104,6 +102,30 @@ TEST(Nodes, ZeroCountsGiveEmptySetsAndTheRecordSaysSo) {
     std::ostringstream out;
     empty.save(out);
     EXPECT_EQ(out.str(), "   0\n0\n0\n");
+}
+
+// A negative count in a record loads as an empty set, and what follows it is
+// the next field, not values of the set.
+TEST(Nodes, NegativeStoredCountsLoadAsEmptySets) {
+    BASE_NODE node(2, 2);
+    std::istringstream node_record("7\n-2\n-1\n");
+    node.load(node_record);
+    EXPECT_FALSE(node_record.fail());
+    EXPECT_EQ(node.get_id(), 7);
+    EXPECT_EQ(node.value_count(), 0);
+    EXPECT_EQ(node.error_count(), 0);
+    std::ostringstream saved;
+    node.save(saved);
+    EXPECT_EQ(saved.str(), "   7\n0\n0\n");
+
+    BASE_LINK link(3);
+    std::istringstream link_record("4 -5 9");
+    link.load(link_record);
+    EXPECT_EQ(link.get_id(), 4);
+    EXPECT_EQ(link.value_count(), 0);
+    int next = 0;
+    EXPECT_TRUE(record_text::read_int(link_record, next));
+    EXPECT_EQ(next, 9);
 }
 
 TEST(Nodes, NodeRecordWritesIdValuesAndErrors) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -124,6 +126,61 @@ TEST(Numbers, ReadsLeadingNumbersLikeTheCLibrary) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(io::leading_int(c.text), c.value) << c.text;
+}
+
+// The record readers of the node, network and pattern files: one token at a
+// time, any of the six white-space characters between, the stream failed on
+// a missing or malformed token and at eof only once the end was reached.
+TEST(Numbers, ReadsTokensFromAStream) {
+    struct Case {
+        const char* text;
+        const char* kinds;   // 'i' read_int, 'd' read_double, one per read
+        int good_reads;      // the reads that succeed, from the first
+        double last;         // the value of the last good read
+        bool eof_after_good; // after the last good read
+        bool eof_at_end;     // after every read
+    } cases[] = {
+        {" 12\t-3\r\n\v\f7", "iii", 3, 7, true, true},
+        {"4 ", "i", 1, 4, false, false},
+        {"4 ", "ii", 1, 4, false, true},
+        {"0.5\n-1e-3\n", "dd", 2, -1e-3, false, false},
+        {"1.5 x 2", "ddd", 1, 1.5, false, false},
+        {"3 1.5 2", "iii", 1, 3, false, false},
+        {"0,5", "d", 0, 0, false, true},
+        {"", "i", 0, 0, false, true},
+        {" \r\n", "d", 0, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        const std::string kinds = c.kinds;
+        double last = -99.0;
+        for (int r = 0; r < static_cast<int>(kinds.size()); ++r) {
+            double d = -99.0;
+            int i = -99;
+            bool ok = kinds[r] == 'i' ? io::read_int(in, i) : io::read_double(in, d);
+            EXPECT_EQ(ok, r < c.good_reads) << c.text << " read " << r;
+            EXPECT_EQ(in.fail(), r >= c.good_reads) << c.text << " read " << r;
+            if (ok) {
+                last = kinds[r] == 'i' ? i : d;
+            } else {
+                EXPECT_TRUE(i == -99 && d == -99.0) << c.text << ": a failed read stores nothing";
+            }
+            if (r + 1 == c.good_reads) {
+                EXPECT_EQ(in.eof(), c.eof_after_good) << c.text;
+            }
+        }
+        EXPECT_EQ(in.eof(), c.eof_at_end) << c.text;
+        if (c.good_reads > 0) {
+            EXPECT_EQ(last, c.last) << c.text;
+        }
+    }
+
+    // A stream that has already failed gives nothing more.
+    std::istringstream failed("5");
+    failed.setstate(std::ios::failbit);
+    int v = -1;
+    EXPECT_FALSE(io::read_int(failed, v));
+    EXPECT_EQ(v, -1);
 }
 
 } // namespace

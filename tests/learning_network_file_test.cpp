@@ -2,14 +2,16 @@
 // round trip of a trained network, foreign line ends and exponents, nan and
 // inf weights, and the decimal-comma locale.
 
+#include "core/sanitizer.h"
 #include "io/save_file.h"
 #include "learning/network_file.h"
 #include "tests/support/test_support.h"
+#include "tests/support/training_loop.h"
 #include "training/pattern.h"
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORVE_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -55,14 +57,7 @@ std::vector<std::unique_ptr<PATTERN>> training_patterns() {
 }
 
 void train(BACKPROP_NETWORK& net, int epochs) {
-    auto set = training_patterns();
-    for (int e = 0; e < epochs; ++e)
-        for (auto& p : set) {
-            net.set_inputs(*p);
-            net.run(0);
-            net.set_targets(*p);
-            net.learn(0);
-        }
+    orve_test::train_epochs(net, training_patterns(), epochs);
 }
 
 // Every number the file keeps, compared bit for bit.
@@ -273,7 +268,7 @@ TEST(NetworkFile, WrittenUnderADecimalCommaLocaleAsInTheCLocale) {
         std::locale previous;
         bool streams_too = false;
         try {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ORVE_ASAN)
             // glibc keeps a few bytes of every locale it loads through
             // LOCPATH; that is not ours to report.
             __lsan::ScopedDisabler glibc_keeps_these;

@@ -9,6 +9,7 @@
 
 #include "learning/network_file.h"
 #include "tests/support/test_support.h"
+#include "tests/support/training_loop.h"
 #include "training/pattern.h"
 
 #include <gtest/gtest.h>
@@ -39,18 +40,11 @@ std::vector<std::unique_ptr<PATTERN>> training_set(int inputs, int outputs) {
     return set;
 }
 
-// The trainer's sequence for every pattern of every epoch.
+// The trainer's sequence on a set sized for the network.
 void train(BACKPROP_NETWORK& net, int epochs) {
     const int inputs = net.layer_size(0);
     const int outputs = net.layer_size(net.layer_count() - 1);
-    auto set = training_set(inputs, outputs);
-    for (int e = 0; e < epochs; ++e)
-        for (const auto& p : set) {
-            net.set_inputs(*p);
-            net.run(0);
-            net.set_targets(*p);
-            net.learn(0);
-        }
+    orve_test::train_epochs(net, training_set(inputs, outputs), epochs);
 }
 
 struct PINNED {

@@ -5,45 +5,6 @@
 #include <cstdio>
 #include <string>
 
-namespace pattern_text {
-namespace {
-
-// The next white-space separated token; empty at the end of the stream.
-std::string next_token(std::istream& in) {
-    std::string token;
-    in >> std::ws;
-    while (true) {
-        int c = in.peek();
-        if (c == std::char_traits<char>::eof() || c == ' ' || c == '\t' || c == '\n' ||
-            c == '\r' || c == '\v' || c == '\f')
-            break;
-        token.push_back(static_cast<char>(in.get()));
-    }
-    return token;
-}
-
-} // namespace
-
-bool read_double(std::istream& in, double& value) {
-    std::string token = next_token(in);
-    if (token.empty() || !io::parse_double(token, value)) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
-bool read_int(std::istream& in, int& value) {
-    std::string token = next_token(in);
-    if (token.empty() || !io::parse_int(token, value)) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
-}
-
-} // namespace pattern_text
-
 namespace {
 std::unique_ptr<double[]> make_values(int count) {
     return std::unique_ptr<double[]>(new double[count > 0 ? count : 0]());
@@ -62,7 +23,7 @@ PATTERN::PATTERN(int in_count, int out_count, int id, const double* inputs, cons
 PATTERN::PATTERN(int in_count, int out_count, std::istream& in)
     : inputs_(make_values(in_count)), outputs_(make_values(out_count)), id_(0),
       in_count_(in_count), out_count_(out_count) {
-    if (pattern_text::read_int(in, id_))
+    if (io::read_int(in, id_))
         load(in);
 }
 
@@ -80,10 +41,10 @@ void PATTERN::save(std::ostream& out) const {
 
 void PATTERN::load(std::istream& in) {
     for (int i = 0; i < in_count_; ++i)
-        if (!pattern_text::read_double(in, inputs_[i]))
+        if (!io::read_double(in, inputs_[i]))
             return;
     for (int i = 0; i < out_count_; ++i)
-        if (!pattern_text::read_double(in, outputs_[i]))
+        if (!io::read_double(in, outputs_[i]))
             return;
     // Consuming the line ends here lets the file reader see the end of the
     // file right after the last record. CR is taken with LF so that a file

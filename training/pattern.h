@@ -45,11 +45,3 @@ private:
     int in_count_;
     int out_count_;
 };
-
-namespace pattern_text {
-// Reads one number after any white space, as a record's reader needs it.
-// False (and the stream failed) when the next token is missing or is not a
-// number.
-bool read_double(std::istream& in, double& value);
-bool read_int(std::istream& in, int& value);
-} // namespace pattern_text
