@@ -13,10 +13,6 @@
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 // Whitespace-separated tokens of a file's text with the line each stands on
 // (CR LF ends a line like LF: the CR is white space).
 class TOKENS {
@@ -24,7 +20,7 @@ public:
     explicit TOKENS(std::string_view text) : text_(text) {}
 
     bool next(std::string_view& token) {
-        while (pos_ < text_.size() && is_space(text_[pos_])) {
+        while (pos_ < text_.size() && io::is_space(text_[pos_])) {
             if (text_[pos_] == '\n')
                 ++line_;
             ++pos_;
@@ -33,7 +29,7 @@ public:
         if (pos_ == text_.size())
             return false;
         const size_t start = pos_;
-        while (pos_ < text_.size() && !is_space(text_[pos_]))
+        while (pos_ < text_.size() && !io::is_space(text_[pos_]))
             ++pos_;
         token = text_.substr(start, pos_ - start);
         return true;
@@ -42,7 +38,7 @@ public:
     int line() const { return token_line_; }
     bool empty() const {
         for (char c : text_)
-            if (!is_space(c))
+            if (!io::is_space(c))
                 return false;
         return true;
     }
