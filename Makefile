@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps configure build test sanitize bench fuzz run clean package screenshots
+.PHONY: all deps configure build test format-check format sanitize bench fuzz run clean package screenshots
 
 all: build
 
@@ -17,8 +17,19 @@ configure: deps
 build: configure
 	cmake --build --preset release -j $(JOBS)
 
-test: build
+test: build format-check
 	cd build/release && ctest --output-on-failure -j $(CTEST_JOBS) --timeout 120
+
+# Every C++ file as the repository's .clang-format lays it out: format-check
+# fails and names the files that are not, format rewrites them.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+format-check: deps
+	@bad=$$(for f in $(SOURCES); do clang-format --dry-run -Werror "$$f" >/dev/null 2>&1 || echo "$$f"; done); \
+	if [ -n "$$bad" ]; then echo "format-check: not formatted (run make format):"; echo "$$bad"; exit 1; fi; \
+	echo "format-check: every file formatted"
+
+format:
+	clang-format -i $(SOURCES)
 
 # The whole suite under AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer.

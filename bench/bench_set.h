@@ -12,8 +12,12 @@
 
 constexpr int kBenchPatterns = 32;
 
-inline double bench_input(int p, int i) { return ((p >> (i % 5)) + i) & 1 ? 1.0 : 0.0; }
-inline double bench_output(int p, int o) { return (p % 4) == o ? 1.0 : 0.0; }
+inline double bench_input(int p, int i) {
+    return ((p >> (i % 5)) + i) & 1 ? 1.0 : 0.0;
+}
+inline double bench_output(int p, int o) {
+    return (p % 4) == o ? 1.0 : 0.0;
+}
 
 inline void fill_bench_set(TRAINING_SET& set) {
     for (int p = 0; p < kBenchPatterns; ++p) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMaxRead = 255; // a 256-character buffer with its terminator
+constexpr int kMaxRead = 255;          // a 256-character buffer with its terminator
 constexpr std::size_t kRowLength = 10; // a first line this long is a row, not a header
 
 // One read of the line buffer: at most 255 characters, up to and including

@@ -116,8 +116,8 @@ bool parse_double(std::string_view token, double& value) {
         return true;
     }
     double v = 0.0;
-    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v,
-                                     std::chars_format::general);
+    auto [end, ec] =
+        std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
     // Out of range still means the token was a number: from_chars leaves the
     // value alone then, so take what strtod would give (inf or 0).
     if (ec == std::errc::result_out_of_range && end == body.data() + body.size()) {

@@ -118,7 +118,9 @@ bool save_in_place(const std::string& target, std::string_view content, std::str
 
 } // namespace
 
-void set_save_fault_hook(std::function<int(save_step)> hook) { fault_hook() = std::move(hook); }
+void set_save_fault_hook(std::function<int(save_step)> hook) {
+    fault_hook() = std::move(hook);
+}
 
 bool save_file(const std::string& path, std::string_view content, std::string& error) {
     if (path.empty()) {

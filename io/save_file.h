@@ -11,7 +11,7 @@
 namespace io {
 
 enum class save_step {
-    check,  // may the target be written at all
+    check,         // may the target be written at all
     create,        // the new file beside the target
     open_in_place, // the target itself, when the folder cannot take a new file
     write,

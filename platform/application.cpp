@@ -80,7 +80,9 @@ void APPLICATION::set_version(const std::string& version) {
     QCoreApplication::setApplicationVersion(to_qt(version));
 }
 
-std::string APPLICATION::version() const { return from_qt(QCoreApplication::applicationVersion()); }
+std::string APPLICATION::version() const {
+    return from_qt(QCoreApplication::applicationVersion());
+}
 
 std::uint32_t tick_count() {
     return clock_override ? clock_override() : real_ticks();

@@ -201,9 +201,9 @@ void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
     } else {
         // A fixed picture sits in the middle of its control.
         QSizeF size = image_.deviceIndependentSize(); // logical pixels
-        painter.drawImage(QPointF((width() - qRound(size.width())) / 2,
-                                  (height() - qRound(size.height())) / 2),
-                          image_);
+        painter.drawImage(
+            QPointF((width() - qRound(size.width())) / 2, (height() - qRound(size.height())) / 2),
+            image_);
     }
     if (sunken_) {
         painter.setPen(palette().color(QPalette::Dark));

@@ -22,8 +22,8 @@ void SURFACE::create(int width, int height) {
     impl_->ratio = qGuiApp ? std::max<qreal>(1.0, qGuiApp->devicePixelRatio()) : 1.0;
     impl_->width = std::max(0, width);
     impl_->height = std::max(0, height);
-    impl_->image = QImage(impl_->device(impl_->width), impl_->device(impl_->height),
-                          QImage::Format_RGB32);
+    impl_->image =
+        QImage(impl_->device(impl_->width), impl_->device(impl_->height), QImage::Format_RGB32);
     impl_->image.setDevicePixelRatio(impl_->ratio);
     impl_->image.fill(Qt::black);
 }

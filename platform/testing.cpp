@@ -438,9 +438,9 @@ bool parse_chord(const std::string& word, CHORD& chord) {
         rest = rest.mid(rest.indexOf(QLatin1Char('+')) + 1);
     }
     static const std::pair<const char*, int> named[] = {
-        {"tab", Qt::Key_Tab},   {"return", Qt::Key_Return}, {"escape", Qt::Key_Escape},
-        {"space", Qt::Key_Space}, {"up", Qt::Key_Up},       {"down", Qt::Key_Down},
-        {"left", Qt::Key_Left}, {"right", Qt::Key_Right},   {"f10", Qt::Key_F10},
+        {"tab", Qt::Key_Tab},     {"return", Qt::Key_Return}, {"escape", Qt::Key_Escape},
+        {"space", Qt::Key_Space}, {"up", Qt::Key_Up},         {"down", Qt::Key_Down},
+        {"left", Qt::Key_Left},   {"right", Qt::Key_Right},   {"f10", Qt::Key_F10},
     };
     for (const auto& [name, key] : named)
         if (rest == QLatin1String(name)) {
@@ -477,8 +477,8 @@ void send_keys(DIALOG& dialog, const std::string& keys) {
         QWidget* target = QApplication::activePopupWidget();
         if (!target)
             target = impl->window->focusWidget() ? impl->window->focusWidget() : impl->window;
-        if (!qt_sendShortcutOverrideEvent(target, 0, chord.key, chord.modifiers, chord.text,
-                                          false, 1)) {
+        if (!qt_sendShortcutOverrideEvent(target, 0, chord.key, chord.modifiers, chord.text, false,
+                                          1)) {
             QKeyEvent press(QEvent::KeyPress, chord.key, chord.modifiers, chord.text);
             QApplication::sendEvent(target, &press);
         }

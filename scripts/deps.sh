@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool x11-apps
   libclang-rt-14-dev locales
   libbenchmark-dev libfann-dev
-  dpkg-dev desktop-file-utils
+  dpkg-dev desktop-file-utils clang-format
 )
 
 missing=()

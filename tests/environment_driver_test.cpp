@@ -39,10 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BestCase{{0.9, 0.9, 0.1, 0.1}, SOUTH}, BestCase{{0.2, 0.8, 0.8, 0.1}, EAST},
                     BestCase{{0.5, 0.5, 0.5, 0.5}, WEST}, BestCase{{0.9, 0.1, 0.9, 0.1}, EAST},
                     // A NaN loses every comparison it takes part in.
-                    BestCase{{kNaN, 0.5, 0.1, 0.1}, SOUTH},
-                    BestCase{{0.9, kNaN, 0.1, 0.1}, WEST},
-                    BestCase{{0.1, 0.2, kNaN, 0.1}, WEST},
-                    BestCase{{0.9, 0.1, 0.1, kNaN}, WEST},
+                    BestCase{{kNaN, 0.5, 0.1, 0.1}, SOUTH}, BestCase{{0.9, kNaN, 0.1, 0.1}, WEST},
+                    BestCase{{0.1, 0.2, kNaN, 0.1}, WEST}, BestCase{{0.9, 0.1, 0.1, kNaN}, WEST},
                     BestCase{{kNaN, kNaN, kNaN, kNaN}, WEST}));
 
 // --- networks with fixed outputs ---------------------------------------------
@@ -205,11 +203,11 @@ std::string sensor_text_at(int grid_size, int x, int y) {
 
 struct MoveCase {
     const char* name;
-    int x, y;         // Bob's cell on an empty 20-cell grid
+    int x, y; // Bob's cell on an empty 20-cell grid
     int blocker_x, blocker_y, blocker_code;
     int direction;
     int result;
-    int to_x, to_y;   // the target cell named in the status text
+    int to_x, to_y; // the target cell named in the status text
 };
 
 class MoveBob : public testing::TestWithParam<MoveCase> {};
@@ -556,8 +554,9 @@ TEST_F(DriverTest, StartWithBobOffTheBoardCallsForTheMonkeyBoy) {
     host.net = net.get();
     driver.start_stop();
     ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0], (MESSAGE_BOX{"Bob is not on the board!\nThus you cannot run the network!",
-                                          "ERROR!", message_icon::exclamation}));
+    EXPECT_EQ(host.boxes[0],
+              (MESSAGE_BOX{"Bob is not on the board!\nThus you cannot run the network!", "ERROR!",
+                           message_icon::exclamation}));
     EXPECT_EQ(host.start_text_during_box[0], "MONKEY BOY!!");
     EXPECT_EQ(host.start_texts.back(), "Start Network");
     EXPECT_TRUE(host.commands.empty());

@@ -42,7 +42,9 @@ struct SensorCase {
     Sensors expected;
 };
 
-void PrintTo(const SensorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SensorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SensorsOnEmptyGrid : public testing::TestWithParam<SensorCase> {};
 
@@ -55,22 +57,21 @@ TEST_P(SensorsOnEmptyGrid, EdgeReadsLikeAWall) {
     EXPECT_EQ(sensors_of(w), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CornersAndEdges, SensorsOnEmptyGrid,
-    testing::Values(
-        //                                     N  NE E  SE S  SW W  NW
-        SensorCase{"NorthWest", 20, 0, 0, {1, 1, 0, 0, 0, 1, 1, 1}},
-        SensorCase{"NorthEast", 20, 19, 0, {1, 1, 1, 1, 0, 0, 0, 1}},
-        SensorCase{"SouthEast", 20, 19, 19, {0, 1, 1, 1, 1, 1, 0, 0}},
-        SensorCase{"SouthWest", 20, 0, 19, {0, 0, 0, 1, 1, 1, 1, 1}},
-        SensorCase{"NorthEdge", 20, 7, 0, {1, 1, 0, 0, 0, 0, 0, 1}},
-        SensorCase{"EastEdge", 20, 19, 7, {0, 1, 1, 1, 0, 0, 0, 0}},
-        SensorCase{"SouthEdge", 20, 7, 19, {0, 0, 0, 1, 1, 1, 0, 0}},
-        SensorCase{"WestEdge", 20, 0, 7, {0, 0, 0, 0, 0, 1, 1, 1}},
-        SensorCase{"Middle", 20, 7, 7, {0, 0, 0, 0, 0, 0, 0, 0}},
-        SensorCase{"OneCellGrid", 1, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}},
-        SensorCase{"FullGridCorner", 50, 49, 49, {0, 1, 1, 1, 1, 1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CornersAndEdges, SensorsOnEmptyGrid,
+                         testing::Values(
+                             //                                     N  NE E  SE S  SW W  NW
+                             SensorCase{"NorthWest", 20, 0, 0, {1, 1, 0, 0, 0, 1, 1, 1}},
+                             SensorCase{"NorthEast", 20, 19, 0, {1, 1, 1, 1, 0, 0, 0, 1}},
+                             SensorCase{"SouthEast", 20, 19, 19, {0, 1, 1, 1, 1, 1, 0, 0}},
+                             SensorCase{"SouthWest", 20, 0, 19, {0, 0, 0, 1, 1, 1, 1, 1}},
+                             SensorCase{"NorthEdge", 20, 7, 0, {1, 1, 0, 0, 0, 0, 0, 1}},
+                             SensorCase{"EastEdge", 20, 19, 7, {0, 1, 1, 1, 0, 0, 0, 0}},
+                             SensorCase{"SouthEdge", 20, 7, 19, {0, 0, 0, 1, 1, 1, 0, 0}},
+                             SensorCase{"WestEdge", 20, 0, 7, {0, 0, 0, 0, 0, 1, 1, 1}},
+                             SensorCase{"Middle", 20, 7, 7, {0, 0, 0, 0, 0, 0, 0, 0}},
+                             SensorCase{"OneCellGrid", 1, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}},
+                             SensorCase{"FullGridCorner", 50, 49, 49, {0, 1, 1, 1, 1, 1, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GridWorld, SensorsReportTheCodesAroundBob) {
     GRID_WORLD w;
@@ -82,8 +83,7 @@ TEST(GridWorld, SensorsReportTheCodesAroundBob) {
     w.store_cell(4, 4, 2147483647);     // NW
     ASSERT_TRUE(w.read_sensors());
     EXPECT_EQ(sensors_of(w), (Sensors{1, 2, 7, 0, 0, -3, 0, 2147483647.0}));
-    EXPECT_EQ(w.sensor_text(),
-              "Input Sensors:\r\n2147483647 01 02\r\n00      07\r\n-3 00 00\r\n");
+    EXPECT_EQ(w.sensor_text(), "Input Sensors:\r\n2147483647 01 02\r\n00      07\r\n-3 00 00\r\n");
 }
 
 TEST(GridWorld, SensorTextAtTheNorthWestCorner) {

@@ -113,11 +113,13 @@ struct HeaderCase {
     std::string text;
     int cell_size; // expected, starting from cell size 7 and grid size 33
     int grid_size;
-    int row0_x0;   // expected cell [0][0], starting from 9
-    int row1_x0;   // expected cell [0][1]
+    int row0_x0; // expected cell [0][0], starting from 9
+    int row1_x0; // expected cell [0][1]
 };
 
-void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LayoutHeader : public testing::TestWithParam<HeaderCase> {};
 
@@ -133,26 +135,25 @@ TEST_P(LayoutHeader, SetsAndCorrectsSizes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, LayoutHeader,
-    testing::Values(
-        HeaderCase{"Zeros", "0,0\n1,\n", 15, 20, 1, 9},
-        HeaderCase{"TooLarge", "99,99\n", 30, 50, 9, 9},
-        HeaderCase{"Negative", "-5,-1\n", 15, 20, 9, 9},
-        HeaderCase{"NotNumbers", "a,b\n4,\n", 15, 20, 4, 9},
-        HeaderCase{"GridSizeOnTheNextLine", "15\n20\n3,\n", 15, 20, 3, 9},
-        HeaderCase{"LoneCellSize", "15\n", 15, 33, 9, 9},
-        HeaderCase{"LoneCellSizeCorrected", "0", 15, 33, 9, 9},
-        // The line after a lone cell size is a row when it is long enough.
-        HeaderCase{"RowAfterLoneCellSize", "12\n5,0,0,0,0,\n6,\n", 12, 33, 5, 6},
-        // An empty first line leaves the cell size; the next gives the grid size.
-        HeaderCase{"EmptyFirstLine", "\n30,2\n4,\n", 7, 30, 4, 9},
-        HeaderCase{"ThirdTokenIgnored", "5,6,7\n", 5, 6, 9, 9},
-        // Ten characters, line feed included, make a row: the sizes stay.
-        HeaderCase{"FullRowFirst", "1,1,1,1,1,\n2,\n", 7, 33, 1, 2},
-        HeaderCase{"TenCharacters", "1234,1234\n", 7, 33, 1234, 9},
-        HeaderCase{"NineCharacters", "123,1234\n", 30, 50, 9, 9},
-        // CR LF counts as one character, as the line feed it stands for.
-        HeaderCase{"NineCharactersCrLf", "123,1234\r\n4,\r\n", 30, 50, 4, 9},
-        HeaderCase{"EmptyFile", "", 7, 33, 9, 9}),
+    testing::Values(HeaderCase{"Zeros", "0,0\n1,\n", 15, 20, 1, 9},
+                    HeaderCase{"TooLarge", "99,99\n", 30, 50, 9, 9},
+                    HeaderCase{"Negative", "-5,-1\n", 15, 20, 9, 9},
+                    HeaderCase{"NotNumbers", "a,b\n4,\n", 15, 20, 4, 9},
+                    HeaderCase{"GridSizeOnTheNextLine", "15\n20\n3,\n", 15, 20, 3, 9},
+                    HeaderCase{"LoneCellSize", "15\n", 15, 33, 9, 9},
+                    HeaderCase{"LoneCellSizeCorrected", "0", 15, 33, 9, 9},
+                    // The line after a lone cell size is a row when it is long enough.
+                    HeaderCase{"RowAfterLoneCellSize", "12\n5,0,0,0,0,\n6,\n", 12, 33, 5, 6},
+                    // An empty first line leaves the cell size; the next gives the grid size.
+                    HeaderCase{"EmptyFirstLine", "\n30,2\n4,\n", 7, 30, 4, 9},
+                    HeaderCase{"ThirdTokenIgnored", "5,6,7\n", 5, 6, 9, 9},
+                    // Ten characters, line feed included, make a row: the sizes stay.
+                    HeaderCase{"FullRowFirst", "1,1,1,1,1,\n2,\n", 7, 33, 1, 2},
+                    HeaderCase{"TenCharacters", "1234,1234\n", 7, 33, 1234, 9},
+                    HeaderCase{"NineCharacters", "123,1234\n", 30, 50, 9, 9},
+                    // CR LF counts as one character, as the line feed it stands for.
+                    HeaderCase{"NineCharactersCrLf", "123,1234\r\n4,\r\n", 30, 50, 4, 9},
+                    HeaderCase{"EmptyFile", "", 7, 33, 9, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutRows, TokensFillTheRowFromTheWestAndAtMostFiftyAreUsed) {
@@ -196,9 +197,8 @@ TEST(LayoutRows, TokensConvertLikeAtoiAndSeparatorRunsCountAsOne) {
     read_text(w, "15,20\n,,3,,,4,\n"
                  " 7abc,x,-2,+5, ,1.9\n"
                  "99999999999,-99999999999,\n");
-    const int expected[3][6] = {{3, 4, 9, 9, 9, 9},
-                                {7, 0, -2, 5, 0, 1},
-                                {INT_MAX, INT_MIN, 9, 9, 9, 9}};
+    const int expected[3][6] = {
+        {3, 4, 9, 9, 9, 9}, {7, 0, -2, 5, 0, 1}, {INT_MAX, INT_MIN, 9, 9, 9, 9}};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(w.cell(x, y), expected[y][x]) << x << "," << y;
@@ -296,7 +296,7 @@ TEST(LayoutFile, FileThatCannotBeOpenedChangesNothing) {
 
 std::string step_name(const testing::TestParamInfo<io::save_step>& info) {
     static const char* const names[] = {"Check", "Create", "OpenInPlace", "Write",
-                                        "Flush", "Close", "Rename"};
+                                        "Flush", "Close",  "Rename"};
     return names[static_cast<int>(info.param)];
 }
 

@@ -94,11 +94,17 @@ TEST(Numbers, ParsesInts) {
         bool ok;
         int value;
     } cases[] = {
-        {"0", true, 0},          {"17", true, 17},    {"-3", true, -3},
-        {"+8", true, 8},         {"2147483647", true, INT_MAX},
+        {"0", true, 0},
+        {"17", true, 17},
+        {"-3", true, -3},
+        {"+8", true, 8},
+        {"2147483647", true, INT_MAX},
         {"-2147483648", true, INT_MIN},
-        {"2147483648", false, 0}, {"1.0", false, 0}, {"", false, 0},
-        {"x1", false, 0},        {"1e3", false, 0},
+        {"2147483648", false, 0},
+        {"1.0", false, 0},
+        {"", false, 0},
+        {"x1", false, 0},
+        {"1e3", false, 0},
     };
     for (const auto& c : cases) {
         int v = -42;
@@ -120,9 +126,18 @@ TEST(Numbers, ReadsLeadingNumbersLikeTheCLibrary) {
         const char* text;
         int value;
     } cases[] = {
-        {"15", 15}, {" 20", 20}, {"-3abc", -3}, {"abc", 0}, {"", 0},
-        {"\t7\n", 7}, {"+4", 4}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
-        {"2147483648", INT_MAX}, {"-2147483648", INT_MIN}, {"12,5", 12},
+        {"15", 15},
+        {" 20", 20},
+        {"-3abc", -3},
+        {"abc", 0},
+        {"", 0},
+        {"\t7\n", 7},
+        {"+4", 4},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"12,5", 12},
     };
     for (const auto& c : cases)
         EXPECT_EQ(io::leading_int(c.text), c.value) << c.text;

@@ -90,7 +90,8 @@ TEST_F(SaveFile, WritesInPlaceWhenOnlyTheFileIsWritable) {
     // who is not root); the file itself is writable, so it is written in place.
     std::string path = dir.file("a.txt");
     write_file(path, "old");
-    io::set_save_fault_hook([](io::save_step s) { return s == io::save_step::create ? EACCES : 0; });
+    io::set_save_fault_hook(
+        [](io::save_step s) { return s == io::save_step::create ? EACCES : 0; });
     std::string error;
     EXPECT_TRUE(io::save_file(path, "new", error)) << error;
     EXPECT_EQ(read_file(path), "new");
@@ -105,7 +106,8 @@ TEST_F(SaveFile, WritesInPlaceWhenOnlyTheFileIsWritable) {
 }
 
 TEST_F(SaveFile, ANewFileInAReadOnlyFolderIsNotWrittenInPlace) {
-    io::set_save_fault_hook([](io::save_step s) { return s == io::save_step::create ? EACCES : 0; });
+    io::set_save_fault_hook(
+        [](io::save_step s) { return s == io::save_step::create ? EACCES : 0; });
     std::string error;
     EXPECT_FALSE(io::save_file(dir.file("new.txt"), "x", error));
     EXPECT_EQ(entries(), 0u);

@@ -7,7 +7,8 @@
 
 namespace {
 
-std::unique_ptr<PATTERN> make(int id, std::initializer_list<double> in, std::initializer_list<double> out) {
+std::unique_ptr<PATTERN> make(int id, std::initializer_list<double> in,
+                              std::initializer_list<double> out) {
     return std::make_unique<PATTERN>(static_cast<int>(in.size()), static_cast<int>(out.size()), id,
                                      in.begin(), out.begin());
 }
@@ -107,11 +108,11 @@ TEST(Pattern, ReadsWhatTheWriterWritesForInfinityAndNan) {
 
 TEST(Pattern, IncompleteRecordFailsTheStream) {
     const char* texts[] = {
-        "",                              // nothing at all
-        "3 1 0 0 0 0 0 0 1 1 0 0",       // one output missing
-        "3 1 0 0 0 x 0 0 1 1 0 0 0",     // text for a number
-        "3 1 0 0 0 0,5 0 0 1 1 0 0 0",   // decimal comma
-        "x 1 0 0 0 0 0 0 1 1 0 0 0",     // text for the id
+        "",                                    // nothing at all
+        "3 1 0 0 0 0 0 0 1 1 0 0",             // one output missing
+        "3 1 0 0 0 x 0 0 1 1 0 0 0",           // text for a number
+        "3 1 0 0 0 0,5 0 0 1 1 0 0 0",         // decimal comma
+        "x 1 0 0 0 0 0 0 1 1 0 0 0",           // text for the id
         "99999999999 1 0 0 0 0 0 0 1 1 0 0 0", // id beyond the int range
     };
     for (const char* text : texts) {

@@ -41,7 +41,9 @@ std::vector<int> ids(const TRAINING_SET& set) {
 }
 
 // The editor's Add: the new pattern's id is the count at that moment.
-bool add(TRAINING_SET& set) { return set.append(make(set.count())); }
+bool add(TRAINING_SET& set) {
+    return set.append(make(set.count()));
+}
 
 TEST(TrainingSetFile, WrittenByteForByte) {
     TRAINING_SET set;
@@ -74,13 +76,15 @@ TEST(TrainingSetFile, ReadByCountingNumbers) {
         {"record over two lines", "3\t1\t0\t0\t0\t0\n0\t0\t1\t1\t0\t0\t0\n" + R2, R1 + R2},
         {"extra numbers start the next record",
          "3 1 0 0 0 0 0 0 1 1 0 0 0 7 0 1\n0 0 0 0 0 0 0 1 0 0\n", R1 + R2},
-        {"CR LF line ends", "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\r\n"
-                            "7\t0\t1\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\r\n\r\n",
+        {"CR LF line ends",
+         "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\r\n"
+         "7\t0\t1\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\r\n\r\n",
          R1 + R2},
         {"malformed record ends reading", R1 + "8\t1\tx\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\n" + R2, R1},
         {"incomplete last record", R1 + R2 + "8 1 0 0 0\n", R1 + R2},
-        {"ids kept as the file has them", "5 0 0 0 0 0 0 0 0 0 0 0 0\n5 0 0 0 0 0 0 0 0 0 0 0 0\n"
-                                          "-2 0 0 0 0 0 0 0 0 0 0 0 0\n",
+        {"ids kept as the file has them",
+         "5 0 0 0 0 0 0 0 0 0 0 0 0\n5 0 0 0 0 0 0 0 0 0 0 0 0\n"
+         "-2 0 0 0 0 0 0 0 0 0 0 0 0\n",
          "5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n5\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"
          "-2\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\n"},
         {"values rounded to six digits", "1 0.5 0.1234567 1e2 -0.25 0 0 0 0 0 0 0 0\n",
@@ -155,7 +159,8 @@ TEST(TrainingSetFile, FailedSaveLeavesTheOldFileAndSaysWhy) {
     write_file(path, R1);
     TRAINING_SET set;
     set.append(make(9));
-    io::set_save_fault_hook([](io::save_step step) { return step == io::save_step::write ? ENOSPC : 0; });
+    io::set_save_fault_hook(
+        [](io::save_step step) { return step == io::save_step::write ? ENOSPC : 0; });
     std::string error;
     EXPECT_FALSE(save_training_set_file(set, path, error));
     io::set_save_fault_hook(nullptr);
@@ -165,7 +170,8 @@ TEST(TrainingSetFile, FailedSaveLeavesTheOldFileAndSaysWhy) {
 
 TEST(TrainingSetFile, DecimalCommaLocaleChangesNothing) {
     TRAINING_SET set;
-    const double in[8] = {0.5, 0.1234567, 99, 1e-5, -2.75, 0, 1, 1e300}, out[4] = {0.25, 0, 1, 0.999};
+    const double in[8] = {0.5, 0.1234567, 99, 1e-5, -2.75, 0, 1, 1e300},
+                 out[4] = {0.25, 0, 1, 0.999};
     set.append(std::make_unique<PATTERN>(8, 4, 12, in, out));
     orve_test::TempDir dir;
     std::string error;
@@ -239,7 +245,7 @@ TEST(TrainingSet, FullSetRefusesAppend) {
 TEST(TrainingSet, LoadStopsWhenTheSetIsFull) {
     struct Case {
         const char* name;
-        int before;         // patterns in the set before the file is read
+        int before; // patterns in the set before the file is read
         std::string text;
         bool reported_full; // records were left over
         std::vector<int> last_ids;

@@ -160,8 +160,8 @@ TEST(TrainNetwork, ProgressLineShowsTheLastPatternsError) {
         error += std::fabs(run.network->get_error(j));
     }
     EXPECT_GT(error, 0.0);
-    EXPECT_EQ(run.texts, (std::vector<std::string>{
-                             io::format("0.   3/3  Error: %.15f\r\n", error), closing}));
+    EXPECT_EQ(run.texts,
+              (std::vector<std::string>{io::format("0.   3/3  Error: %.15f\r\n", error), closing}));
 }
 
 TEST(TrainNetwork, NoEpochForAnEmptySetOrAStopBeforeTheStart) {
@@ -210,8 +210,7 @@ TEST(TrainNetwork, NoEpochForAnEmptySetOrAStopBeforeTheStart) {
 // Runs `f` in a child process and returns what it returned. The child starts
 // from this process's random generator state, so every child builds a network
 // with the same initial weights.
-template <class F>
-std::string in_child(F f) {
+template <class F> std::string in_child(F f) {
     int fds[2];
     if (pipe(fds) != 0)
         return "pipe failed";

@@ -65,16 +65,17 @@ TEST_F(HighDpi, TextIsRenderedAtDeviceResolution) {
     for (int y = 0; y + 1 < label.height; y += 2)
         for (int x = 0; x + 1 < label.width; x += 2) {
             COLOR c = label.at(x, y);
-            if (!(label.at(x + 1, y) == c && label.at(x, y + 1) == c && label.at(x + 1, y + 1) == c))
+            if (!(label.at(x + 1, y) == c && label.at(x, y + 1) == c &&
+                  label.at(x + 1, y + 1) == c))
                 ++fine;
         }
     EXPECT_GT(fine, 20);
 }
 
 TEST_F(HighDpi, GridBitmapIsCrispAndMatchesTheLogicalCells) {
-    click(at_picture(17, 5));       // a wall in cell (1, 0)
+    click(at_picture(17, 5)); // a wall in cell (1, 0)
     pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
-    click(at_picture(40, 40));      // Bob in cell (2, 2)
+    click(at_picture(40, 40)); // Bob in cell (2, 2)
     ASSERT_EQ(window.world().cell(2, 2), STARTING_POINT);
 
     const SURFACE& memory = window.memory_surface();
@@ -99,12 +100,13 @@ TEST_F(HighDpi, GridBitmapIsCrispAndMatchesTheLogicalCells) {
                 }
         }
     EXPECT_EQ(mismatches, 0);
-    EXPECT_EQ(colours, (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {255, 255, 255}, {0, 255, 0}}));
+    EXPECT_EQ(colours,
+              (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {255, 255, 255}, {0, 255, 0}}));
     // The cells where the mouse painted, and the line between them.
-    EXPECT_EQ(memory.pixel(17, 5), STOCK_BLACK);     // the wall
-    EXPECT_EQ(memory.pixel(40, 40), green);          // Bob
-    EXPECT_EQ(memory.pixel(5, 5), STOCK_WHITE);      // empty cell (0, 0)
-    EXPECT_EQ(picture.at(2 * 16, 10), STOCK_BLACK);  // the line at column 16
+    EXPECT_EQ(memory.pixel(17, 5), STOCK_BLACK);    // the wall
+    EXPECT_EQ(memory.pixel(40, 40), green);         // Bob
+    EXPECT_EQ(memory.pixel(5, 5), STOCK_WHITE);     // empty cell (0, 0)
+    EXPECT_EQ(picture.at(2 * 16, 10), STOCK_BLACK); // the line at column 16
     EXPECT_EQ(picture.at(2 * 16 + 1, 10), STOCK_BLACK);
     EXPECT_EQ(picture.at(2 * 16 + 2, 10), STOCK_BLACK); // the wall's first column
     EXPECT_EQ(picture.at(2 * 15 + 1, 10), STOCK_WHITE); // cell (0, 0)'s last column

@@ -78,9 +78,15 @@ TEST_F(MenuKeys, MnemonicsOpenTheirMenusAndNoOthers) {
         const char* keys;
         const char* open;
     } cases[] = {
-        {"alt+f", "&File"},         {"alt+t", "&Training Set"}, {"alt+g", "&Grid"},
-        {"f10", "&File"},           {"f10 right", "Network"},   {"alt+n", ""},
-        {"alt+o", ""},              {"alt+s", ""},              {"alt+x", ""},
+        {"alt+f", "&File"},
+        {"alt+t", "&Training Set"},
+        {"alt+g", "&Grid"},
+        {"f10", "&File"},
+        {"f10 right", "Network"},
+        {"alt+n", ""},
+        {"alt+o", ""},
+        {"alt+s", ""},
+        {"alt+x", ""},
     };
     for (const auto& c : cases) {
         pt::send_keys(window, c.keys);
@@ -146,7 +152,7 @@ TEST(TabOrder, MainWindowFollowsTheScreenAndNeverTraps) {
     // Left column top to bottom, each row left to right. The read-only boxes
     // take no Tab stop: a size box hands the focus to its spinner, an info
     // box to the Bob label, and Tab goes on from there.
-    const std::vector<int> forward = {IDC_LEFT_KIND,    IDC_RIGHT_KIND,  IDC_CELL_SIZE_SPIN,
+    const std::vector<int> forward = {IDC_LEFT_KIND,      IDC_RIGHT_KIND, IDC_CELL_SIZE_SPIN,
                                       IDC_GRID_SIZE_SPIN, IDC_START_STOP, IDC_SHOW_GRID,
                                       IDC_SPEED};
     EXPECT_EQ(tab_chain(window, IDC_LEFT_KIND), forward);
@@ -190,8 +196,8 @@ TEST(TabOrder, TrainingDialogsFollowTheScreen) {
         EXPECT_EQ(tab_chain(line, IDC_LINE_IN_N),
                   (std::vector<int>{IDC_LINE_IN_N, IDC_LINE_IN_NE, IDC_LINE_IN_E, IDC_LINE_IN_SE,
                                     IDC_LINE_IN_S, IDC_LINE_IN_SW, IDC_LINE_IN_W, IDC_LINE_IN_NW,
-                                    IDC_LINE_OUT_N, IDC_LINE_OUT_E, IDC_LINE_OUT_S,
-                                    IDC_LINE_OUT_W, IDC_LINE_OK, ID_CANCEL}));
+                                    IDC_LINE_OUT_N, IDC_LINE_OUT_E, IDC_LINE_OUT_S, IDC_LINE_OUT_W,
+                                    IDC_LINE_OK, ID_CANCEL}));
         line.destroy_window();
     }
     {
@@ -199,10 +205,10 @@ TEST(TabOrder, TrainingDialogsFollowTheScreen) {
         // then the two buttons left to right.
         TrainerDlg trainer(&window);
         trainer.open();
-        EXPECT_EQ(tab_chain(trainer, IDC_TRAINER_PROGRESS),
-                  (std::vector<int>{IDC_TRAINER_PROGRESS, IDC_TRAINER_LEARNING_RATE,
-                                    IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE,
-                                    IDC_TRAINER_TRAIN, IDC_TRAINER_CLOSE}));
+        EXPECT_EQ(
+            tab_chain(trainer, IDC_TRAINER_PROGRESS),
+            (std::vector<int>{IDC_TRAINER_PROGRESS, IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM,
+                              IDC_TRAINER_TOLERANCE, IDC_TRAINER_TRAIN, IDC_TRAINER_CLOSE}));
         trainer.destroy_window();
     }
 }

@@ -91,9 +91,7 @@ WALK predict(GENERIC_BACKPROP_NETWORK& net, int grid, CELL bob) {
 
 class Laboratory : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window.open();
-    }
+    void SetUp() override { window.open(); }
     void TearDown() override { pt::clear_scripts(); }
 
     orve_test::FAKE_CLOCK clock;

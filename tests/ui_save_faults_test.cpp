@@ -68,8 +68,8 @@ struct SAVE_COMMAND {
 const SAVE_COMMAND saves[] = {
     {"Save Network", SAVE_COMMAND::menu, IDM_SAVE_NETWORK, "Unable to save to file!", ICON_STOP},
     {"Save Layout", SAVE_COMMAND::menu, IDM_SAVE_LAYOUT, "Could not open file!", ICON_STOP},
-    {"training set Save", SAVE_COMMAND::editor_button, IDC_TRAINING_SAVE,
-     "Unable to save to file!", ICON_EXCLAMATION},
+    {"training set Save", SAVE_COMMAND::editor_button, IDC_TRAINING_SAVE, "Unable to save to file!",
+     ICON_EXCLAMATION},
 };
 
 class SaveFaults : public ::testing::Test {
@@ -154,9 +154,8 @@ TEST_F(SaveFaults, EverySaveFailsCleanlyAtEveryStep) {
             case FAULT::seam:
                 write_file(path, old_contents);
                 old_file = path;
-                io::set_save_fault_hook([fault](io::save_step step) {
-                    return step == fault.step ? fault.err : 0;
-                });
+                io::set_save_fault_hook(
+                    [fault](io::save_step step) { return step == fault.step ? fault.err : 0; });
                 break;
             case FAULT::folder_target:
                 std::filesystem::create_directory(path);

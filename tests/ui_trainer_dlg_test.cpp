@@ -17,8 +17,8 @@
 #include "learning/network_file.h"
 #include "platform/application.h"
 #include "platform/testing.h"
-#include "tests/support/test_support.h"
 #include "tests/support/epoch_watch.h"
+#include "tests/support/test_support.h"
 #include "tests/support/window_test.h"
 #include "ui/TrainerDlg.h"
 #include "ui/VortleDlg.h"
@@ -271,9 +271,7 @@ TEST_F(Trainer, ProgressReachesTheBoxAtMostEvery50MsAndWhollyAtTheEnd) {
 
 class WithMainWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window.open();
-    }
+    void SetUp() override { window.open(); }
     void TearDown() override { pt::clear_scripts(); }
     TrainerDlg& trainer() { return window.network_trainer(); }
     TRAINING_SET& editor_set() { return window.training_set_editor().training_set(); }

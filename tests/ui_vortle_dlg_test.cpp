@@ -32,9 +32,7 @@ const int locked_commands[] = {IDM_OPEN_NETWORK, IDM_OPEN_LAYOUT, IDM_SAVE_LAYOU
 
 class MainWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        window.open();
-    }
+    void SetUp() override { window.open(); }
     void TearDown() override {
         io::set_save_fault_hook({});
         pt::clear_scripts();

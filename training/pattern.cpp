@@ -21,8 +21,8 @@ PATTERN::PATTERN(int in_count, int out_count, int id, const double* inputs, cons
 }
 
 PATTERN::PATTERN(int in_count, int out_count, std::istream& in)
-    : inputs_(make_values(in_count)), outputs_(make_values(out_count)), id_(0),
-      in_count_(in_count), out_count_(out_count) {
+    : inputs_(make_values(in_count)), outputs_(make_values(out_count)), id_(0), in_count_(in_count),
+      out_count_(out_count) {
     if (io::read_int(in, id_))
         load(in);
 }

@@ -44,16 +44,30 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return orve_test::counted_alloc(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return orve_test::counted_alloc(size);
 }
-void operator delete(void* p) noexcept { orve_test::counted_free(p); }
-void operator delete[](void* p) noexcept { orve_test::counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { orve_test::counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { orve_test::counted_free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { orve_test::counted_free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { orve_test::counted_free(p); }
+void operator delete(void* p) noexcept {
+    orve_test::counted_free(p);
+}
+void operator delete[](void* p) noexcept {
+    orve_test::counted_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    orve_test::counted_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    orve_test::counted_free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    orve_test::counted_free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    orve_test::counted_free(p);
+}

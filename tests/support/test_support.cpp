@@ -43,7 +43,9 @@ bool file_exists(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-std::string data_path(const std::string& name) { return std::string(ORVE_TEST_DATA) + "/" + name; }
+std::string data_path(const std::string& name) {
+    return std::string(ORVE_TEST_DATA) + "/" + name;
+}
 
 namespace {
 
@@ -90,6 +92,8 @@ DecimalCommaLocale::DecimalCommaLocale() {
         why_ = "the built locale has no decimal comma";
 }
 
-DecimalCommaLocale::~DecimalCommaLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+DecimalCommaLocale::~DecimalCommaLocale() {
+    std::setlocale(LC_ALL, previous_.c_str());
+}
 
 } // namespace orve_test
