@@ -31,7 +31,8 @@ QString filter_entry(const std::string& name, const std::string& pattern) {
 
 class REAL_PROMPTER final : public PROMPTER {
 public:
-    int message_box(const std::string& text, const std::string& caption, icon_kind icon) override {
+    int message_box(const std::string& text, const std::string& caption, icon_kind icon,
+                    const std::string& detail) override {
         QMessageBox::Icon kind = QMessageBox::NoIcon;
         switch (icon) {
         case ICON_NONE:
@@ -49,6 +50,8 @@ public:
         }
         QMessageBox box(kind, to_qt(caption), plain_lines(text), QMessageBox::Ok,
                         QApplication::activeWindow());
+        if (!detail.empty())
+            box.setInformativeText(plain_lines(detail));
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         return ID_OK;

@@ -26,9 +26,11 @@ struct FILE_REQUEST {
 class PROMPTER {
 public:
     virtual ~PROMPTER() = default;
-    // Modal; returns when the box is closed, with ID_OK.
-    virtual int message_box(const std::string& text, const std::string& caption,
-                            icon_kind icon) = 0;
+    // Modal; returns when the box is closed, with ID_OK. A detail, when not
+    // empty, stands under the main text as the box's informative text (the
+    // reason behind a refusal: "line 7: ...", "Permission denied").
+    virtual int message_box(const std::string& text, const std::string& caption, icon_kind icon,
+                            const std::string& detail) = 0;
     // The full path chosen, or none when the user cancelled.
     virtual std::optional<std::string> choose_file(const FILE_REQUEST& request) = 0;
 };
@@ -39,8 +41,8 @@ PROMPTER& prompter();
 PROMPTER* set_prompter(PROMPTER* replacement);
 
 inline int message_box(const std::string& text, const std::string& caption,
-                       icon_kind icon = ICON_NONE) {
-    return prompter().message_box(text, caption, icon);
+                       icon_kind icon = ICON_NONE, const std::string& detail = {}) {
+    return prompter().message_box(text, caption, icon, detail);
 }
 inline std::optional<std::string> choose_file(const FILE_REQUEST& request) {
     return prompter().choose_file(request);

@@ -97,8 +97,8 @@ void SCRIPTED_PROMPTER::answer_file(std::optional<std::string> path) {
 }
 
 int SCRIPTED_PROMPTER::message_box(const std::string& text, const std::string& caption,
-                                   icon_kind icon) {
-    calls_.push_back({false, text, caption, icon, {}});
+                                   icon_kind icon, const std::string& detail) {
+    calls_.push_back({false, text, caption, icon, {}, detail});
     if (script_.empty() || script_.front().file) {
         fail("unscripted message box \"" + text + "\" (caption \"" + caption + "\")");
         return ID_OK;
@@ -111,7 +111,7 @@ int SCRIPTED_PROMPTER::message_box(const std::string& text, const std::string& c
 }
 
 std::optional<std::string> SCRIPTED_PROMPTER::choose_file(const FILE_REQUEST& request) {
-    calls_.push_back({true, request.title, {}, ICON_NONE, request});
+    calls_.push_back({true, request.title, {}, ICON_NONE, request, {}});
     if (script_.empty() || !script_.front().file) {
         fail("unscripted file dialog \"" + request.title + "\"");
         return std::nullopt;

@@ -26,6 +26,7 @@ struct PROMPT {
     std::string text, caption;
     icon_kind icon = ICON_NONE;
     FILE_REQUEST request; // file dialogs only
+    std::string detail;   // message boxes only: the informative text
 };
 
 // Installs itself for its lifetime. Answers from its script in order; a call
@@ -47,7 +48,8 @@ public:
     std::size_t unused() const { return script_.size(); }
     void clear_calls() { calls_.clear(); }
 
-    int message_box(const std::string& text, const std::string& caption, icon_kind icon) override;
+    int message_box(const std::string& text, const std::string& caption, icon_kind icon,
+                    const std::string& detail) override;
     std::optional<std::string> choose_file(const FILE_REQUEST& request) override;
 
 private:
