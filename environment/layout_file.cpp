@@ -52,8 +52,8 @@ std::vector<int> tokens(std::string_view line, std::size_t limit) {
     return values;
 }
 
-MESSAGE_BOX error_box(const char* text) {
-    return {text, "ERROR!", message_icon::stop};
+MESSAGE_BOX error_box(const char* text, const std::string& reason) {
+    return {text, "ERROR!", message_icon::stop, reason};
 }
 
 } // namespace
@@ -71,8 +71,9 @@ std::string layout_text(const GRID_WORLD& world) {
 
 LAYOUT_RESULT save_layout(const GRID_WORLD& world, const std::string& path) {
     LAYOUT_RESULT result;
-    if (!io::save_file(path, layout_text(world), result.reason)) {
-        result.message = error_box("Could not open file!");
+    std::string reason;
+    if (!io::save_file(path, layout_text(world), reason)) {
+        result.message = error_box("Could not open file!", reason);
         return result;
     }
     result.ok = true;
@@ -84,9 +85,9 @@ LAYOUT_RESULT save_layout(const GRID_WORLD& world, const std::string& path) {
 LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path) {
     LAYOUT_RESULT result;
     std::ifstream in;
-    if (!io::open_for_reading(path, in)) {
-        result.message = error_box("Unable to open file!");
-        result.reason = "cannot open " + path;
+    std::string reason;
+    if (!io::open_for_reading(path, in, reason)) {
+        result.message = error_box("Unable to open file!", reason);
         return result;
     }
     read_layout(world, in);

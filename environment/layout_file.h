@@ -19,10 +19,9 @@
 
 struct LAYOUT_RESULT {
     bool ok = false;
-    // The box to show, if any.
+    // The box to show, if any. A failure's box carries the one-line reason
+    // as its detail.
     std::optional<MESSAGE_BOX> message;
-    // Why a save failed, in one line (not shown: the box has its own words).
-    std::string reason;
 };
 
 // The file's contents for the world, exactly as Save Layout writes them.
@@ -31,13 +30,14 @@ std::string layout_text(const GRID_WORLD& world);
 // Save Layout once a file name is chosen. Writes through io::save_file, so
 // a failed save leaves any existing file as it was. Success gives
 // "ORVE layout data saved to:\n\n<path>" / "Saved!" / information icon;
-// any failure "Could not open file!" / "ERROR!" / stop icon. `path` is shown
-// as given (the file dialog gives a full path).
+// any failure "Could not open file!" / "ERROR!" / stop icon, with the reason
+// ("cannot create the file: Permission denied"). `path` is shown as given
+// (the file dialog gives a full path).
 LAYOUT_RESULT save_layout(const GRID_WORLD& world, const std::string& path);
 
 // Open Layout once a file name is chosen. A file that cannot be opened (or is
-// a folder) gives "Unable to open file!" / "ERROR!" / stop icon and changes
-// nothing; otherwise ok and no message: the caller then shows the new sizes
+// a folder) gives "Unable to open file!" / "ERROR!" / stop icon with the
+// reason, and changes nothing; otherwise ok and no message: the caller then shows the new sizes
 // and redraws.
 LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "io/read_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace io {
@@ -19,6 +20,13 @@ bool open_for_reading(const std::string& path, std::ifstream& in) {
         return false;
     }
     return true;
+}
+
+bool open_for_reading(const std::string& path, std::ifstream& in, std::string& error) {
+    if (open_for_reading(path, in))
+        return true;
+    error = std::string("cannot open the file: ") + std::strerror(errno);
+    return false;
 }
 
 } // namespace io

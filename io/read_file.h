@@ -12,4 +12,8 @@ namespace io {
 // (ENOENT when the library left no reason).
 bool open_for_reading(const std::string& path, std::ifstream& in);
 
+// The same, saying why in one line on failure: "cannot open the file: " and
+// the system's own words ("No such file or directory", "Is a directory").
+bool open_for_reading(const std::string& path, std::ifstream& in, std::string& error);
+
 } // namespace io

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -73,7 +74,7 @@ TEST(LayoutFile, SaveThenOpenReproducesSizesAndEveryCell) {
     TempDir dir;
     const std::string path = dir.file("Layout.txt");
     const LAYOUT_RESULT result = save_layout(saved, path);
-    ASSERT_TRUE(result.ok) << result.reason;
+    ASSERT_TRUE(result.ok) << result.message->detail;
     EXPECT_EQ(result.message, (MESSAGE_BOX{"ORVE layout data saved to:\n\n" + path, "Saved!",
                                            message_icon::information}));
     const std::string text = orve_test::read_file(path);
@@ -284,12 +285,17 @@ TEST(LayoutRows, ArbitraryTextReadsTheSameWithCrLfAsWithLf) {
 
 TEST(LayoutFile, FileThatCannotBeOpenedChangesNothing) {
     TempDir dir;
-    for (const std::string& path : {dir.file("missing.txt"), dir.path()}) {
+    const struct {
+        std::string path;
+        int err;
+    } cases[] = {{dir.file("missing.txt"), ENOENT}, {dir.path(), EISDIR}};
+    for (const auto& c : cases) {
         GRID_WORLD w = filled_world(4, 8, 11);
-        const LAYOUT_RESULT result = open_layout(w, path);
-        EXPECT_FALSE(result.ok) << path;
+        const LAYOUT_RESULT result = open_layout(w, c.path);
+        EXPECT_FALSE(result.ok) << c.path;
         EXPECT_EQ(result.message,
-                  (MESSAGE_BOX{"Unable to open file!", "ERROR!", message_icon::stop}));
+                  (MESSAGE_BOX{"Unable to open file!", "ERROR!", message_icon::stop,
+                               "cannot open the file: " + std::string(std::strerror(c.err))}));
         EXPECT_TRUE(same_world(w, filled_world(4, 8, 11)));
     }
 }
@@ -315,8 +321,12 @@ TEST_P(LayoutSaveFault, ReportsAndLeavesTheOldFileAlone) {
 
     const LAYOUT_RESULT result = save_layout(filled_world(1), path);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, (MESSAGE_BOX{"Could not open file!", "ERROR!", message_icon::stop}));
-    EXPECT_FALSE(result.reason.empty());
+    ASSERT_TRUE(result.message.has_value());
+    EXPECT_EQ(result.message->text, "Could not open file!");
+    EXPECT_EQ(result.message->caption, "ERROR!");
+    EXPECT_EQ(result.message->icon, message_icon::stop);
+    EXPECT_NE(result.message->detail.find(std::strerror(EIO)), std::string::npos)
+        << result.message->detail;
     EXPECT_EQ(orve_test::read_file(path), old);
 }
 
@@ -330,7 +340,10 @@ TEST(LayoutFile, SaveIntoAMissingFolderFails) {
     TempDir dir;
     const LAYOUT_RESULT result = save_layout(GRID_WORLD{}, dir.file("no/such/Layout.txt"));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, (MESSAGE_BOX{"Could not open file!", "ERROR!", message_icon::stop}));
+    ASSERT_TRUE(result.message.has_value());
+    EXPECT_EQ(result.message->text, "Could not open file!");
+    EXPECT_NE(result.message->detail.find(std::strerror(ENOENT)), std::string::npos)
+        << result.message->detail;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/support/test_support.h"
 
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -34,6 +35,11 @@ TEST(ReadFile, RefusesWhatHoldsNoFileAndSaysWhy) {
         EXPECT_FALSE(io::open_for_reading(c.path, in)) << c.path;
         EXPECT_EQ(errno, c.err) << c.path;
         EXPECT_FALSE(in.is_open()) << c.path;
+        // The reason in words carries the system's text for the same errno.
+        std::ifstream again;
+        std::string error;
+        EXPECT_FALSE(io::open_for_reading(c.path, again, error)) << c.path;
+        EXPECT_EQ(error, std::string("cannot open the file: ") + std::strerror(c.err)) << c.path;
     }
 }
 

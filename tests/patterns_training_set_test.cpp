@@ -4,6 +4,7 @@
 #include "tests/support/test_support.h"
 
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -117,7 +118,7 @@ TEST(TrainingSetFile, SaveAndOpenGiveTheSameSet) {
 
     TRAINING_SET back;
     bool full = true;
-    ASSERT_TRUE(open_training_set_file(back, dir.file("a.trn"), full));
+    ASSERT_TRUE(open_training_set_file(back, dir.file("a.trn"), full, error)) << error;
     EXPECT_FALSE(full);
     ASSERT_EQ(back.count(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -131,9 +132,10 @@ TEST(TrainingSetFile, SaveAndOpenGiveTheSameSet) {
 
 TEST(TrainingSetFile, OpeningTheSameFileTwiceHoldsEachRecordTwice) {
     bool full = true;
+    std::string error;
     TRAINING_SET set;
-    ASSERT_TRUE(open_training_set_file(set, orve_test::data_path("trn/crlf.trn"), full));
-    ASSERT_TRUE(open_training_set_file(set, orve_test::data_path("trn/crlf.trn"), full));
+    ASSERT_TRUE(open_training_set_file(set, orve_test::data_path("trn/crlf.trn"), full, error));
+    ASSERT_TRUE(open_training_set_file(set, orve_test::data_path("trn/crlf.trn"), full, error));
     EXPECT_FALSE(full);
     EXPECT_EQ(saved(set), R1 + R2 + R1 + R2);
 }
@@ -143,12 +145,21 @@ TEST(TrainingSetFile, OpenFailsOnlyWhenTheFileCannotBeOpened) {
     TRAINING_SET set;
     set.append(make(1));
     bool full = true;
-    EXPECT_FALSE(open_training_set_file(set, dir.file("missing.trn"), full));
-    EXPECT_FALSE(open_training_set_file(set, dir.path(), full));
+    // The reason is the system's, for the caller to show.
+    const struct {
+        std::string path;
+        int err;
+    } unopenable[] = {{dir.file("missing.trn"), ENOENT}, {dir.path(), EISDIR}};
+    for (const auto& c : unopenable) {
+        std::string error;
+        EXPECT_FALSE(open_training_set_file(set, c.path, full, error)) << c.path;
+        EXPECT_NE(error.find(std::strerror(c.err)), std::string::npos) << error;
+    }
     EXPECT_EQ(set.count(), 1);
 
+    std::string error;
     write_file(dir.file("junk.trn"), "not a training set\n");
-    EXPECT_TRUE(open_training_set_file(set, dir.file("junk.trn"), full));
+    EXPECT_TRUE(open_training_set_file(set, dir.file("junk.trn"), full, error));
     EXPECT_FALSE(full);
     EXPECT_EQ(set.count(), 1);
 }
@@ -185,7 +196,7 @@ TEST(TrainingSetFile, DecimalCommaLocaleChangesNothing) {
 
     TRAINING_SET back;
     bool full = true;
-    ASSERT_TRUE(open_training_set_file(back, dir.file("comma.trn"), full));
+    ASSERT_TRUE(open_training_set_file(back, dir.file("comma.trn"), full, error)) << error;
     ASSERT_EQ(back.count(), 1);
     EXPECT_EQ(back.pattern_at(0).in_value(0), 0.5);
     EXPECT_EQ(back.pattern_at(0).in_value(4), -2.75);
@@ -277,7 +288,8 @@ TEST(TrainingSet, LoadStopsWhenTheSetIsFull) {
     for (int i = 0; i < 999; ++i)
         add(set);
     bool full = false;
-    ASSERT_TRUE(open_training_set_file(set, dir.file("three.trn"), full));
+    std::string error;
+    ASSERT_TRUE(open_training_set_file(set, dir.file("three.trn"), full, error)) << error;
     EXPECT_TRUE(full);
     EXPECT_EQ(set.pattern_at(999).get_id(), 3);
 }

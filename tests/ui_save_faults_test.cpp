@@ -1,8 +1,9 @@
 // Every save of the program failing at every step: through the save helper's
 // seam (creating, writing to a full disk, flushing, renaming) and for real (a
 // folder as the target, a folder that does not exist, a full file system).
-// Each time the user is told in the program's words, nothing is reported as
-// saved, the old file keeps every byte and what the program holds stays.
+// Each time the user is told in the program's words, with the system's reason
+// under them, nothing is reported as saved, the old file keeps every byte and what the program
+// holds stays.
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,11 @@ namespace {
 
 const char old_contents[] = "the old file\n";
 
-// How a save is made to fail, and where it writes.
+// How a save is made to fail, where it writes, and the system's reason the
+// user is shown.
 struct FAULT {
     const char* name;
-    io::save_step step; // injected with errno `err` when err != 0
+    io::save_step step; // injected with errno `err` in the seam cases
     int err;
     enum { seam, folder_target, missing_folder } where;
 };
@@ -52,8 +54,8 @@ const FAULT faults[] = {
     {"write (disk full)", io::save_step::write, ENOSPC, FAULT::seam},
     {"flush", io::save_step::flush, EIO, FAULT::seam},
     {"rename", io::save_step::rename, EXDEV, FAULT::seam},
-    {"target is a folder", io::save_step::check, 0, FAULT::folder_target},
-    {"folder does not exist", io::save_step::check, 0, FAULT::missing_folder},
+    {"target is a folder", io::save_step::check, EISDIR, FAULT::folder_target},
+    {"folder does not exist", io::save_step::check, ENOENT, FAULT::missing_folder},
 };
 
 // What one save command is and the box its failure shows.
@@ -106,9 +108,10 @@ protected:
                window.text(IDC_STATUS_BOX) + set.str();
     }
 
-    // Runs the command with `path` chosen and checks that it failed cleanly.
+    // Runs the command with `path` chosen and checks that it failed cleanly,
+    // showing the system's reason for `err` under the message.
     void expect_clean_failure(const SAVE_COMMAND& save, const std::string& path,
-                              const std::string& old_file, const std::string& label) {
+                              const std::string& old_file, int err, const std::string& label) {
         SCOPED_TRACE(std::string(save.name) + ", " + label);
         std::string before = held();
         prompter.clear_calls();
@@ -123,6 +126,7 @@ protected:
         EXPECT_EQ(box.text, save.message);
         EXPECT_EQ(box.caption, "ERROR!");
         EXPECT_EQ(box.icon, save.icon);
+        EXPECT_NE(box.detail.find(std::strerror(err)), std::string::npos) << box.detail;
         EXPECT_NE(window.text(IDC_STATUS_BOX), "Neural Network Saved");
         EXPECT_EQ(held(), before);
         if (!old_file.empty()) {
@@ -164,7 +168,7 @@ TEST_F(SaveFaults, EverySaveFailsCleanlyAtEveryStep) {
                 path = dir.file("no such folder/target");
                 break;
             }
-            expect_clean_failure(save, path, old_file, fault.name);
+            expect_clean_failure(save, path, old_file, fault.err, fault.name);
         }
     }
 }
@@ -207,7 +211,8 @@ TEST_F(SaveFaults, AFullFileSystemLeavesTheOldFile) {
     if (!disk.mounted())
         GTEST_SKIP() << disk.why();
     for (const SAVE_COMMAND& save : saves)
-        expect_clean_failure(save, dir.file("small/old"), dir.file("small/old"), "full disk");
+        expect_clean_failure(save, dir.file("small/old"), dir.file("small/old"), ENOSPC,
+                             "full disk");
 }
 
 } // namespace

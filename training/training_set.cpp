@@ -61,10 +61,11 @@ bool save_training_set_file(const TRAINING_SET& set, const std::string& path, st
     return io::save_file(path, text.str(), error);
 }
 
-bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full) {
+bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full,
+                            std::string& error) {
     full = false;
     std::ifstream in;
-    if (!io::open_for_reading(path, in))
+    if (!io::open_for_reading(path, in, error))
         return false;
     full = !set.load(in);
     return true;

@@ -48,7 +48,9 @@ private:
 // it was).
 bool save_training_set_file(const TRAINING_SET& set, const std::string& path, std::string& error);
 
-// Appends the records of a training set file to the set. False when the file
-// cannot be opened (the set is unchanged). `full` tells whether records were
+// Appends the records of a training set file to the set. False with a one
+// line reason when the file cannot be opened (the set is unchanged); a
+// malformed record only ends the reading. `full` tells whether records were
 // left unread because the set filled up.
-bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full);
+bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full,
+                            std::string& error);

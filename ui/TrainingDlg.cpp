@@ -169,8 +169,9 @@ void TrainingDlg::open_set() {
     if (!path)
         return;
     bool full = false;
-    if (!open_training_set_file(set_, *path, full)) {
-        platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION);
+    std::string error;
+    if (!open_training_set_file(set_, *path, full, error)) {
+        platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION, error);
         return;
     }
     refresh();
@@ -198,7 +199,7 @@ void TrainingDlg::save_set() {
     // that was there stays as it was.
     std::string error;
     if (!save_training_set_file(set_, *path, error)) {
-        platform::message_box("Unable to save to file!", "ERROR!", ICON_EXCLAMATION);
+        platform::message_box("Unable to save to file!", "ERROR!", ICON_EXCLAMATION, error);
         return;
     }
     platform::message_box("Saved!", "ORVE", ICON_NONE);

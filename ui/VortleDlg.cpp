@@ -495,17 +495,17 @@ void VortleDlg::open_network() {
     if (!path)
         return;
     std::ifstream in;
-    if (!io::open_for_reading(*path, in)) {
-        platform::message_box("Unable to open file!", "ERROR!", ICON_STOP);
+    std::string error;
+    if (!io::open_for_reading(*path, in, error)) {
+        platform::message_box("Unable to open file!", "ERROR!", ICON_STOP, error);
         return;
     }
     // The file is read whole and checked before the loaded network is
     // touched: a refused or incompatible file leaves it loaded, and the
     // status box keeps its text.
-    std::string error;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> opened = read_network_file(in, error);
     if (!opened) {
-        platform::message_box("This is not a valid network file!", "ERROR!", ICON_STOP);
+        platform::message_box("This is not a valid network file!", "ERROR!", ICON_STOP, error);
         return;
     }
     int inputs = opened->layer_size(0);
@@ -541,7 +541,7 @@ void VortleDlg::save_network() {
         return;
     std::string error;
     if (!save_network_file(*network_, *path, error)) {
-        platform::message_box("Unable to save to file!", "ERROR!", ICON_STOP);
+        platform::message_box("Unable to save to file!", "ERROR!", ICON_STOP, error);
         return;
     }
     set_text(IDC_STATUS_BOX, "Neural Network Saved");
@@ -604,7 +604,7 @@ void VortleDlg::enable_command(int command_id, bool enabled) {
 }
 
 void VortleDlg::message_box(const MESSAGE_BOX& box) {
-    platform::message_box(box.text, box.caption, platform_icon(box.icon));
+    platform::message_box(box.text, box.caption, platform_icon(box.icon), box.detail);
 }
 
 GENERIC_BACKPROP_NETWORK* VortleDlg::network() {
