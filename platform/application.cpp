@@ -1,13 +1,11 @@
 #include "platform/application.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <clocale>
 #include <cstdlib>
 
-#include "platform/qt_impl.h"
+#include "platform/convert.h"
 
 namespace platform {
 
@@ -16,39 +14,6 @@ namespace {
 int default_argc = 1;
 char default_name[] = "orve";
 char* default_argv[] = {default_name, nullptr};
-
-std::function<std::uint32_t()> clock_override;
-std::function<void(std::uint32_t)> wait_override;
-
-std::uint32_t real_ticks() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<std::uint32_t>(timer.elapsed());
-}
-
-// Milliseconds until the deadline, 0 when it has passed (the tick counter
-// wraps, so the difference is taken unsigned and read as signed).
-int remaining(std::uint32_t deadline) {
-    auto left = static_cast<std::int32_t>(deadline - tick_count());
-    return left > 0 ? left : 0;
-}
-
-void real_wait(std::uint32_t deadline) {
-    int left = remaining(deadline);
-    if (left <= 0)
-        return;
-    // Sleeps in the event loop: the timer wakes it at the deadline, any
-    // event earlier. Waiting events are handled and it returns at once.
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.start(left);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    timer.stop();
-}
 
 // The toolkit's plain Unix event dispatcher instead of glib's main loop,
 // unless the user has chosen (QT_NO_GLIB set, even empty, is left as it is).
@@ -82,33 +47,6 @@ void APPLICATION::set_version(const std::string& version) {
 
 std::string APPLICATION::version() const {
     return from_qt(QCoreApplication::applicationVersion());
-}
-
-std::uint32_t tick_count() {
-    return clock_override ? clock_override() : real_ticks();
-}
-
-void set_clock(std::function<std::uint32_t()> clock) {
-    clock_override = std::move(clock);
-}
-void set_wait(std::function<void(std::uint32_t)> wait) {
-    wait_override = std::move(wait);
-}
-
-void pump_messages(std::optional<std::uint32_t> deadline) {
-    // A scripted turn stands for an event that arrived: it is handled, and
-    // like any event it ends the wait.
-    std::function<void()> turn;
-    bool woken = testing::take_turn_script(turn);
-    if (woken)
-        turn();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!woken && deadline && remaining(*deadline) > 0) {
-        if (wait_override)
-            wait_override(*deadline);
-        else
-            real_wait(*deadline);
-    }
 }
 
 } // namespace platform

@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "platform/qt_impl.h"
+#include "platform/convert.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <QGuiApplication>
 
-#include "platform/qt_impl.h"
+#include "platform/inside.h"
 
 namespace platform {
 

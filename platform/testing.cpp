@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/qt_impl.h"
+#include "platform/inside.h"
 
 namespace platform::testing {
 

@@ -39,6 +39,7 @@ enum control_kind {
     SPINNER,        // up-down control
     BLACK_FRAME,    // picture control: a black frame, or the surface copied into it
     PICTURE,        // picture control for a fixed image
+    CONTROL_KINDS,  // keep last: the number of kinds
 };
 
 // Style flags, combined with |.

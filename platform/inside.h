@@ -1,18 +1,17 @@
 #pragma once
-// Inside of the window layer: the Qt widgets behind a DIALOG. Only the
-// platform's own sources include this file.
+// Inside of the window layer: the Qt widgets behind a DIALOG and a SURFACE.
+// Only the platform's own sources include this file.
 
 #include <QEventLoop>
 #include <QImage>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWidget>
 
-#include <functional>
 #include <map>
 #include <string>
 
+#include "platform/convert.h"
 #include "platform/dialog.h"
 #include "platform/surface.h"
 
@@ -28,47 +27,6 @@ struct SURFACE::IMPL {
     qreal ratio = 1.0;
     // The device pixel where a logical coordinate starts.
     int device(int logical) const { return qRound(logical * ratio); }
-};
-
-QImage art_image(const PIXEL_ART& art);
-QString to_qt(const std::string& text);
-std::string from_qt(const QString& text);
-
-// The up-down control: two arrow halves; the mouse and, with ARROW_KEYS, the
-// up and down keys move its position within the range.
-class SPIN_WIDGET : public QWidget {
-public:
-    SPIN_WIDGET(QWidget* parent, bool arrow_keys);
-    void set_range(int low, int high);
-    void set_position(int position);
-    int position() const { return position_; }
-    std::function<void(int)> moved; // after a move by the user
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void step(int delta);
-    int low_ = 0, high_ = 100, position_ = 0;
-    bool arrow_keys_;
-};
-
-// A picture control: a black frame until a surface is copied into it.
-class PICTURE_WIDGET : public QWidget {
-public:
-    PICTURE_WIDGET(QWidget* parent, bool black_frame, bool sunken);
-    void set_image(const QImage& image);
-    const QImage& image() const { return image_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QImage image_;
-    bool black_frame_;
-    bool sunken_;
 };
 
 struct CONTROL {
@@ -102,22 +60,28 @@ struct DIALOG::IMPL {
     int programmatic = 0; // > 0 while the program itself changes a control
     int base_x = 6, base_y = 13;
     QPainter* painter = nullptr; // during the client's paint event
-    QIcon* icon = nullptr;
 
+    // Building and removing the window (platform/dialog.cpp).
     void build(bool modal);
+    void make_window(bool modal);
+    void take_base_units();
+    void make_menu();
+    // One control from its template entry (platform/controls.cpp).
+    void add_control(const CONTROL_TEMPLATE& entry);
     void tear_down();
+    void layout_children();
+    int menu_height() const;
+    void set_initial_focus();
+
     CONTROL* find(int id);
     const CONTROL* find(int id) const;
     int id_of(const QWidget* widget) const;
-    void set_initial_focus();
+
+    // Events routed to the dialog's handlers (platform/events.cpp).
     void dispatch(int id); // a command: OK, cancel or another id
     void enter_pressed();
     void escape_pressed();
     void close_requested();
-    void layout_children();
-    int menu_height() const;
-
-    // Handlers reached from the widgets.
     void paint(QPainter& painter);
     void mouse(mouse_event event, QPoint point);
     void size_changed();
@@ -125,6 +89,15 @@ struct DIALOG::IMPL {
     void selection_changed(int id);
     void double_clicked(int id);
     void vscroll(int id, int position);
+};
+
+// Marks the program's own changes to a control, which send no notification.
+struct PROGRAMMATIC {
+    explicit PROGRAMMATIC(DIALOG::IMPL* impl_) : impl(impl_) { ++impl->programmatic; }
+    ~PROGRAMMATIC() { --impl->programmatic; }
+    PROGRAMMATIC(const PROGRAMMATIC&) = delete;
+    PROGRAMMATIC& operator=(const PROGRAMMATIC&) = delete;
+    DIALOG::IMPL* impl;
 };
 
 // The top-level window: menu bar on top, the client area below it.
@@ -137,6 +110,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool key_pressed(QKeyEvent* key);
 };
 
 class DIALOG_CLIENT : public QWidget {

@@ -1,0 +1,216 @@
+// Controls from their template entries: one maker per control kind, found
+// through one table keyed by the kind. A maker builds the widget in the
+// dialog's client area and connects its signals to the dialog's handlers;
+// add_control places it and files it under its id.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "platform/inside.h"
+#include "platform/widgets.h"
+
+namespace platform {
+
+namespace {
+
+using MAKER = QWidget* (*)(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry);
+
+QWidget* make_label(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* label = new QLabel(to_qt(entry.text), dialog.client);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true); // static text wraps at word ends
+    Qt::Alignment align = entry.kind == LABEL         ? Qt::AlignLeft
+                          : entry.kind == LABEL_RIGHT ? Qt::AlignRight
+                                                      : Qt::AlignHCenter;
+    label->setAlignment(align | Qt::AlignTop);
+    if (entry.style & SUNKEN) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(align | Qt::AlignVCenter);
+    }
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QWidget* make_group_box(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* box = new QGroupBox(to_qt(entry.text), dialog.client);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+// What the user typed into a multi-line box: refused past the length limit
+// (the box goes back to its last text), else the box no longer reads back as
+// the program set it.
+void multiline_edited(DIALOG::IMPL& dialog, int id) {
+    CONTROL* c = dialog.find(id);
+    if (dialog.programmatic > 0 || !c)
+        return;
+    auto* edit = static_cast<QTextEdit*>(c->widget);
+    if (c->limit >= 0) {
+        QString typed = edit->toPlainText();
+        if (typed.size() > c->limit) {
+            PROGRAMMATIC guard(&dialog);
+            show_lines(edit, c->style, c->last_user_text);
+            QTextCursor cursor = edit->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            edit->setTextCursor(cursor);
+            return;
+        }
+        c->last_user_text = std::move(typed);
+    }
+    c->exact_valid = false;
+}
+
+QWidget* make_multiline_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* edit = new QTextEdit(dialog.client);
+    edit->setAcceptRichText(false);
+    edit->setTabChangesFocus(true);
+    edit->setReadOnly(entry.style & READ_ONLY);
+    if (entry.style & READ_ONLY)
+        edit->setFocusPolicy(Qt::ClickFocus); // no Tab stop: nothing to type
+    edit->setVerticalScrollBarPolicy((entry.style & VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode((entry.style & HSCROLL) ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    show_lines(edit, entry.style, to_widget_lines(entry.text));
+    int id = entry.id;
+    QObject::connect(edit, &QTextEdit::textChanged, dialog.window,
+                     [&dialog, id] { multiline_edited(dialog, id); });
+    return edit;
+}
+
+// What the user typed into a one-line box: it no longer reads back as set.
+void line_edited(DIALOG::IMPL& dialog, int id) {
+    CONTROL* c = dialog.find(id);
+    if (!c)
+        return;
+    c->exact_valid = false;
+    auto* edit = static_cast<QLineEdit*>(c->widget);
+    // The program may have shown a longer text; once the user has shortened
+    // it, the limit holds again.
+    if (c->limit >= 0 && edit->text().size() <= c->limit && edit->maxLength() != c->limit)
+        edit->setMaxLength(c->limit);
+}
+
+QWidget* make_line_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* edit = new QLineEdit(to_qt(entry.text), dialog.client);
+    edit->setReadOnly(entry.style & READ_ONLY);
+    if (entry.style & READ_ONLY)
+        edit->setFocusPolicy(Qt::ClickFocus); // no Tab stop: nothing to type
+    if (entry.style & CENTERED)
+        edit->setAlignment(Qt::AlignHCenter);
+    if (entry.style & DIGITS_ONLY)
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    int id = entry.id;
+    QObject::connect(edit, &QLineEdit::textEdited, dialog.window,
+                     [&dialog, id](const QString&) { line_edited(dialog, id); });
+    return edit;
+}
+
+QWidget* make_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    return (entry.style & MULTILINE) ? make_multiline_edit(dialog, entry)
+                                     : make_line_edit(dialog, entry);
+}
+
+QWidget* make_button(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* button = new QPushButton(to_qt(entry.text), dialog.client);
+    button->setAutoDefault(false);
+    button->setDefault(entry.kind == DEFAULT_BUTTON);
+    int id = entry.id;
+    QObject::connect(button, &QPushButton::clicked, dialog.window,
+                     [&dialog, id] { dialog.dispatch(id); });
+    return button;
+}
+
+QWidget* make_drop_down(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* combo = new QComboBox(dialog.client);
+    for (const auto& item : entry.items)
+        combo->addItem(to_qt(item));
+    combo->setCurrentIndex(-1);
+    // The template's height includes the open list; closed, the box is one
+    // line high.
+    combo->setMaximumHeight(combo->sizeHint().height());
+    int id = entry.id;
+    QObject::connect(combo, &QComboBox::activated, dialog.window,
+                     [&dialog, id](int) { dialog.selection_changed(id); });
+    return combo;
+}
+
+QWidget* make_list_box(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* list = new QListWidget(dialog.client);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setVerticalScrollBarPolicy((entry.style & VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAsNeeded);
+    int id = entry.id;
+    QObject::connect(list, &QListWidget::itemSelectionChanged, dialog.window, [&dialog, id] {
+        if (dialog.programmatic == 0)
+            dialog.selection_changed(id);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, dialog.window,
+                     [&dialog, id](QListWidgetItem*) { dialog.double_clicked(id); });
+    return list;
+}
+
+QWidget* make_spinner(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* spin = new SPIN_WIDGET(dialog.client, entry.style & ARROW_KEYS);
+    int id = entry.id;
+    spin->moved = [&dialog, id](int position) { dialog.vscroll(id, position); };
+    return spin;
+}
+
+QWidget* make_picture(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    return new PICTURE_WIDGET(dialog.client, entry.kind == BLACK_FRAME, entry.style & SUNKEN);
+}
+
+struct KIND {
+    control_kind kind;
+    MAKER make;
+};
+
+// The maker of every control kind.
+constexpr KIND kinds[] = {
+    {LABEL, make_label},           {LABEL_CENTER, make_label},  {LABEL_RIGHT, make_label},
+    {GROUP_BOX, make_group_box},   {EDIT, make_edit},           {BUTTON, make_button},
+    {DEFAULT_BUTTON, make_button}, {DROP_DOWN, make_drop_down}, {LIST_BOX, make_list_box},
+    {SPINNER, make_spinner},       {BLACK_FRAME, make_picture}, {PICTURE, make_picture},
+};
+
+constexpr MAKER maker(control_kind kind) {
+    for (const KIND& k : kinds)
+        if (k.kind == kind)
+            return k.make;
+    return nullptr;
+}
+
+constexpr bool every_kind_has_a_maker() {
+    for (int k = 0; k < CONTROL_KINDS; ++k)
+        if (!maker(static_cast<control_kind>(k)))
+            return false;
+    return true;
+}
+static_assert(every_kind_has_a_maker(), "a control kind without an entry in kinds[]");
+
+} // namespace
+
+void DIALOG::IMPL::add_control(const CONTROL_TEMPLATE& entry) {
+    CONTROL c;
+    c.id = entry.id;
+    c.kind = entry.kind;
+    c.style = entry.style;
+    c.exact = entry.text;
+    c.widget = maker(entry.kind)(*this, entry);
+    RECT r = owner->dialog_units_to_pixels({entry.x, entry.y, entry.width, entry.height});
+    c.widget->setGeometry(r.left, r.top, r.width, r.height); // within its maximum size
+    c.widget->installEventFilter(window);
+    controls[entry.id] = c;
+}
+
+} // namespace platform

@@ -1,0 +1,297 @@
+// The operations on a dialog's controls by id: text, focus, limits, colours,
+// lists, spinners, menu items and pictures.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "platform/inside.h"
+#include "platform/widgets.h"
+
+namespace platform {
+
+namespace {
+
+// What a multi-line box with a limit goes back to when the user types past
+// it. A box without a limit needs no copy: a long progress text would be
+// copied on every line and every key.
+void keep_user_text(CONTROL& c, const QTextEdit* edit) {
+    if (c.limit >= 0)
+        c.last_user_text = edit->toPlainText();
+}
+
+bool is_edit(const CONTROL& c) {
+    return c.kind == EDIT;
+}
+
+// Where a sorted list box puts a new line: after every line that sorts before
+// or equal to it, ignoring case first, as a sorted list box of the classic
+// kind orders them.
+int sorted_place(const QListWidget* list, const QString& line) {
+    int at = 0;
+    while (at < list->count()) {
+        QString other = list->item(at)->text();
+        int order = QString::compare(other, line, Qt::CaseInsensitive);
+        if (order == 0)
+            order = QString::compare(other, line, Qt::CaseSensitive);
+        if (order > 0)
+            break;
+        ++at;
+    }
+    return at;
+}
+
+} // namespace
+
+bool DIALOG::has_control(int id) const {
+    return impl_->find(id) != nullptr;
+}
+
+void DIALOG::set_text(int id, const std::string& text) {
+    if (id == 0) {
+        if (impl_->window)
+            impl_->window->setWindowTitle(to_qt(text));
+        return;
+    }
+    CONTROL* c = impl_->find(id);
+    if (!c)
+        return;
+    // Setting the same text again changes nothing and repaints nothing.
+    if (c->exact_valid && c->exact == text)
+        return;
+    PROGRAMMATIC guard(impl_.get());
+    c->exact = text;
+    c->exact_valid = true;
+    QWidget* w = c->widget;
+    if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(to_qt(text));
+    else if (auto* box = qobject_cast<QGroupBox*>(w))
+        box->setTitle(to_qt(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(to_qt(text));
+    else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        QString s = to_qt(text);
+        if (c->limit >= 0)
+            line->setMaxLength(std::max<int>(c->limit, static_cast<int>(s.size())));
+        line->setText(s);
+    } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+        show_lines(edit, c->style, to_widget_lines(text));
+        keep_user_text(*c, edit);
+    }
+}
+
+std::string DIALOG::text(int id) const {
+    if (id == 0)
+        return impl_->window ? from_qt(impl_->window->windowTitle()) : template_.caption;
+    const CONTROL* c = impl_->find(id);
+    if (!c)
+        return {};
+    if (c->exact_valid)
+        return c->exact;
+    if (auto* line = qobject_cast<QLineEdit*>(c->widget))
+        return from_qt(line->text());
+    if (auto* edit = qobject_cast<QTextEdit*>(c->widget))
+        return from_widget_lines(edit->toPlainText());
+    return c->exact;
+}
+
+void DIALOG::set_focus(int id) {
+    if (CONTROL* c = impl_->find(id))
+        c->widget->setFocus(Qt::OtherFocusReason);
+}
+
+int DIALOG::focus_id() const {
+    if (!impl_->window)
+        return -1;
+    return impl_->id_of(impl_->window->focusWidget());
+}
+
+void DIALOG::enable(int id, bool on) {
+    if (CONTROL* c = impl_->find(id))
+        c->widget->setEnabled(on);
+}
+
+bool DIALOG::is_enabled(int id) const {
+    const CONTROL* c = impl_->find(id);
+    return c && c->widget->isEnabled();
+}
+
+void DIALOG::limit_text(int id, int characters) {
+    CONTROL* c = impl_->find(id);
+    if (!c || !is_edit(*c))
+        return;
+    c->limit = characters;
+    if (auto* line = qobject_cast<QLineEdit*>(c->widget))
+        line->setMaxLength(std::max<int>(characters, static_cast<int>(line->text().size())));
+    else
+        keep_user_text(*c, static_cast<QTextEdit*>(c->widget));
+}
+
+void DIALOG::replace_selection(int id, const std::string& text) {
+    CONTROL* c = impl_->find(id);
+    if (!c || !is_edit(*c))
+        return;
+    PROGRAMMATIC guard(impl_.get());
+    if (auto* line = qobject_cast<QLineEdit*>(c->widget)) {
+        bool at_end = !line->hasSelectedText() && line->cursorPosition() == line->text().size();
+        line->insert(to_qt(text));
+        if (c->exact_valid && at_end)
+            c->exact += text;
+        else
+            c->exact_valid = false;
+        return;
+    }
+    auto* edit = static_cast<QTextEdit*>(c->widget);
+    QTextCursor cursor = edit->textCursor();
+    bool at_end = !cursor.hasSelection() && cursor.atEnd();
+    cursor.insertText(to_widget_lines(text));
+    edit->setTextCursor(cursor);
+    if (c->style & CENTERED)
+        centre_blocks(edit);
+    edit->ensureCursorVisible();
+    keep_user_text(*c, edit);
+    if (c->exact_valid && at_end)
+        c->exact += text;
+    else
+        c->exact_valid = false;
+}
+
+void DIALOG::set_background(int id, COLOR colour) {
+    CONTROL* c = impl_->find(id);
+    if (!c)
+        return;
+    QPalette palette = c->widget->palette();
+    QColor q(colour.r, colour.g, colour.b);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, q);
+        palette.setColor(group, QPalette::Window, q);
+    }
+    c->widget->setPalette(palette);
+    c->widget->setAutoFillBackground(true);
+}
+
+void DIALOG::clear_list(int id) {
+    CONTROL* c = impl_->find(id);
+    if (!c)
+        return;
+    PROGRAMMATIC guard(impl_.get());
+    if (auto* list = qobject_cast<QListWidget*>(c->widget))
+        list->clear();
+    else if (auto* combo = qobject_cast<QComboBox*>(c->widget))
+        combo->clear();
+}
+
+int DIALOG::add_line(int id, const std::string& text) {
+    CONTROL* c = impl_->find(id);
+    if (!c)
+        return -1;
+    PROGRAMMATIC guard(impl_.get());
+    QString s = to_qt(text);
+    if (auto* list = qobject_cast<QListWidget*>(c->widget)) {
+        int at = (c->style & SORTED) ? sorted_place(list, s) : list->count();
+        list->insertItem(at, s);
+        return at;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(c->widget)) {
+        int keep = combo->currentIndex();
+        combo->addItem(s);
+        combo->setCurrentIndex(keep);
+        return combo->count() - 1;
+    }
+    return -1;
+}
+
+int DIALOG::line_count(int id) const {
+    const CONTROL* c = impl_->find(id);
+    if (!c)
+        return 0;
+    if (auto* list = qobject_cast<QListWidget*>(c->widget))
+        return list->count();
+    if (auto* combo = qobject_cast<QComboBox*>(c->widget))
+        return combo->count();
+    return 0;
+}
+
+std::string DIALOG::line_text(int id, int index) const {
+    const CONTROL* c = impl_->find(id);
+    if (!c || index < 0 || index >= line_count(id))
+        return {};
+    if (auto* list = qobject_cast<QListWidget*>(c->widget))
+        return from_qt(list->item(index)->text());
+    return from_qt(static_cast<QComboBox*>(c->widget)->itemText(index));
+}
+
+int DIALOG::selection(int id) const {
+    const CONTROL* c = impl_->find(id);
+    if (!c)
+        return -1;
+    if (auto* list = qobject_cast<QListWidget*>(c->widget)) {
+        auto selected = list->selectedItems();
+        return selected.isEmpty() ? -1 : list->row(selected.first());
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(c->widget))
+        return combo->currentIndex();
+    return -1;
+}
+
+void DIALOG::set_selection(int id, int index) {
+    CONTROL* c = impl_->find(id);
+    if (!c)
+        return;
+    PROGRAMMATIC guard(impl_.get());
+    if (auto* list = qobject_cast<QListWidget*>(c->widget)) {
+        list->clearSelection();
+        if (index >= 0 && index < list->count()) {
+            list->setCurrentRow(index);
+            list->item(index)->setSelected(true);
+        } else {
+            list->setCurrentRow(-1);
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(c->widget)) {
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    }
+}
+
+void DIALOG::set_range(int id, int low, int high) {
+    if (CONTROL* c = impl_->find(id); c && c->kind == SPINNER)
+        static_cast<SPIN_WIDGET*>(c->widget)->set_range(low, high);
+}
+
+void DIALOG::set_position(int id, int position) {
+    if (CONTROL* c = impl_->find(id); c && c->kind == SPINNER)
+        static_cast<SPIN_WIDGET*>(c->widget)->set_position(position);
+}
+
+int DIALOG::position(int id) const {
+    const CONTROL* c = impl_->find(id);
+    return c && c->kind == SPINNER ? static_cast<SPIN_WIDGET*>(c->widget)->position() : 0;
+}
+
+void DIALOG::enable_menu_item(int command, bool on) {
+    auto it = impl_->actions.find(command);
+    if (it != impl_->actions.end())
+        it->second->setEnabled(on);
+}
+
+bool DIALOG::is_menu_item_enabled(int command) const {
+    auto it = impl_->actions.find(command);
+    return it != impl_->actions.end() && it->second->isEnabled();
+}
+
+void DIALOG::show_surface(int id, const SURFACE& surface) {
+    CONTROL* c = impl_->find(id);
+    if (!c || !surface.valid() || (c->kind != BLACK_FRAME && c->kind != PICTURE))
+        return;
+    static_cast<PICTURE_WIDGET*>(c->widget)->set_image(surface.impl()->image.copy());
+}
+
+void DIALOG::set_picture(int id, const SURFACE& surface) {
+    show_surface(id, surface);
+}
+
+} // namespace platform

@@ -1,0 +1,189 @@
+// The event routing of a dialog: what the toolkit's events on the window, its
+// client area and its controls become, and which handler of the window unit
+// each reaches.
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "platform/inside.h"
+
+namespace platform {
+
+namespace {
+
+int escape_depth = 0;
+
+struct ESCAPE_SCOPE {
+    ESCAPE_SCOPE() { ++escape_depth; }
+    ~ESCAPE_SCOPE() { --escape_depth; }
+};
+
+mouse_event down_event(Qt::MouseButton button) {
+    return button == Qt::RightButton ? RIGHT_DOWN : LEFT_DOWN;
+}
+
+mouse_event up_event(Qt::MouseButton button) {
+    return button == Qt::RightButton ? RIGHT_UP : LEFT_UP;
+}
+
+bool is_click(Qt::MouseButton button) {
+    return button == Qt::LeftButton || button == Qt::RightButton;
+}
+
+} // namespace
+
+bool escape_key_down() {
+    return escape_depth > 0;
+}
+
+// ---- the window ------------------------------------------------------------
+
+DIALOG_WINDOW::DIALOG_WINDOW(DIALOG::IMPL* impl_, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), impl(impl_) {}
+
+void DIALOG_WINDOW::closeEvent(QCloseEvent* event) {
+    // The window goes only through end_dialog; the close box is a request.
+    event->ignore();
+    impl->close_requested();
+}
+
+void DIALOG_WINDOW::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    impl->layout_children();
+    impl->size_changed();
+}
+
+// Escape, Enter and F10 anywhere in the window; true when handled here.
+bool DIALOG_WINDOW::key_pressed(QKeyEvent* key) {
+    bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    if (plain && key->key() == Qt::Key_Escape) {
+        impl->escape_pressed();
+        return true;
+    }
+    if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        impl->enter_pressed();
+        return true;
+    }
+    // F10 opens the menu bar's first menu, as on the classic desktop, so a
+    // menu without a mnemonic is in reach of the arrow keys too.
+    if (key->key() == Qt::Key_F10 && !(key->modifiers() & ~Qt::KeypadModifier) && impl->menu_bar &&
+        !impl->menu_bar->actions().isEmpty()) {
+        impl->menu_bar->setActiveAction(impl->menu_bar->actions().first());
+        return true;
+    }
+    return false;
+}
+
+bool DIALOG_WINDOW::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (key_pressed(static_cast<QKeyEvent*>(event)))
+            return true;
+    } else if (event->type() == QEvent::FocusIn) {
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
+            int id = impl->id_of(widget);
+            if (id >= 0)
+                impl->focus_in(id);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- the client area -------------------------------------------------------
+
+DIALOG_CLIENT::DIALOG_CLIENT(DIALOG::IMPL* impl_, QWidget* parent) : QWidget(parent), impl(impl_) {
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+}
+
+void DIALOG_CLIENT::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    impl->paint(painter);
+}
+
+void DIALOG_CLIENT::mousePressEvent(QMouseEvent* event) {
+    if (is_click(event->button()))
+        impl->mouse(down_event(event->button()), event->position().toPoint());
+}
+
+void DIALOG_CLIENT::mouseReleaseEvent(QMouseEvent* event) {
+    if (is_click(event->button()))
+        impl->mouse(up_event(event->button()), event->position().toPoint());
+}
+
+void DIALOG_CLIENT::mouseMoveEvent(QMouseEvent* event) {
+    impl->mouse(MOUSE_MOVE, event->position().toPoint());
+}
+
+// ---- to the handlers -------------------------------------------------------
+
+void DIALOG::IMPL::dispatch(int id) {
+    if (id == ID_OK)
+        owner->on_ok();
+    else if (id == ID_CANCEL)
+        owner->on_cancel();
+    else
+        owner->on_command(id);
+}
+
+void DIALOG::IMPL::enter_pressed() {
+    // The focused push button is pressed, else the default button, else the
+    // plain OK command is sent.
+    QWidget* focus = window->focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focus); button && button->isEnabled()) {
+        int id = id_of(button);
+        if (id >= 0) {
+            dispatch(id);
+            return;
+        }
+    }
+    for (const auto& [id, c] : controls)
+        if (c.kind == DEFAULT_BUTTON && c.widget->isEnabled()) {
+            dispatch(id);
+            return;
+        }
+    owner->on_ok();
+}
+
+void DIALOG::IMPL::escape_pressed() {
+    ESCAPE_SCOPE scope;
+    owner->on_cancel();
+}
+
+void DIALOG::IMPL::close_requested() {
+    owner->on_cancel();
+}
+
+void DIALOG::IMPL::paint(QPainter& p) {
+    painter = &p;
+    owner->on_paint();
+    painter = nullptr;
+}
+
+void DIALOG::IMPL::mouse(mouse_event event, QPoint point) {
+    owner->on_mouse(event, {point.x(), point.y()});
+}
+
+void DIALOG::IMPL::size_changed() {
+    owner->on_size();
+}
+
+void DIALOG::IMPL::focus_in(int id) {
+    owner->on_focus(id);
+}
+
+void DIALOG::IMPL::selection_changed(int id) {
+    owner->on_selection_change(id);
+}
+
+void DIALOG::IMPL::double_clicked(int id) {
+    owner->on_double_click(id);
+}
+
+void DIALOG::IMPL::vscroll(int id, int position) {
+    owner->on_vscroll(id, position, false);
+    owner->on_vscroll(id, position, true);
+}
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#include "platform/widgets.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+
+namespace platform {
+
+// ---- the spinner -----------------------------------------------------------
+
+SPIN_WIDGET::SPIN_WIDGET(QWidget* parent, bool arrow_keys)
+    : QWidget(parent), arrow_keys_(arrow_keys) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SPIN_WIDGET::set_range(int low, int high) {
+    low_ = low;
+    high_ = high;
+    set_position(position_);
+}
+
+void SPIN_WIDGET::set_position(int position) {
+    int lo = std::min(low_, high_), hi = std::max(low_, high_);
+    position_ = std::clamp(position, lo, hi);
+    update();
+}
+
+void SPIN_WIDGET::step(int delta) {
+    int before = position_;
+    set_position(position_ + (low_ <= high_ ? delta : -delta));
+    if (position_ != before && moved)
+        moved(position_);
+}
+
+void SPIN_WIDGET::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    int half = height() / 2;
+    QRect up(0, 0, width(), half), down(0, half, width(), height() - half);
+    for (auto [rect, primitive] : {std::pair{up, QStyle::PE_IndicatorSpinUp},
+                                   std::pair{down, QStyle::PE_IndicatorSpinDown}}) {
+        QStyleOption part = option;
+        part.rect = rect;
+        style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &part, &painter, this);
+        style()->drawPrimitive(primitive, &part, &painter, this);
+    }
+    if (hasFocus()) {
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void SPIN_WIDGET::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        step(event->position().y() < height() / 2 ? 1 : -1);
+}
+
+void SPIN_WIDGET::keyPressEvent(QKeyEvent* event) {
+    if (arrow_keys_ && event->key() == Qt::Key_Up)
+        step(1);
+    else if (arrow_keys_ && event->key() == Qt::Key_Down)
+        step(-1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// ---- the picture -----------------------------------------------------------
+
+PICTURE_WIDGET::PICTURE_WIDGET(QWidget* parent, bool black_frame, bool sunken)
+    : QWidget(parent), black_frame_(black_frame), sunken_(sunken) {
+    // A picture never takes the mouse: clicks on it reach the dialog.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PICTURE_WIDGET::set_image(const QImage& image) {
+    image_ = image;
+    update();
+}
+
+void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (image_.isNull()) {
+        painter.fillRect(rect(),
+                         black_frame_ ? QColor(Qt::black) : palette().color(QPalette::Window));
+        return;
+    }
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (black_frame_) {
+        painter.drawImage(0, 0, image_); // the surface's copy lands at (0, 0)
+    } else {
+        // A fixed picture sits in the middle of its control.
+        QSizeF size = image_.deviceIndependentSize(); // logical pixels
+        painter.drawImage(
+            QPointF((width() - qRound(size.width())) / 2, (height() - qRound(size.height())) / 2),
+            image_);
+    }
+    if (sunken_) {
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    }
+}
+
+} // namespace platform

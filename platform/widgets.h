@@ -1,0 +1,49 @@
+#pragma once
+// Inside of the window layer: the widgets of our own behind the control kinds
+// that the toolkit has no widget for as it stands.
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+// The up-down control: two arrow halves; the mouse and, with ARROW_KEYS, the
+// up and down keys move its position within the range.
+class SPIN_WIDGET : public QWidget {
+public:
+    SPIN_WIDGET(QWidget* parent, bool arrow_keys);
+    void set_range(int low, int high);
+    void set_position(int position);
+    int position() const { return position_; }
+    std::function<void(int)> moved; // after a move by the user
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void step(int delta);
+    int low_ = 0, high_ = 100, position_ = 0;
+    bool arrow_keys_;
+};
+
+// A picture control: a black frame until a surface is copied into it.
+class PICTURE_WIDGET : public QWidget {
+public:
+    PICTURE_WIDGET(QWidget* parent, bool black_frame, bool sunken);
+    void set_image(const QImage& image);
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage image_;
+    bool black_frame_;
+    bool sunken_;
+};
+
+} // namespace platform
