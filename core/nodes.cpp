@@ -369,6 +369,10 @@ int random_integer() {
     return static_cast<int>((random_state >> 16) & 0x7FFFu);
 }
 
+void set_random_state(std::uint32_t state) {
+    random_state = state;
+}
+
 double scale_draw(int draw, double low, double high) {
     int r = draw % 32767;
     return (r / 32767.0) * (high - low) + low;

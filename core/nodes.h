@@ -22,6 +22,7 @@
 #include "io/numbers.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <new>
@@ -186,9 +187,13 @@ void connect(BASE_NODE* source, BASE_NODE* dest, BASE_LINK* link);
 int disconnect(BASE_NODE* source, BASE_NODE* dest);
 
 // The process-wide generator: the classic C library LCG (state starts at 1;
-// state = state * 214013 + 2531011; result (state >> 16) & 0x7FFF), never
-// seeded, so every run draws the same initial weights on every platform.
+// state = state * 214013 + 2531011; result (state >> 16) & 0x7FFF), so every
+// run draws the same initial weights on every platform.
 int random_integer();
+
+// Sets the generator's state: the next draw is that of a generator whose
+// state is `state`. Setting 1 in a fresh process changes nothing.
+void set_random_state(std::uint32_t state);
 
 // (r mod 32767) / 32767.0 * (high - low) + low for one draw r of
 // random_integer: low is possible, high is never reached.

@@ -131,18 +131,44 @@ bool parse_double(std::string_view token, double& value) {
     return true;
 }
 
-bool parse_int(std::string_view token, int& value) {
+std::string shortest(double value) {
+    if (value != value)
+        return "nan"; // whatever its sign bit: readers of tables know one nan
+    // to_chars is locale-independent and, without a precision, gives the
+    // shortest form that round-trips.
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc())
+        return format("%.17g", value);
+    return std::string(buffer, end);
+}
+
+namespace {
+
+// A whole token as a decimal integer of type T (an optional sign, digits).
+template <typename T> bool parse_whole(std::string_view token, T& value) {
     std::string_view body = token;
     if (!body.empty() && body.front() == '+')
         body.remove_prefix(1);
-    if (body.empty() || body.front() == '+')
+    // from_chars takes a minus itself; a second sign ("+-1", "++1") is no number.
+    if (body.empty() || body.front() == '+' || (body.front() == '-' && body.size() < token.size()))
         return false;
-    int v = 0;
+    T v = 0;
     auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, 10);
     if (ec != std::errc() || end != body.data() + body.size())
         return false;
     value = v;
     return true;
+}
+
+} // namespace
+
+bool parse_int(std::string_view token, int& value) {
+    return parse_whole(token, value);
+}
+
+bool parse_long(std::string_view token, long long& value) {
+    return parse_whole(token, value);
 }
 
 std::optional<double> leading_double(std::string_view text) {

@@ -13,6 +13,11 @@ namespace io {
 // printf-style formatting done in the C locale ("%.18g", "%02.5f", "%d", ...).
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The shortest text that reads back (through parse_double) as exactly this
+// double, in the C locale: 0.1 as "0.1", 1e300 as "1e+300", 0.5 as "0.5".
+// Not-a-number is "nan" whatever its sign, the infinities "inf" and "-inf".
+std::string shortest(double value);
+
 // Reads a whole token as a double: decimal or scientific notation with an
 // optional sign, and the words inf, infinity and nan (any case, with a sign).
 // Any exponent length is accepted. False when the token is not all number.
@@ -21,6 +26,10 @@ bool parse_double(std::string_view token, double& value);
 // Reads a whole token as a decimal int; false when it is not all digits
 // (with an optional sign) or does not fit an int.
 bool parse_int(std::string_view token, int& value);
+
+// Reads a whole token as a decimal long long, the way parse_int reads an
+// int.
+bool parse_long(std::string_view token, long long& value);
 
 // The leading number of a text, the way the C library's strtod reads it
 // (leading white space, then the longest number that can be read; what follows

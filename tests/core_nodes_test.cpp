@@ -7,6 +7,7 @@
 #include "tests/support/vtable_slot.h"
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -84,6 +85,20 @@ TEST(Nodes, TheGeneratorIsTheClassicCLcg) {
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
     for (int e : expected)
         EXPECT_EQ(random_integer(), e);
+}
+
+TEST(Nodes, SettingTheStateGivesThatStatesDraws) {
+    // state * 214013 + 2531011, taken mod 2^32, then bits 16 to 30.
+    struct Case {
+        std::uint32_t state;
+        int first, second;
+    } cases[] = {{1, 41, 18467}, {0, 38, 7719}, {4294967295u, 35, 29739}};
+    for (const Case& c : cases) {
+        random_integer(); // wherever the generator stood before
+        set_random_state(c.state);
+        EXPECT_EQ(random_integer(), c.first) << c.state;
+        EXPECT_EQ(random_integer(), c.second) << c.state;
+    }
 }
 
 TEST(Nodes, RandomBetweenReachesLowButNeverHigh) {

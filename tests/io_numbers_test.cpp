@@ -3,7 +3,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -105,6 +107,8 @@ TEST(Numbers, ParsesInts) {
         {"", false, 0},
         {"x1", false, 0},
         {"1e3", false, 0},
+        {"+-1", false, 0},
+        {"--1", false, 0},
     };
     for (const auto& c : cases) {
         int v = -42;
@@ -113,6 +117,54 @@ TEST(Numbers, ParsesInts) {
             EXPECT_EQ(v, c.value) << c.text;
         }
     }
+}
+
+TEST(Numbers, ParsesWholeLongs) {
+    long long v = -42;
+    EXPECT_TRUE(io::parse_long("4294967295", v));
+    EXPECT_EQ(v, 4294967295LL);
+    EXPECT_TRUE(io::parse_long("-9223372036854775808", v));
+    EXPECT_EQ(v, LLONG_MIN);
+    for (const char* bad : {"9223372036854775808", "1.5", "", "+-1", "12 "})
+        EXPECT_FALSE(io::parse_long(bad, v)) << bad;
+}
+
+TEST(Numbers, ShortestFormReadsBackExactly) {
+    struct Case {
+        double v;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},        {0.1, "0.1"},
+        {0.25, "0.25"},    {-1.5, "-1.5"},
+        {1e300, "1e+300"}, {1e-7, "1e-07"},
+        {100.0, "100"},    {0.30000000000000004, "0.30000000000000004"},
+        {INFINITY, "inf"}, {-INFINITY, "-inf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(io::shortest(c.v), c.text);
+    EXPECT_EQ(io::shortest(std::nan("")), "nan");
+    EXPECT_EQ(io::shortest(-std::nan("")), "nan");
+
+    // A spread of doubles, including subnormals and the largest: each reads
+    // back bit for bit, and is never longer than 17 significant digits.
+    std::uint64_t bits = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 10000; ++i) {
+        bits = bits * 6364136223846793005u + 1442695040888963407u;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d))
+            continue;
+        double back = 0;
+        std::string text = io::shortest(d);
+        ASSERT_TRUE(io::parse_double(text, back)) << text;
+        ASSERT_EQ(std::memcmp(&back, &d, sizeof d), 0) << text;
+        ASSERT_LE(text.size(), io::format("%.17g", d).size()) << text;
+    }
+
+    // Under a decimal-comma locale too.
+    orve_test::DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.active()) << comma.why();
+    EXPECT_EQ(io::shortest(0.5), "0.5");
 }
 
 TEST(Numbers, ReadsLeadingNumbersLikeTheCLibrary) {

@@ -1,6 +1,7 @@
 #include "training/trainer.h"
 
 #include "io/numbers.h"
+#include "tests/support/training_sets.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -15,29 +16,10 @@ namespace {
 
 const std::string closing = "\r\nNetwork training complete!";
 
-struct Row {
-    double in[8];
-    double out[4];
-};
-
-void fill(TRAINING_SET& set, const std::vector<Row>& rows) {
-    for (const Row& r : rows)
-        set.append(std::make_unique<PATTERN>(8, 4, set.count(), r.in, r.out));
-}
-
-// A wall on one side: go the other way (outputs North, South, East, West).
-const std::vector<Row> learnable = {
-    {{1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0}},
-    {{0, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0}},
-    {{0, 0, 1, 0, 0, 0, 0, 0}, {0, 0, 0, 1}},
-    {{0, 0, 0, 0, 0, 0, 1, 0}, {0, 0, 1, 0}},
-};
-
-// Equal inputs, different outputs: never both within any useful tolerance.
-const std::vector<Row> contradicting = {
-    {{1, 0, 1, 0, 0, 0, 0, 0}, {1, 0, 0, 0}},
-    {{1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 0, 0}},
-};
+using orve_test::contradicting;
+using orve_test::fill;
+using orve_test::learnable;
+using Row = orve_test::ROW;
 
 // One training run, recorded. The idle hook counts the epochs and clears
 // `running` after epoch `stop_after` (numbered from 0), as a press of Stop

@@ -1,51 +1,255 @@
 #include "training/trainer.h"
 
+#include "core/nodes.h"
 #include "io/numbers.h"
 
 #include <cmath>
 
 namespace {
+
 constexpr int report_interval = 100;
+const char* const closing_line = "\r\nNetwork training complete!";
+
+struct EPOCH {
+    int learned = 0;
+    double error = 0.0; // the last pattern's
+};
+
+// One pass over the set, pattern by pattern, in the order the Parts give.
+EPOCH run_epoch(GENERIC_BACKPROP_NETWORK& network, const TRAINING_SET& set, double tolerance) {
+    EPOCH e;
+    for (int position = 0; position < set.count(); ++position) {
+        const PATTERN& p = set.pattern_at(position);
+        network.set_inputs(p);
+        network.run(0);
+        network.set_targets(p);
+        network.learn(0);
+
+        int within = 0;
+        e.error = 0.0;
+        for (int j = 0; j < 4; ++j) {
+            if (std::fabs(network.get_value(j) - p.out_value(j)) < tolerance)
+                ++within;
+            e.error += std::fabs(network.get_error(j));
+        }
+        if (within == 4)
+            ++e.learned;
+    }
+    return e;
+}
+
+// The ending that holds once `outcome.epochs` epochs have run, if any, in
+// the order of precedence.
+std::optional<training_end> ending(const TRAINING_OUTCOME& outcome, const STOP_RULES& rules,
+                                   bool running) {
+    if (outcome.learned >= outcome.count)
+        return training_end::learned;
+    if (outcome.epochs > 0) {
+        if (rules.target_error && outcome.error <= *rules.target_error)
+            return training_end::target;
+        if (rules.stop_on_divergence && !std::isfinite(outcome.error))
+            return training_end::diverged;
+        if (rules.max_epochs && outcome.epochs >= *rules.max_epochs)
+            return training_end::max_epochs;
+    }
+    if (!running)
+        return training_end::stopped;
+    return std::nullopt;
+}
+
+void report_epoch(const TRAINING_HOOKS& hooks, const EPOCH_REPORT& r) {
+    if (hooks.progress)
+        hooks.progress(io::format("%.0f.   %d/%d  Error: %.15f\r\n", static_cast<double>(r.epoch),
+                                  r.learned, r.count, r.error));
+    if (hooks.report)
+        hooks.report(r);
+}
+
 } // namespace
+
+const char* training_end_name(training_end end) {
+    switch (end) {
+    case training_end::learned:
+        return "learned";
+    case training_end::target:
+        return "target";
+    case training_end::diverged:
+        return "diverged";
+    case training_end::max_epochs:
+        return "max_epochs";
+    case training_end::stopped:
+        return "stopped";
+    }
+    return "stopped";
+}
+
+TRAINING_RESULT run_training(const TRAINING_SET& set, const TRAINING_PARAMETERS& parameters,
+                             bool& running, const TRAINING_HOOKS& hooks) {
+    if (parameters.seed)
+        set_random_state(*parameters.seed);
+    const int layers[3] = {8, 4, 4};
+    TRAINING_RESULT result;
+    result.network = std::make_unique<GENERIC_BACKPROP_NETWORK>(parameters.learning_rate,
+                                                                parameters.momentum, 3, layers);
+
+    TRAINING_OUTCOME& o = result.outcome;
+    o.count = set.count();
+    std::optional<training_end> ended = ending(o, parameters.rules, running);
+    while (!ended) {
+        const EPOCH e = run_epoch(*result.network, set, parameters.tolerance);
+        const EPOCH_REPORT r{o.epochs, e.learned, o.count, e.error};
+        if (o.epochs % report_interval == 0)
+            report_epoch(hooks, r);
+        if (!std::isfinite(e.error) && !o.diverged_at) {
+            o.diverged_at = o.epochs;
+            if (hooks.diverged)
+                hooks.diverged(r);
+        }
+        ++o.epochs;
+        o.learned = e.learned;
+        o.error = e.error;
+        if (hooks.idle)
+            hooks.idle();
+        ended = ending(o, parameters.rules, running);
+    }
+    o.ended = *ended;
+    if (hooks.progress)
+        hooks.progress(closing_line);
+    running = false;
+    return result;
+}
 
 std::unique_ptr<GENERIC_BACKPROP_NETWORK>
 train_network(const TRAINING_SET& set, double learning_rate, double momentum, double tolerance,
               bool& running, const std::function<void(const std::string&)>& progress,
               const std::function<void()>& idle) {
-    const int layers[3] = {8, 4, 4};
-    auto network = std::make_unique<GENERIC_BACKPROP_NETWORK>(learning_rate, momentum, 3, layers);
+    TRAINING_PARAMETERS parameters;
+    parameters.learning_rate = learning_rate;
+    parameters.momentum = momentum;
+    parameters.tolerance = tolerance;
+    TRAINING_HOOKS hooks;
+    hooks.progress = progress;
+    hooks.idle = idle;
+    return run_training(set, parameters, running, hooks).network;
+}
 
-    // 64 bits: two patterns that contradict each other keep a run going for
-    // as long as the user lets it, past the range of an int.
-    long long epoch = 0;
-    int learned = 0;
-    while (running && learned < set.count()) {
-        learned = 0;
-        double error = 0.0;
-        for (int position = 0; position < set.count(); ++position) {
-            const PATTERN& p = set.pattern_at(position);
-            network->set_inputs(p);
-            network->run(0);
-            network->set_targets(p);
-            network->learn(0);
+// ---- Texts ----------------------------------------------------------------------
 
-            int within = 0;
-            error = 0.0;
-            for (int j = 0; j < 4; ++j) {
-                if (std::fabs(network->get_value(j) - p.out_value(j)) < tolerance)
-                    ++within;
-                error += std::fabs(network->get_error(j));
-            }
-            if (within == 4)
-                ++learned;
-        }
-        if (epoch % report_interval == 0)
-            progress(io::format("%.0f.   %d/%d  Error: %.15f\r\n", static_cast<double>(epoch),
-                                learned, set.count(), error));
-        ++epoch;
-        idle();
+const char* const empty_set_text = "The training set is empty: there is nothing to learn.";
+
+namespace {
+
+// 1400 as "1,400".
+std::string grouped(long long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
     }
-    progress("\r\nNetwork training complete!");
-    running = false;
-    return network;
+    return n < 0 ? "-" + out : out;
+}
+
+std::string epochs_text(long long epochs) {
+    return grouped(epochs) + (epochs == 1 ? " epoch" : " epochs");
+}
+
+std::string error_text(double error) {
+    return std::isnan(error) ? "nan" : io::format("%.2g", error);
+}
+
+// "12 of 16 lines learned, error 0.094"
+std::string state_text(const TRAINING_OUTCOME& o) {
+    return io::format("%d of %d %s learned, error ", o.learned, o.count,
+                      o.count == 1 ? "line" : "lines") +
+           error_text(o.error);
+}
+
+// Why the error figure left the numbers, and what to try instead.
+const char* const divergence_advice = "the learning rate is far too large; ";
+
+} // namespace
+
+std::string divergence_warning(long long epoch, double error) {
+    return "The error became " + error_text(error) + " at epoch " + grouped(epoch) + ": " +
+           divergence_advice + "press Stop and try 0.25.";
+}
+
+std::string training_summary(const TRAINING_OUTCOME& o, const TRAINING_PARAMETERS& p) {
+    if (o.count == 0)
+        return empty_set_text;
+    const std::string after = " after " + epochs_text(o.epochs);
+    switch (o.ended) {
+    case training_end::learned:
+        return (o.count == 1 ? std::string("The one line learned")
+                             : "All " + grouped(o.count) + " lines learned") +
+               after + " (error " + error_text(o.error) + ").";
+    case training_end::target:
+        return "Reached the target error " +
+               io::shortest(p.rules.target_error ? *p.rules.target_error : 0.0) + after + ": " +
+               state_text(o) + ".";
+    case training_end::max_epochs:
+        return "Reached the epoch limit" + after + ": " + state_text(o) + ".";
+    case training_end::diverged:
+        return "The error became " + error_text(o.error) + " at epoch " +
+               grouped(o.diverged_at ? *o.diverged_at : o.epochs - 1) +
+               ", so the run stopped: " + divergence_advice + "try 0.25.";
+    case training_end::stopped:
+        break;
+    }
+    return "Stopped by you" + after + ": " + state_text(o) + ".";
+}
+
+// ---- Fields -----------------------------------------------------------------------
+
+const char* const max_epochs_range = "a whole number of 1 or more";
+const char* const target_error_range = "a number greater than 0";
+const char* const seed_range = "a whole number from 0 to 4294967295";
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && io::is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && io::is_space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+bool is_blank(std::string_view text) {
+    return trimmed(text).empty();
+}
+
+std::optional<long long> parse_max_epochs(std::string_view text) {
+    long long v = 0;
+    if (!io::parse_long(trimmed(text), v) || v < 1)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> parse_target_error(std::string_view text) {
+    double v = 0.0;
+    if (!io::parse_double(trimmed(text), v) || !std::isfinite(v) || v <= 0.0)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint32_t> parse_seed(std::string_view text) {
+    long long v = 0;
+    if (!io::parse_long(trimmed(text), v) || v < 0 || v > 4294967295LL)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(v);
+}
+
+// ---- The curve file -----------------------------------------------------------------
+
+std::string curve_csv(const std::vector<EPOCH_REPORT>& reports) {
+    std::string out = "epoch,learned,error\n";
+    for (const EPOCH_REPORT& r : reports)
+        out += std::to_string(r.epoch) + ',' + std::to_string(r.learned) + ',' +
+               io::shortest(r.error) + '\n';
+    return out;
 }
