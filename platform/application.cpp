@@ -45,7 +45,7 @@ void APPLICATION::set_version(const std::string& version) {
     QCoreApplication::setApplicationVersion(to_qt(version));
 }
 
-std::string APPLICATION::version() const {
+std::string APPLICATION::version() {
     return from_qt(QCoreApplication::applicationVersion());
 }
 

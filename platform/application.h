@@ -23,7 +23,7 @@ public:
     // The program's version as the toolkit reports it (window managers and
     // desktop files read it).
     void set_version(const std::string& version);
-    std::string version() const;
+    static std::string version();
 
     struct IMPL;
 

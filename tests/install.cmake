@@ -1,7 +1,7 @@
 # Installs the build into a temporary prefix and checks what lands there:
 # the program, a valid desktop entry and the hicolor icons at their sizes.
-if(TARGET orve AND TARGET orve_icons)
-  find_program(ORVE_DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(ORVE_BUILD_UI)
+  find_program(ORVE_DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
   add_test(NAME orve_install
     COMMAND ${CMAKE_COMMAND}
       -DBUILD_DIR=${CMAKE_BINARY_DIR}

@@ -2,7 +2,7 @@
 # a whole session offscreen, writes the four pictures, and the example files
 # it saves are the ones committed under docs/examples (which the README
 # quotes).
-if(TARGET orve_make_screenshots)
+if(ORVE_BUILD_UI)
   add_test(NAME orve_screenshots
     COMMAND ${CMAKE_COMMAND}
       -DTOOL=$<TARGET_FILE:orve_make_screenshots>

@@ -2,10 +2,10 @@
 # for its window, keep a screenshot, then close it the way a user would with
 # the keyboard (there is no window manager: File, Exit through their
 # mnemonics) and check that the process ends with status 0.
-find_program(ORVE_XVFB_RUN xvfb-run)
-find_program(ORVE_XDOTOOL xdotool)
-find_program(ORVE_XWD xwd)
-if(TARGET orve AND ORVE_XVFB_RUN AND ORVE_XDOTOOL AND ORVE_XWD)
+if(ORVE_BUILD_UI)
+  find_program(ORVE_XVFB_RUN xvfb-run REQUIRED)
+  find_program(ORVE_XDOTOOL xdotool REQUIRED)
+  find_program(ORVE_XWD xwd REQUIRED)
   add_test(NAME orve_smoke
     COMMAND ${ORVE_XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash -c [=[
       orve="$1"; shot="$2"

@@ -161,8 +161,11 @@ TEST_F(MainWindow, AboutBoxClosesOnEnterEscapeAndCloseBoxWithTheSameContents) {
     look_then(pt::KEY_ESCAPE, true);
     pt::choose_menu(window, IDM_ABOUT);
     ASSERT_EQ(seen.size(), 3u);
-    EXPECT_NE(seen[0].find("ORVE"), std::string::npos);
-    EXPECT_NE(seen[0].find("1.0.0.1"), std::string::npos);
+    // The version of the build (CMakeLists.txt's project()) in the box's own
+    // words.
+    EXPECT_EQ(seen[0].substr(0, seen[0].find('|')),
+              "ORVE\nVersion 1.0.0.1\n\nA small laboratory for neural-network control of an "
+              "agent in a grid world.");
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(seen[1], seen[2]);
     EXPECT_FALSE(window.about_box().is_open());

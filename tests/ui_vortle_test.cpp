@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "orve_version.h"
+#include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
 #include "ui/Vortle.h"
@@ -21,11 +23,12 @@ TEST(Application, ShowsTheMainWindowAndEndsWhenItCloses) {
     if (comma.active())
         setenv("LC_ALL", "de_DE.UTF-8", 1); // what the toolkit reads at start-up
     pt::SCRIPTED_PROMPTER prompter;
-    std::string caption, point;
+    std::string caption, point, version;
     bool shown = false;
     pt::on_next_modal([&](platform::DIALOG& main_window) {
         shown = main_window.is_open();
         caption = main_window.text(0);
+        version = platform::APPLICATION::version();
         point = std::localeconv()->decimal_point;
         pt::choose_menu(main_window, IDM_EXIT);
     });
@@ -35,6 +38,7 @@ TEST(Application, ShowsTheMainWindowAndEndsWhenItCloses) {
     EXPECT_EQ(application.run(1, argv), 0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(caption, "ORVE");
+    EXPECT_EQ(version, orve::version); // what the toolkit tells the desktop
     EXPECT_EQ(point, ".");
     EXPECT_EQ(pt::queued_turns(), 0u);
     EXPECT_TRUE(prompter.calls().empty());

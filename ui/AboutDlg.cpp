@@ -1,5 +1,9 @@
 #include "ui/AboutDlg.h"
 
+#include <string>
+
+#include "orve_version.h"
+
 #include "ui/art.h"
 #include "ui/resource.h"
 
@@ -11,8 +15,9 @@ const DIALOG_TEMPLATE about_template{IDD_ABOUTBOX,
                                      145,
                                      {{IDC_ABOUT_PICTURE, PICTURE, "", 7, 7, 101, 113, SUNKEN},
                                       {IDC_ABOUT_VERSION, LABEL_CENTER,
-                                       "ORVE\nVersion 1.0.0.1\n\nA small laboratory for "
-                                       "neural-network control of an agent in a grid world.",
+                                       std::string("ORVE\nVersion ") + orve::version +
+                                           "\n\nA small laboratory for neural-network "
+                                           "control of an agent in a grid world.",
                                        113, 7, 139, 57},
                                       {IDC_ABOUT_THANKS, LABEL_CENTER,
                                        "Paint Bob a world, teach an 8-4-4 backpropagation network "

@@ -1,12 +1,14 @@
 #include "ui/Vortle.h"
 
+#include "orve_version.h"
+
 #include "platform/application.h"
 #include "ui/VortleDlg.h"
 
 int Vortle::run(int argc, char** argv) {
     // Puts LC_NUMERIC back to "C" as soon as the toolkit has set the locale.
     platform::APPLICATION application(argc, argv);
-    application.set_version("1.0.0.1");
+    application.set_version(orve::version);
     {
         VortleDlg main_window;
         main_window.do_modal(); // its result is not used

@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... [-DVALIDATE=desktop-file-validate] -P check_install.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DVALIDATE=desktop-file-validate -P check_install.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -38,14 +38,10 @@ else()
       fail("the desktop entry lacks ${wanted}")
     endif()
   endforeach()
-  if(VALIDATE)
-    execute_process(COMMAND ${VALIDATE} ${entry} RESULT_VARIABLE invalid
-      OUTPUT_VARIABLE said ERROR_VARIABLE said)
-    if(invalid OR said MATCHES "error")
-      fail("desktop-file-validate: ${said}")
-    endif()
-  else()
-    message(STATUS "desktop-file-validate not found; entry checked by its keys only")
+  execute_process(COMMAND ${VALIDATE} ${entry} RESULT_VARIABLE invalid
+    OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(invalid OR said MATCHES "error")
+    fail("desktop-file-validate: ${said}")
   endif()
 endif()
 
