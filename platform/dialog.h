@@ -113,8 +113,7 @@ public:
     // Draws the icon centred in the client area (for a minimized window).
     void draw_icon_centered(const PIXEL_ART& icon);
 
-    struct IMPL;
-    IMPL* impl() const { return impl_.get(); }
+    struct IMPL; // the toolkit's side, inside the platform
 
 protected:
     virtual void on_init_dialog() {}
@@ -138,6 +137,7 @@ protected:
 
 private:
     friend struct IMPL;
+    friend struct INSIDE;
     // What open and do_modal share: a fresh window built, set up by
     // on_init_dialog and shown, unless the set-up ended the dialog. True when
     // the window is up.
@@ -153,5 +153,12 @@ private:
 // True while a cancel command sent by the Escape key is being handled. It is
 // tied to the handling of that one key press, so it can never stay set.
 bool escape_key_down();
+
+// A seam for the tests, like the prompter: called by do_modal once the
+// dialog is shown, before it waits for the user. It returns true when it has
+// brought the dialog to its end itself, and do_modal then returns at once.
+// The program installs none; the test support does (platform/testing.h).
+using modal_hook = bool (*)(DIALOG& dialog);
+void set_modal_hook(modal_hook hook);
 
 } // namespace platform

@@ -287,7 +287,7 @@ void DIALOG::show_surface(int id, const SURFACE& surface) {
     CONTROL* c = impl_->find(id);
     if (!c || !surface.valid() || (c->kind != BLACK_FRAME && c->kind != PICTURE))
         return;
-    static_cast<PICTURE_WIDGET*>(c->widget)->set_image(surface.impl()->image.copy());
+    static_cast<PICTURE_WIDGET*>(c->widget)->set_image(INSIDE::of(surface).image.copy());
 }
 
 void DIALOG::set_picture(int id, const SURFACE& surface) {

@@ -1,6 +1,7 @@
 #pragma once
 // Inside of the window layer: the Qt widgets behind a DIALOG and a SURFACE.
-// Only the platform's own sources include this file.
+// Only the platform's own sources and its test support include this file;
+// the window units never do.
 
 #include <QEventLoop>
 #include <QImage>
@@ -127,10 +128,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 };
 
-// Scripts for the next modal dialogs and turns (platform/testing.h).
-namespace testing {
-bool take_modal_script(std::function<void(DIALOG&)>& action);
-bool take_turn_script(std::function<void()>& action);
-} // namespace testing
+// The inside of a dialog or a surface, for the platform's own sources and
+// the test support.
+struct INSIDE {
+    static DIALOG::IMPL& of(const DIALOG& dialog) { return *dialog.impl_; }
+    static SURFACE::IMPL& of(const SURFACE& surface) { return *surface.impl_; }
+};
 
 } // namespace platform

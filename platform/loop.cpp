@@ -7,7 +7,6 @@
 
 #include "platform/application.h"
 #include "platform/inside.h"
-#include "platform/testing.h"
 
 namespace platform {
 
@@ -15,6 +14,8 @@ namespace {
 
 std::function<std::uint32_t()> clock_override;
 std::function<void(std::uint32_t)> wait_override;
+turn_hook turn_hook_now = nullptr;
+modal_hook modal_hook_now = nullptr;
 
 std::uint32_t real_ticks() {
     static QElapsedTimer timer = [] {
@@ -60,13 +61,16 @@ void set_wait(std::function<void(std::uint32_t)> wait) {
     wait_override = std::move(wait);
 }
 
+void set_turn_hook(turn_hook hook) {
+    turn_hook_now = hook;
+}
+
+void set_modal_hook(modal_hook hook) {
+    modal_hook_now = hook;
+}
+
 void pump_messages(std::optional<std::uint32_t> deadline) {
-    // A scripted turn stands for an event that arrived: it is handled, and
-    // like any event it ends the wait.
-    std::function<void()> turn;
-    bool woken = testing::take_turn_script(turn);
-    if (woken)
-        turn();
+    bool woken = turn_hook_now && turn_hook_now();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (!woken && deadline && remaining(*deadline) > 0) {
         if (wait_override)
@@ -77,25 +81,11 @@ void pump_messages(std::optional<std::uint32_t> deadline) {
 }
 
 int DIALOG::do_modal() {
-    if (start(true)) {
-        std::function<void(DIALOG&)> script;
-        if (testing::take_modal_script(script)) {
-            QCoreApplication::processEvents();
-            script(*this);
-            if (!impl_->ended) {
-                testing::fail("the modal dialog \"" + template_.caption +
-                              "\" is still open after its script");
-                end_dialog(ID_CANCEL);
-            }
-        } else if (testing::strict_modals()) {
-            testing::fail("a modal dialog \"" + template_.caption + "\" opened without a script");
-            end_dialog(ID_CANCEL);
-        } else {
-            QEventLoop loop;
-            impl_->loop = &loop;
-            loop.exec(QEventLoop::DialogExec);
-            impl_->loop = nullptr;
-        }
+    if (start(true) && !(modal_hook_now && modal_hook_now(*this))) {
+        QEventLoop loop;
+        impl_->loop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        impl_->loop = nullptr;
     }
     int r = impl_->result;
     destroy_window();

@@ -41,10 +41,10 @@ public:
 
     COLOR pixel(int x, int y) const;
 
-    struct IMPL;
-    IMPL* impl() const { return impl_.get(); }
+    struct IMPL; // the toolkit's side, inside the platform
 
 private:
+    friend struct INSIDE;
     std::unique_ptr<IMPL> impl_;
 };
 

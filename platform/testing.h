@@ -1,7 +1,10 @@
 #pragma once
-// Test seams of the window layer: a scripted prompter, scripts for the next
-// modal dialog and for the next turns of a running loop, and input sent to
-// real controls the way the user would send it.
+// The test support of the window layer (library orve_platform_testing, which
+// only tests and the tools that drive real windows link, never the program):
+// a scripted prompter, scripts for the next modal dialog and for the next
+// turns of a running loop, which install themselves through the platform's
+// modal and turn hooks, input sent to real controls the way the user would
+// send it, and what the windows show.
 
 #include <deque>
 #include <functional>

@@ -1,0 +1,92 @@
+// The screen side of the test support: what the windows show, as pixels,
+// icons and menu texts, and which event dispatcher the toolkit runs.
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QMenuBar>
+
+#include "platform/testing.h"
+#include "platform/testing_inside.h"
+
+namespace platform::testing {
+
+COLOR control_pixel(DIALOG& dialog, int id, int x, int y) {
+    CONTROL* c = control_or_fail(dialog, id);
+    if (!c)
+        return {};
+    // The grab has the screen's device pixels; (x, y) is a logical pixel.
+    QImage image = c->widget->grab().toImage();
+    qreal ratio = image.devicePixelRatio();
+    int dx = qFloor((x + 0.5) * ratio), dy = qFloor((y + 0.5) * ratio);
+    if (x < 0 || y < 0 || dx >= image.width() || dy >= image.height())
+        return {};
+    QColor colour = image.pixelColor(dx, dy);
+    return rgb(colour.red(), colour.green(), colour.blue());
+}
+
+namespace {
+DEVICE_IMAGE device_image(QWidget* widget) {
+    QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    DEVICE_IMAGE out;
+    out.width = image.width();
+    out.height = image.height();
+    out.ratio = image.devicePixelRatio();
+    out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < out.width; ++x)
+            out.pixels.push_back(rgb(qRed(row[x]), qGreen(row[x]), qBlue(row[x])));
+    }
+    return out;
+}
+} // namespace
+
+DEVICE_IMAGE grab_control(DIALOG& dialog, int id) {
+    CONTROL* c = control_or_fail(dialog, id);
+    return c ? device_image(c->widget) : DEVICE_IMAGE{};
+}
+
+DEVICE_IMAGE grab_window(DIALOG& dialog) {
+    if (!INSIDE::of(dialog).window) {
+        fail("a grab of a dialog that has no window");
+        return {};
+    }
+    return device_image(INSIDE::of(dialog).window);
+}
+
+bool save_window_image(DIALOG& dialog, const std::string& path) {
+    if (!INSIDE::of(dialog).window)
+        return false;
+    return INSIDE::of(dialog).window->grab().save(to_qt(path), "PNG");
+}
+
+int icon_width(DIALOG& dialog) {
+    if (!INSIDE::of(dialog).window)
+        return 0;
+    QIcon icon = INSIDE::of(dialog).window->windowIcon();
+    auto sizes = icon.availableSizes();
+    int widest = 0;
+    for (const QSize& s : sizes)
+        widest = std::max(widest, s.width());
+    return widest;
+}
+
+std::string menu_item_text(DIALOG& dialog, int command) {
+    auto it = INSIDE::of(dialog).actions.find(command);
+    return it == INSIDE::of(dialog).actions.end() ? std::string() : from_qt(it->second->text());
+}
+
+std::vector<std::string> menu_titles(DIALOG& dialog) {
+    std::vector<std::string> titles;
+    if (QMenuBar* bar = INSIDE::of(dialog).menu_bar)
+        for (QAction* action : bar->actions())
+            titles.push_back(from_qt(action->text()));
+    return titles;
+}
+
+std::string event_dispatcher_name() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher ? dispatcher->metaObject()->className() : std::string();
+}
+
+} // namespace platform::testing

@@ -1,0 +1,152 @@
+// The scripted side of the test support: the failure handler, the scripted
+// prompter, and the scripts for the next modal dialogs and loop turns, which
+// reach the platform through its modal and turn hooks.
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/application.h"
+#include "platform/testing.h"
+#include "platform/testing_inside.h"
+
+namespace platform::testing {
+
+namespace {
+
+std::function<void(const std::string&)> failure_handler;
+std::deque<std::function<void(DIALOG&)>> modal_scripts;
+std::deque<std::function<void()>> turn_scripts;
+int strict_count = 0;
+
+// The modal hook: runs the next script with the shown dialog, or refuses a
+// dialog that opens without one while modals are strict.
+bool run_modal_script(DIALOG& dialog) {
+    const std::string& caption = dialog.dialog_template().caption;
+    if (modal_scripts.empty()) {
+        if (!strict_modals())
+            return false; // the real modal loop
+        fail("a modal dialog \"" + caption + "\" opened without a script");
+        dialog.end_dialog(ID_CANCEL);
+        return true;
+    }
+    std::function<void(DIALOG&)> script = std::move(modal_scripts.front());
+    modal_scripts.pop_front();
+    QCoreApplication::processEvents();
+    script(dialog);
+    if (!INSIDE::of(dialog).ended) {
+        fail("the modal dialog \"" + caption + "\" is still open after its script");
+        dialog.end_dialog(ID_CANCEL);
+    }
+    return true;
+}
+
+// The turn hook: a scripted turn stands for an event that arrived; it is
+// handled, and like any event it ends the wait.
+bool run_turn_script() {
+    if (turn_scripts.empty())
+        return false;
+    std::function<void()> turn = std::move(turn_scripts.front());
+    turn_scripts.pop_front();
+    turn();
+    return true;
+}
+
+} // namespace
+
+void set_failure_handler(std::function<void(const std::string&)> handler) {
+    failure_handler = std::move(handler);
+}
+
+void fail(const std::string& message) {
+    if (failure_handler) {
+        failure_handler(message);
+        return;
+    }
+    std::fprintf(stderr, "window test fault: %s\n", message.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+CONTROL* control_or_fail(DIALOG& dialog, int id) {
+    CONTROL* c = INSIDE::of(dialog).find(id);
+    if (!c)
+        fail("no control " + std::to_string(id) + " in \"" + dialog.dialog_template().caption +
+             "\"");
+    return c;
+}
+
+SCRIPTED_PROMPTER::SCRIPTED_PROMPTER() {
+    previous_ = set_prompter(this);
+    set_strict_modals(true);
+}
+
+SCRIPTED_PROMPTER::~SCRIPTED_PROMPTER() {
+    set_prompter(previous_);
+    set_strict_modals(false);
+}
+
+void SCRIPTED_PROMPTER::answer_message(std::function<void()> then) {
+    script_.push_back({false, std::nullopt, std::move(then)});
+}
+
+void SCRIPTED_PROMPTER::answer_file(std::optional<std::string> path) {
+    script_.push_back({true, std::move(path), {}});
+}
+
+int SCRIPTED_PROMPTER::message_box(const std::string& text, const std::string& caption,
+                                   icon_kind icon, const std::string& detail) {
+    calls_.push_back({false, text, caption, icon, {}, detail});
+    if (script_.empty() || script_.front().file) {
+        fail("unscripted message box \"" + text + "\" (caption \"" + caption + "\")");
+        return ID_OK;
+    }
+    ANSWER answer = std::move(script_.front());
+    script_.pop_front();
+    if (answer.then)
+        answer.then();
+    return ID_OK;
+}
+
+std::optional<std::string> SCRIPTED_PROMPTER::choose_file(const FILE_REQUEST& request) {
+    calls_.push_back({true, request.title, {}, ICON_NONE, request, {}});
+    if (script_.empty() || !script_.front().file) {
+        fail("unscripted file dialog \"" + request.title + "\"");
+        return std::nullopt;
+    }
+    ANSWER answer = std::move(script_.front());
+    script_.pop_front();
+    return answer.path;
+}
+
+void on_next_modal(std::function<void(DIALOG&)> action) {
+    set_modal_hook(run_modal_script);
+    modal_scripts.push_back(std::move(action));
+}
+
+void set_strict_modals(bool strict) {
+    set_modal_hook(run_modal_script);
+    strict_count = strict ? strict_count + 1 : std::max(0, strict_count - 1);
+}
+
+bool strict_modals() {
+    return strict_count > 0;
+}
+
+void on_next_turn(std::function<void()> action) {
+    set_turn_hook(run_turn_script);
+    turn_scripts.push_back(std::move(action));
+}
+
+std::size_t queued_turns() {
+    return turn_scripts.size();
+}
+
+void clear_scripts() {
+    modal_scripts.clear();
+    turn_scripts.clear();
+}
+
+} // namespace platform::testing
