@@ -10,6 +10,7 @@
 #include <string>
 
 #include "environment/grid_world.h"
+#include "environment/menu_commands.h"
 #include "environment/message_box.h"
 
 class GENERIC_BACKPROP_NETWORK;
@@ -22,13 +23,8 @@ constexpr int WEST = 3;  // x - 1
 
 // Menu commands grayed for the length of a run, in the order they are grayed
 // and enabled again.
-constexpr int ID_OPEN_NETWORK = 32781;
-constexpr int ID_OPEN_LAYOUT = 32773;
-constexpr int ID_SAVE_LAYOUT = 32774;
-constexpr int ID_CLEAR = 32775;
-constexpr int ID_RESET = 32771;
-constexpr int RUN_LOCKED_COMMANDS[] = {ID_OPEN_NETWORK, ID_OPEN_LAYOUT, ID_SAVE_LAYOUT, ID_CLEAR,
-                                       ID_RESET};
+constexpr int RUN_LOCKED_COMMANDS[] = {IDM_OPEN_NETWORK, IDM_OPEN_LAYOUT, IDM_SAVE_LAYOUT,
+                                       IDM_CLEAR, IDM_RESET};
 
 // What the driver needs of the main window. Every call comes on the
 // user-interface thread, from the driver's own operations; none is made

@@ -18,6 +18,8 @@
 
 #include "platform/application.h"
 #include "platform/testing.h"
+#include "tests/support/epoch_watch.h"
+#include "tests/support/road_set.h"
 #include "ui/TrainingSetLine.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
@@ -42,22 +44,6 @@ void shoot(DIALOG& dialog, const fs::path& path) {
     if (!failed)
         std::printf("%s\n", path.c_str());
 }
-
-// One line of the training set: the sensors that see a wall or the edge
-// (N = 0 ... NW = 7) and the output box of the move.
-struct LINE {
-    std::vector<int> on;
-    int move_box;
-};
-
-// Along the north edge eastwards, then down the east edge.
-const std::vector<LINE> road = {
-    {{0, 1, 5, 6, 7}, IDC_LINE_OUT_E}, // north-west corner
-    {{0, 1, 7}, IDC_LINE_OUT_E},       // north edge
-    {{0, 1, 2, 3, 7}, IDC_LINE_OUT_S}, // north-east corner
-    {{1, 2, 3}, IDC_LINE_OUT_S},       // east edge
-    {{1, 2, 3, 4, 5}, IDC_LINE_OUT_S}, // south-east corner
-};
 
 class STUDIO {
 public:
@@ -126,16 +112,10 @@ private:
 
     void type_training_set() {
         pt::on_next_modal([this](DIALOG& editor) {
-            for (std::size_t i = 0; i < road.size(); ++i) {
-                const LINE& line = road[i];
+            for (std::size_t i = 0; i < orve_test::road_set.size(); ++i) {
+                const orve_test::ROAD_LINE& line = orve_test::road_set[i];
                 pt::on_next_modal([this, &line, i](DIALOG& item) {
-                    for (int sensor : line.on) {
-                        int box = TrainingSetLine::input_boxes[sensor];
-                        item.set_text(box, "");
-                        pt::type_text(item, box, "01");
-                    }
-                    item.set_text(line.move_box, "");
-                    pt::type_text(item, line.move_box, "01");
+                    orve_test::type_road_line(item, line, "01");
                     if (i == 2)
                         shoot(item, out_ / "line_item.png");
                     pt::click(item, IDC_LINE_OK);
@@ -155,12 +135,7 @@ private:
     void train() {
         // The epochs are counted through the idle hook's turns and capped,
         // so a run that does not learn ends instead of hanging.
-        long epochs = 0;
-        std::function<void()> count_epoch = [&] {
-            if (++epochs == 100000 && window_.network_trainer().running())
-                pt::click(window_, IDC_TRAINER_TRAIN);
-            pt::on_next_turn(count_epoch);
-        };
+        bool capped = false;
         pt::on_next_modal([&](DIALOG& trainer) {
             for (auto [box, text] : {std::pair{IDC_TRAINER_LEARNING_RATE, "0.25"},
                                      std::pair{IDC_TRAINER_MOMENTUM, "0.9"},
@@ -168,14 +143,16 @@ private:
                 trainer.set_text(box, "");
                 pt::type_text(trainer, box, text);
             }
-            pt::on_next_turn(count_epoch);
-            pt::click(trainer, IDC_TRAINER_TRAIN);
-            pt::clear_scripts();
+            {
+                orve_test::EPOCH_WATCH watch(window_.network_trainer());
+                pt::click(trainer, IDC_TRAINER_TRAIN);
+                capped = watch.capped;
+            }
             shoot(trainer, out_ / "trainer.png");
             pt::click(trainer, IDC_TRAINER_CLOSE);
         });
         pt::choose_menu(window_, IDM_NETWORK_TRAINER);
-        check(epochs < 100000, "the network did not learn the training set");
+        check(!capped, "the network did not learn the training set");
         check(window_.network_loaded(), "no trained network reached the main window");
     }
 

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "platform/convert.h"
+#include "platform/inside.h"
 
 namespace platform {
 
@@ -58,7 +59,10 @@ public:
     }
 
     std::optional<std::string> choose_file(const FILE_REQUEST& request) override {
-        QFileDialog dialog(QApplication::activeWindow(), to_qt(request.title));
+        QWidget* owner = request.owner && INSIDE::of(*request.owner).window
+                             ? INSIDE::of(*request.owner).window
+                             : QApplication::activeWindow();
+        QFileDialog dialog(owner, to_qt(request.title));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

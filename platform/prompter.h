@@ -12,7 +12,12 @@
 
 namespace platform {
 
+class DIALOG;
+
 struct FILE_REQUEST {
+    // The window the dialog belongs to (it stands over it, modal to it);
+    // none: the window that is active.
+    const DIALOG* owner = nullptr;
     bool save = false;
     std::string title;
     std::string initial_name;

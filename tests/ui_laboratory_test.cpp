@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/epoch_watch.h"
+#include "tests/support/road_set.h"
 #include "tests/support/window_test.h"
 #include "training/pattern.h"
 #include "ui/TrainingSetLine.h"
@@ -24,23 +25,6 @@ using namespace platform;
 namespace pt = platform::testing;
 
 namespace {
-
-// One line of the set: the sensors that see a wall or the edge, and the move.
-struct LINE {
-    std::vector<int> on; // sensor indexes, N = 0 ... NW = 7
-    int move_box;        // the output box the user types 1 into
-};
-
-// Along the top row eastwards, then down the east edge: the five situations
-// Bob meets on that road in an empty 20 x 20 grid, starting at (0, 0). At the
-// south-east corner the set says South, which leaves the grid.
-const std::vector<LINE> road = {
-    {{0, 1, 5, 6, 7}, IDC_LINE_OUT_E}, // north-west corner
-    {{0, 1, 7}, IDC_LINE_OUT_E},       // north edge
-    {{0, 1, 2, 3, 7}, IDC_LINE_OUT_S}, // north-east corner
-    {{1, 2, 3}, IDC_LINE_OUT_S},       // east edge
-    {{1, 2, 3, 4, 5}, IDC_LINE_OUT_S}, // south-east corner
-};
 
 struct CELL {
     int x, y;
@@ -104,15 +88,9 @@ TEST_F(Laboratory, ANetworkTrainedInTheDialogsDrivesBob) {
     // 1. The training set, typed line by line in the editor.
     int lines_listed = 0;
     pt::on_next_modal([&](DIALOG& editor) {
-        for (const LINE& line : road) {
+        for (const orve_test::ROAD_LINE& line : orve_test::road_set) {
             pt::on_next_modal([&line](DIALOG& item) {
-                for (int sensor : line.on) {
-                    int box = TrainingSetLine::input_boxes[sensor];
-                    item.set_text(box, "");
-                    pt::type_text(item, box, "1");
-                }
-                item.set_text(line.move_box, "");
-                pt::type_text(item, line.move_box, "1");
+                orve_test::type_road_line(item, line, "1");
                 pt::click(item, IDC_LINE_OK);
             });
             pt::click(editor, IDC_TRAINING_ADD);

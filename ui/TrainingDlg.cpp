@@ -6,6 +6,7 @@
 #include "environment/driver.h"
 #include "io/numbers.h"
 #include "platform/prompter.h"
+#include "ui/file_dialogs.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -29,9 +30,6 @@ namespace {
 // The line item dialog shows the outputs as N, E, S, W; a pattern keeps them
 // as North, South, East, West. Box b holds pattern output box_output[b].
 constexpr int box_output[4] = {NORTH, EAST, SOUTH, WEST};
-
-const std::vector<std::pair<std::string, std::string>> training_filters = {
-    {"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}, {"Training Set (*.trn)", "*.trn"}};
 
 int flag(double value) {
     return value > 0 ? 1 : 0;
@@ -160,12 +158,8 @@ void TrainingDlg::remove() {
 }
 
 void TrainingDlg::open_set() {
-    FILE_REQUEST request;
-    request.title = "Open Training Set...";
-    request.filters = training_filters;
-    request.selected_filter = 2;
-    request.default_extension = "trn";
-    std::optional<std::string> path = choose_file(request);
+    std::optional<std::string> path =
+        ask_for_file(*this, file_kind::training_set, file_action::open);
     if (!path)
         return;
     bool full = false;
@@ -184,15 +178,8 @@ void TrainingDlg::save_set() {
         platform::message_box("Save Error!\r\n\r\nEmpty Training Set!", "ERROR!", ICON_EXCLAMATION);
         return;
     }
-    FILE_REQUEST request;
-    request.save = true;
-    request.title = "Save Training Set As...";
-    request.initial_name = "ORVENet.trn";
-    request.filters = training_filters;
-    request.selected_filter = 2;
-    request.default_extension = "trn";
-    request.confirm_overwrite = true;
-    std::optional<std::string> path = choose_file(request);
+    std::optional<std::string> path =
+        ask_for_file(*this, file_kind::training_set, file_action::save);
     if (!path)
         return;
     // Every failure (opening, writing, closing) is reported, and the file

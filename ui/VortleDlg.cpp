@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/prompter.h"
 #include "ui/art.h"
+#include "ui/file_dialogs.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -73,21 +74,12 @@ const MENU_TEMPLATE vortle_menu{
        {"&Clear", IDM_CLEAR},
        {"&Reset", IDM_RESET}}}}};
 
-// The driver grays these menu commands by the ids it knows them by.
-static_assert(ID_OPEN_NETWORK == IDM_OPEN_NETWORK && ID_OPEN_LAYOUT == IDM_OPEN_LAYOUT &&
-              ID_SAVE_LAYOUT == IDM_SAVE_LAYOUT && ID_CLEAR == IDM_CLEAR && ID_RESET == IDM_RESET);
-
 namespace {
 
 constexpr COLOR green = rgb(0, 255, 0);  // Bob's cell
 constexpr COLOR cyan = rgb(0, 255, 255); // the two size boxes
 
 const char* const no_network_text = "No neural network currently loaded.";
-
-const std::vector<std::pair<std::string, std::string>> network_filters = {
-    {"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}, {"Network File (*.net)", "*.net"}};
-const std::vector<std::pair<std::string, std::string>> layout_filters = {
-    {"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}};
 
 icon_kind platform_icon(message_icon icon) {
     switch (icon) {
@@ -208,12 +200,12 @@ void VortleDlg::draw_grid() {
             memory_.rectangle(left, top, left + s, top + s, colour, colour);
         }
 
-    set_text(IDC_BOB_LABEL, io::format("Bob's Pos: %02d,%02d", world_.bob_x(), world_.bob_y()));
+    set_text(IDC_BOB_LABEL, bob_position_text(world_));
     world_.read_sensors();
     set_text(IDC_SENSOR_BOX, world_.sensor_text());
     if (controls_exist_) {
-        set_text(IDC_BAD_MOVES, io::format("Bad Moves: %d", world_.bad_moves()));
-        set_text(IDC_WALL_HITS, io::format("Wall Hits: %.0f", world_.wall_hits()));
+        set_text(IDC_BAD_MOVES, bad_moves_text(world_));
+        set_text(IDC_WALL_HITS, wall_hits_text(world_));
     }
     show_surface(IDC_GRID_PICTURE, memory_);
 }
@@ -448,12 +440,7 @@ void VortleDlg::reset() {
 }
 
 void VortleDlg::open_layout() {
-    FILE_REQUEST request;
-    request.title = "Open Layout...";
-    request.filters = layout_filters;
-    request.selected_filter = 1;
-    request.default_extension = "txt";
-    std::optional<std::string> path = choose_file(request);
+    std::optional<std::string> path = ask_for_file(*this, file_kind::layout, file_action::open);
     if (!path)
         return;
     LAYOUT_RESULT result = ::open_layout(world_, *path);
@@ -467,15 +454,7 @@ void VortleDlg::open_layout() {
 }
 
 void VortleDlg::save_layout() {
-    FILE_REQUEST request;
-    request.save = true;
-    request.title = "Save Layout As...";
-    request.initial_name = "Layout.txt";
-    request.filters = layout_filters;
-    request.selected_filter = 1;
-    request.default_extension = "txt";
-    request.confirm_overwrite = true;
-    std::optional<std::string> path = choose_file(request);
+    std::optional<std::string> path = ask_for_file(*this, file_kind::layout, file_action::save);
     if (!path)
         return;
     LAYOUT_RESULT result = ::save_layout(world_, *path);
@@ -486,12 +465,7 @@ void VortleDlg::save_layout() {
 // ---- Network menu ----------------------------------------------------------------
 
 void VortleDlg::open_network() {
-    FILE_REQUEST request;
-    request.title = "Open Network...";
-    request.filters = network_filters;
-    request.selected_filter = 2;
-    request.default_extension = "net";
-    std::optional<std::string> path = choose_file(request);
+    std::optional<std::string> path = ask_for_file(*this, file_kind::network, file_action::open);
     if (!path)
         return;
     std::ifstream in;
@@ -528,15 +502,7 @@ void VortleDlg::save_network() {
         platform::message_box("No network currently loaded!", "ERROR!", ICON_EXCLAMATION);
         return;
     }
-    FILE_REQUEST request;
-    request.save = true;
-    request.title = "Save Network As...";
-    request.initial_name = "ORVENet.net";
-    request.filters = network_filters;
-    request.selected_filter = 2;
-    request.default_extension = "net";
-    request.confirm_overwrite = true;
-    std::optional<std::string> path = choose_file(request);
+    std::optional<std::string> path = ask_for_file(*this, file_kind::network, file_action::save);
     if (!path)
         return;
     std::string error;

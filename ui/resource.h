@@ -1,5 +1,8 @@
 #pragma once
-// Ids of the program's dialogs, menu commands and controls.
+// Ids of the program's dialogs and controls, and of the menu commands,
+// which live with the driver that grays them.
+
+#include "environment/menu_commands.h"
 
 // Templates, menu and images.
 constexpr int IDD_VORTLE_DIALOG = 102;
@@ -7,18 +10,6 @@ constexpr int IDR_MAINFRAME = 128; // the program's icon
 constexpr int IDR_MAIN_MENU = 129;
 constexpr int IDD_ABOUTBOX = 135;
 constexpr int IDB_ABOUT_PICTURE = 137;
-
-// Menu 129.
-constexpr int IDM_RESET = 32771;
-constexpr int IDM_OPEN_LAYOUT = 32773;
-constexpr int IDM_SAVE_LAYOUT = 32774;
-constexpr int IDM_CLEAR = 32775;
-constexpr int IDM_EXIT = 32776;
-constexpr int IDM_OPEN_NETWORK = 32781;
-constexpr int IDM_SAVE_NETWORK = 32782;
-constexpr int IDM_ABOUT = 32783;
-constexpr int IDM_TRAINING_SET_EDITOR = 32784;
-constexpr int IDM_NETWORK_TRAINER = 32785;
 
 // Main window controls.
 constexpr int IDC_GRID_PICTURE = 1000;

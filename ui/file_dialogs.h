@@ -1,0 +1,22 @@
+#pragma once
+// The file dialogs of the program's commands. Each kind of file has its
+// titles, filters, default name and extension in one table; every command
+// asks through here, in a dialog owned by its window.
+
+#include <optional>
+#include <string>
+
+#include "platform/dialog.h"
+#include "platform/prompter.h"
+
+enum class file_kind { network, layout, training_set };
+enum class file_action { open, save };
+
+// The dialog's settings: a save proposes the default name and asks before
+// it overwrites a file; an open proposes no name.
+platform::FILE_REQUEST file_request(const platform::DIALOG& owner, file_kind kind,
+                                    file_action action);
+
+// Shows the dialog: the full path chosen, or none when the user cancelled.
+std::optional<std::string> ask_for_file(const platform::DIALOG& owner, file_kind kind,
+                                        file_action action);
