@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr int kMaxRead = 255;          // a 256-character buffer with its terminator
-constexpr std::size_t kRowLength = 10; // a first line this long is a row, not a header
+constexpr int max_read = 255;          // a 256-character buffer with its terminator
+constexpr std::size_t row_length = 10; // a first line this long is a row, not a header
 
 // One read of the line buffer: at most 255 characters, up to and including
 // the next line feed, CR LF taken as a line feed. False at the end of the
 // input. The buffer is a C string, so it ends at a NUL byte.
 bool read_line(std::istream& in, std::string& line) {
     line.clear();
-    while (static_cast<int>(line.size()) < kMaxRead) {
+    while (static_cast<int>(line.size()) < max_read) {
         int c = in.get();
         if (c == std::char_traits<char>::eof())
             break;
@@ -101,7 +101,7 @@ void read_layout(GRID_WORLD& world, std::istream& in) {
         return;
 
     bool row_pending = false; // `line` already holds row 0
-    if (line.size() >= kRowLength) {
+    if (line.size() >= row_length) {
         row_pending = true;
     } else {
         int cell_size = world.cell_size();
@@ -112,7 +112,7 @@ void read_layout(GRID_WORLD& world, std::istream& in) {
         if (header.size() >= 2) {
             grid_size = header[1];
         } else if (read_line(in, line)) {
-            if (line.size() >= kRowLength) {
+            if (line.size() >= row_length) {
                 row_pending = true;
             } else if (const std::vector<int> next = tokens(line, 1); !next.empty()) {
                 grid_size = next[0];

@@ -21,12 +21,12 @@ locale_t c_locale() {
 }
 
 // Switches this thread to the C locale for the lifetime of the object.
-class CLocaleScope {
+class C_LOCALE_SCOPE {
 public:
-    CLocaleScope() : previous_(uselocale(c_locale())) {}
-    ~CLocaleScope() { uselocale(previous_); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
+    C_LOCALE_SCOPE() : previous_(uselocale(c_locale())) {}
+    ~C_LOCALE_SCOPE() { uselocale(previous_); }
+    C_LOCALE_SCOPE(const C_LOCALE_SCOPE&) = delete;
+    C_LOCALE_SCOPE& operator=(const C_LOCALE_SCOPE&) = delete;
 
 private:
     locale_t previous_;
@@ -77,7 +77,7 @@ bool read_token(std::istream& in, T& value, bool (*parse)(std::string_view, T&))
 } // namespace
 
 std::string format(const char* fmt, ...) {
-    CLocaleScope scope;
+    C_LOCALE_SCOPE scope;
     char small[256];
     va_list args;
     va_start(args, fmt);

@@ -89,11 +89,11 @@ TEST(Nodes, TheGeneratorIsTheClassicCLcg) {
 
 TEST(Nodes, SettingTheStateGivesThatStatesDraws) {
     // state * 214013 + 2531011, taken mod 2^32, then bits 16 to 30.
-    struct Case {
+    struct CASE {
         std::uint32_t state;
         int first, second;
     } cases[] = {{1, 41, 18467}, {0, 38, 7719}, {4294967295u, 35, 29739}};
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         random_integer(); // wherever the generator stood before
         set_random_state(c.state);
         EXPECT_EQ(random_integer(), c.first) << c.state;

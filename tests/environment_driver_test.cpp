@@ -17,16 +17,16 @@
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double nan = std::numeric_limits<double>::quiet_NaN();
 
 // --- best output ------------------------------------------------------------
 
-struct BestCase {
+struct BEST_CASE {
     double outputs[4];
     int best;
 };
 
-class BestOutput : public testing::TestWithParam<BestCase> {};
+class BestOutput : public testing::TestWithParam<BEST_CASE> {};
 
 TEST_P(BestOutput, LargestWinsTiesAndNaNGoToTheLaterIndex) {
     EXPECT_EQ(best_output(GetParam().outputs), GetParam().best);
@@ -34,14 +34,14 @@ TEST_P(BestOutput, LargestWinsTiesAndNaNGoToTheLaterIndex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BestOutput,
-    testing::Values(BestCase{{0.9, 0.1, 0.1, 0.1}, NORTH}, BestCase{{0.1, 0.9, 0.1, 0.1}, SOUTH},
-                    BestCase{{0.1, 0.1, 0.9, 0.1}, EAST}, BestCase{{0.1, 0.1, 0.1, 0.9}, WEST},
-                    BestCase{{0.9, 0.9, 0.1, 0.1}, SOUTH}, BestCase{{0.2, 0.8, 0.8, 0.1}, EAST},
-                    BestCase{{0.5, 0.5, 0.5, 0.5}, WEST}, BestCase{{0.9, 0.1, 0.9, 0.1}, EAST},
+    testing::Values(BEST_CASE{{0.9, 0.1, 0.1, 0.1}, NORTH}, BEST_CASE{{0.1, 0.9, 0.1, 0.1}, SOUTH},
+                    BEST_CASE{{0.1, 0.1, 0.9, 0.1}, EAST}, BEST_CASE{{0.1, 0.1, 0.1, 0.9}, WEST},
+                    BEST_CASE{{0.9, 0.9, 0.1, 0.1}, SOUTH}, BEST_CASE{{0.2, 0.8, 0.8, 0.1}, EAST},
+                    BEST_CASE{{0.5, 0.5, 0.5, 0.5}, WEST}, BEST_CASE{{0.9, 0.1, 0.9, 0.1}, EAST},
                     // A NaN loses every comparison it takes part in.
-                    BestCase{{kNaN, 0.5, 0.1, 0.1}, SOUTH}, BestCase{{0.9, kNaN, 0.1, 0.1}, WEST},
-                    BestCase{{0.1, 0.2, kNaN, 0.1}, WEST}, BestCase{{0.9, 0.1, 0.1, kNaN}, WEST},
-                    BestCase{{kNaN, kNaN, kNaN, kNaN}, WEST}));
+                    BEST_CASE{{nan, 0.5, 0.1, 0.1}, SOUTH}, BEST_CASE{{0.9, nan, 0.1, 0.1}, WEST},
+                    BEST_CASE{{0.1, 0.2, nan, 0.1}, WEST}, BEST_CASE{{0.9, 0.1, 0.1, nan}, WEST},
+                    BEST_CASE{{nan, nan, nan, nan}, WEST}));
 
 // --- networks with fixed outputs ---------------------------------------------
 
@@ -62,7 +62,7 @@ std::string fixed_network_text(const double weight[4]) {
     return text;
 }
 
-class Networks {
+class NETWORKS {
 public:
     // A network whose output `direction` is about 0.88 and the others 0.5.
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> heading(int direction) {
@@ -77,20 +77,20 @@ public:
     }
 
 private:
-    orve_test::TempDir dir_;
+    orve_test::TEMP_DIR dir_;
     int count_ = 0;
 };
 
 // --- a host with a fake clock ---------------------------------------------------
 
-struct Draw {
+struct DRAW {
     std::uint64_t at; // fake time in ms since the host was made
     int bob_x, bob_y;
 };
 
-class FakeHost : public DRIVER_HOST {
+class FAKE_HOST : public DRIVER_HOST {
 public:
-    explicit FakeHost(GRID_WORLD& world, std::uint32_t tick_origin = 5000)
+    explicit FAKE_HOST(GRID_WORLD& world, std::uint32_t tick_origin = 5000)
         : world_(world), origin_(tick_origin) {}
 
     DRIVER* driver = nullptr;
@@ -106,7 +106,7 @@ public:
     }
 
     std::uint64_t now = 0;
-    std::vector<Draw> draws;
+    std::vector<DRAW> draws;
     std::vector<std::uint64_t> step_times; // when the sensor box was written
     std::vector<std::string> sensor_texts;
     std::vector<std::string> outputs_texts;
@@ -177,9 +177,9 @@ private:
 class DriverTest : public testing::Test {
 protected:
     GRID_WORLD world;
-    FakeHost host{world};
+    FAKE_HOST host{world};
     DRIVER driver{world, host};
-    Networks networks;
+    NETWORKS networks;
 
     void SetUp() override { host.driver = &driver; }
     void place_bob(int x, int y) { ASSERT_TRUE(world.set_cell(x, y, STARTING_POINT)); }
@@ -201,7 +201,7 @@ std::string sensor_text_at(int grid_size, int x, int y) {
 
 // --- moves -------------------------------------------------------------------
 
-struct MoveCase {
+struct MOVE_CASE {
     const char* name;
     int x, y; // Bob's cell on an empty 20-cell grid
     int blocker_x, blocker_y, blocker_code;
@@ -210,12 +210,12 @@ struct MoveCase {
     int to_x, to_y; // the target cell named in the status text
 };
 
-class MoveBob : public testing::TestWithParam<MoveCase> {};
+class MoveBob : public testing::TestWithParam<MOVE_CASE> {};
 
 TEST_P(MoveBob, RefusesLeavingTheGridAndEnteringNonzeroCells) {
-    const MoveCase& c = GetParam();
+    const MOVE_CASE& c = GetParam();
     GRID_WORLD world;
-    FakeHost host(world);
+    FAKE_HOST host(world);
     DRIVER driver(world, host);
     ASSERT_TRUE(world.set_cell(c.x, c.y, STARTING_POINT));
     world.store_cell(c.blocker_x, c.blocker_y, c.blocker_code);
@@ -244,18 +244,18 @@ TEST_P(MoveBob, RefusesLeavingTheGridAndEnteringNonzeroCells) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MoveBob,
-    testing::Values(MoveCase{"North", 5, 5, 0, 0, 0, NORTH, 1, 5, 4},
-                    MoveCase{"South", 5, 5, 0, 0, 0, SOUTH, 1, 5, 6},
-                    MoveCase{"East", 5, 5, 0, 0, 0, EAST, 1, 6, 5},
-                    MoveCase{"West", 5, 5, 0, 0, 0, WEST, 1, 4, 5},
-                    MoveCase{"OffNorthEdge", 7, 0, 0, 0, 0, NORTH, 0, 7, -1},
-                    MoveCase{"OffWestEdge", 0, 7, 0, 0, 0, WEST, 0, -1, 7},
-                    MoveCase{"OffEastEdge", 19, 7, 0, 0, 0, EAST, 0, 20, 7},
-                    MoveCase{"OffSouthEdge", 7, 19, 0, 0, 0, SOUTH, 0, 7, 20},
-                    MoveCase{"IntoWall", 5, 5, 6, 5, WALL, EAST, 0, 6, 5},
-                    MoveCase{"IntoStrayStartingPoint", 5, 5, 5, 6, STARTING_POINT, SOUTH, 0, 5, 6},
-                    MoveCase{"IntoOtherCode", 5, 5, 4, 5, 7, WEST, 0, 4, 5},
-                    MoveCase{"IntoNegativeCode", 5, 5, 5, 4, -1, NORTH, 0, 5, 4}),
+    testing::Values(MOVE_CASE{"North", 5, 5, 0, 0, 0, NORTH, 1, 5, 4},
+                    MOVE_CASE{"South", 5, 5, 0, 0, 0, SOUTH, 1, 5, 6},
+                    MOVE_CASE{"East", 5, 5, 0, 0, 0, EAST, 1, 6, 5},
+                    MOVE_CASE{"West", 5, 5, 0, 0, 0, WEST, 1, 4, 5},
+                    MOVE_CASE{"OffNorthEdge", 7, 0, 0, 0, 0, NORTH, 0, 7, -1},
+                    MOVE_CASE{"OffWestEdge", 0, 7, 0, 0, 0, WEST, 0, -1, 7},
+                    MOVE_CASE{"OffEastEdge", 19, 7, 0, 0, 0, EAST, 0, 20, 7},
+                    MOVE_CASE{"OffSouthEdge", 7, 19, 0, 0, 0, SOUTH, 0, 7, 20},
+                    MOVE_CASE{"IntoWall", 5, 5, 6, 5, WALL, EAST, 0, 6, 5},
+                    MOVE_CASE{"IntoStrayStartingPoint", 5, 5, 5, 6, STARTING_POINT, SOUTH, 0, 5, 6},
+                    MOVE_CASE{"IntoOtherCode", 5, 5, 4, 5, 7, WEST, 0, 4, 5},
+                    MOVE_CASE{"IntoNegativeCode", 5, 5, 5, 4, -1, NORTH, 0, 5, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriverTest, DirectionOutsideTheFourCodesChangesNothing) {
@@ -317,7 +317,7 @@ TEST_F(DriverTest, StepShowsSensorsAndOutputsAndMovesTheBestWay) {
 }
 
 TEST_F(DriverTest, OutputsTextIgnoresTheProcessLocale) {
-    orve_test::DecimalCommaLocale comma;
+    orve_test::DECIMAL_COMMA_LOCALE comma;
     if (!comma.active())
         GTEST_SKIP() << comma.why();
     auto net = networks.heading(EAST);
@@ -338,7 +338,7 @@ TEST_F(DriverTest, EqualOutputsGoWestAndNaNOutputsAreUsedAsTheyCome) {
     EXPECT_EQ(world.bob_x(), 4);
     EXPECT_NE(host.outputs_texts.back().find("( 3 is best! )"), std::string::npos);
 
-    const double nan_south[4] = {1, kNaN, 0, 0};
+    const double nan_south[4] = {1, nan, 0, 0};
     auto nan_net = networks.with_weights(nan_south);
     host.net = nan_net.get();
     EXPECT_EQ(driver.step(), 1);
@@ -430,7 +430,7 @@ TEST_F(DriverTest, RunWalksAtTheStepPaceUntilABadMove) {
 
 TEST_F(DriverTest, FastPaceAndTickCounterWrappingAround) {
     GRID_WORLD w;
-    FakeHost wrapping(w, 0xFFFFFF00u); // wraps 256 ms into the run
+    FAKE_HOST wrapping(w, 0xFFFFFF00u); // wraps 256 ms into the run
     DRIVER d(w, wrapping);
     wrapping.driver = &d;
     auto net = networks.heading(SOUTH);

@@ -13,9 +13,9 @@ namespace {
 
 // A host whose clock moves only when the driver waits, and that asks for a
 // stop once the walk has made `steps_wanted` moves.
-class WalkHost : public DRIVER_HOST {
+class WALK_HOST : public DRIVER_HOST {
 public:
-    WalkHost(GRID_WORLD& world, GENERIC_BACKPROP_NETWORK& network)
+    WALK_HOST(GRID_WORLD& world, GENERIC_BACKPROP_NETWORK& network)
         : world_(world), network_(network) {}
     void attach(DRIVER* driver) { driver_ = driver; }
 
@@ -82,7 +82,7 @@ TEST(DriverEndurance, TenThousandStepsLeaveNoAllocationBehind) {
     GENERIC_BACKPROP_NETWORK network(0.5, 0.9, 3, sizes);
     set_corridor_weights(network);
 
-    WalkHost host(world, network);
+    WALK_HOST host(world, network);
     DRIVER driver(world, host);
     host.attach(&driver);
 

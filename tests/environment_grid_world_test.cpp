@@ -6,10 +6,10 @@
 
 namespace {
 
-using Sensors = std::array<double, 8>; // N, NE, E, SE, S, SW, W, NW
+using SENSORS = std::array<double, 8>; // N, NE, E, SE, S, SW, W, NW
 
-Sensors sensors_of(const GRID_WORLD& w) {
-    Sensors s;
+SENSORS sensors_of(const GRID_WORLD& w) {
+    SENSORS s;
     for (int i = 0; i < 8; ++i)
         s[i] = w.sensor_value(i);
     return s;
@@ -35,21 +35,21 @@ TEST(GridWorld, StartsEmptyWithDefaultSizesAndBobOffTheBoard) {
             ASSERT_EQ(w.cell(x, y), EMPTY_SPACE) << x << "," << y;
 }
 
-struct SensorCase {
+struct SENSOR_CASE {
     const char* name;
     int grid_size;
     int x, y;
-    Sensors expected;
+    SENSORS expected;
 };
 
-void PrintTo(const SensorCase& c, std::ostream* os) {
+void PrintTo(const SENSOR_CASE& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SensorsOnEmptyGrid : public testing::TestWithParam<SensorCase> {};
+class SensorsOnEmptyGrid : public testing::TestWithParam<SENSOR_CASE> {};
 
 TEST_P(SensorsOnEmptyGrid, EdgeReadsLikeAWall) {
-    const SensorCase& c = GetParam();
+    const SENSOR_CASE& c = GetParam();
     GRID_WORLD w;
     w.set_grid_size(c.grid_size);
     place_bob(w, c.x, c.y);
@@ -60,17 +60,17 @@ TEST_P(SensorsOnEmptyGrid, EdgeReadsLikeAWall) {
 INSTANTIATE_TEST_SUITE_P(CornersAndEdges, SensorsOnEmptyGrid,
                          testing::Values(
                              //                                     N  NE E  SE S  SW W  NW
-                             SensorCase{"NorthWest", 20, 0, 0, {1, 1, 0, 0, 0, 1, 1, 1}},
-                             SensorCase{"NorthEast", 20, 19, 0, {1, 1, 1, 1, 0, 0, 0, 1}},
-                             SensorCase{"SouthEast", 20, 19, 19, {0, 1, 1, 1, 1, 1, 0, 0}},
-                             SensorCase{"SouthWest", 20, 0, 19, {0, 0, 0, 1, 1, 1, 1, 1}},
-                             SensorCase{"NorthEdge", 20, 7, 0, {1, 1, 0, 0, 0, 0, 0, 1}},
-                             SensorCase{"EastEdge", 20, 19, 7, {0, 1, 1, 1, 0, 0, 0, 0}},
-                             SensorCase{"SouthEdge", 20, 7, 19, {0, 0, 0, 1, 1, 1, 0, 0}},
-                             SensorCase{"WestEdge", 20, 0, 7, {0, 0, 0, 0, 0, 1, 1, 1}},
-                             SensorCase{"Middle", 20, 7, 7, {0, 0, 0, 0, 0, 0, 0, 0}},
-                             SensorCase{"OneCellGrid", 1, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}},
-                             SensorCase{"FullGridCorner", 50, 49, 49, {0, 1, 1, 1, 1, 1, 0, 0}}),
+                             SENSOR_CASE{"NorthWest", 20, 0, 0, {1, 1, 0, 0, 0, 1, 1, 1}},
+                             SENSOR_CASE{"NorthEast", 20, 19, 0, {1, 1, 1, 1, 0, 0, 0, 1}},
+                             SENSOR_CASE{"SouthEast", 20, 19, 19, {0, 1, 1, 1, 1, 1, 0, 0}},
+                             SENSOR_CASE{"SouthWest", 20, 0, 19, {0, 0, 0, 1, 1, 1, 1, 1}},
+                             SENSOR_CASE{"NorthEdge", 20, 7, 0, {1, 1, 0, 0, 0, 0, 0, 1}},
+                             SENSOR_CASE{"EastEdge", 20, 19, 7, {0, 1, 1, 1, 0, 0, 0, 0}},
+                             SENSOR_CASE{"SouthEdge", 20, 7, 19, {0, 0, 0, 1, 1, 1, 0, 0}},
+                             SENSOR_CASE{"WestEdge", 20, 0, 7, {0, 0, 0, 0, 0, 1, 1, 1}},
+                             SENSOR_CASE{"Middle", 20, 7, 7, {0, 0, 0, 0, 0, 0, 0, 0}},
+                             SENSOR_CASE{"OneCellGrid", 1, 0, 0, {1, 1, 1, 1, 1, 1, 1, 1}},
+                             SENSOR_CASE{"FullGridCorner", 50, 49, 49, {0, 1, 1, 1, 1, 1, 0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GridWorld, SensorsReportTheCodesAroundBob) {
@@ -82,7 +82,7 @@ TEST(GridWorld, SensorsReportTheCodesAroundBob) {
     w.store_cell(4, 6, -3);             // SW
     w.store_cell(4, 4, 2147483647);     // NW
     ASSERT_TRUE(w.read_sensors());
-    EXPECT_EQ(sensors_of(w), (Sensors{1, 2, 7, 0, 0, -3, 0, 2147483647.0}));
+    EXPECT_EQ(sensors_of(w), (SENSORS{1, 2, 7, 0, 0, -3, 0, 2147483647.0}));
     EXPECT_EQ(w.sensor_text(), "Input Sensors:\r\n2147483647 01 02\r\n00      07\r\n-3 00 00\r\n");
 }
 
@@ -97,7 +97,7 @@ TEST(GridWorld, SensorsUnavailableWithBobOffTheBoardKeepTheirValues) {
     GRID_WORLD w;
     place_bob(w, 0, 0);
     ASSERT_TRUE(w.read_sensors());
-    const Sensors before = sensors_of(w);
+    const SENSORS before = sensors_of(w);
     w.clear_grid();
     EXPECT_FALSE(w.read_sensors());
     EXPECT_EQ(w.sensor_text(), "Input Sensors:\r\n\r\nUnavailable");
@@ -114,7 +114,7 @@ TEST(GridWorld, ShrinkingTheGridBelowBobLeavesHimThereAndReadsTheNewEdge) {
     EXPECT_EQ(w.cell(15, 15), STARTING_POINT);
     ASSERT_TRUE(w.read_sensors());
     // Every test on x + 1 or y + 1 now hits the edge; N, W and NW look at cells.
-    EXPECT_EQ(sensors_of(w), (Sensors{0, 1, 1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(sensors_of(w), (SENSORS{0, 1, 1, 1, 1, 1, 1, 0}));
 }
 
 TEST(GridWorld, SizesStayWithinTheirRanges) {

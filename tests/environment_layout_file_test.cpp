@@ -14,7 +14,7 @@
 
 namespace {
 
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 
 // Every cell of the 50 x 50 array holds `code`.
 GRID_WORLD filled_world(int code, int cell_size = 15, int grid_size = 20) {
@@ -71,7 +71,7 @@ TEST(LayoutFile, SaveThenOpenReproducesSizesAndEveryCell) {
     saved.store_cell(0, 49, INT_MAX);
     saved.store_cell(12, 3, -7);
 
-    TempDir dir;
+    TEMP_DIR dir;
     const std::string path = dir.file("Layout.txt");
     const LAYOUT_RESULT result = save_layout(saved, path);
     ASSERT_TRUE(result.ok) << result.message->detail;
@@ -109,7 +109,7 @@ TEST(LayoutFile, OpeningLeavesBobWhereHeWas) {
     EXPECT_EQ(elsewhere.cell(10, 10), EMPTY_SPACE);
 }
 
-struct HeaderCase {
+struct HEADER_CASE {
     const char* name;
     std::string text;
     int cell_size; // expected, starting from cell size 7 and grid size 33
@@ -118,14 +118,14 @@ struct HeaderCase {
     int row1_x0; // expected cell [0][1]
 };
 
-void PrintTo(const HeaderCase& c, std::ostream* os) {
+void PrintTo(const HEADER_CASE& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LayoutHeader : public testing::TestWithParam<HeaderCase> {};
+class LayoutHeader : public testing::TestWithParam<HEADER_CASE> {};
 
 TEST_P(LayoutHeader, SetsAndCorrectsSizes) {
-    const HeaderCase& c = GetParam();
+    const HEADER_CASE& c = GetParam();
     GRID_WORLD w = filled_world(9, 7, 33);
     read_text(w, c.text);
     EXPECT_EQ(w.cell_size(), c.cell_size);
@@ -136,25 +136,25 @@ TEST_P(LayoutHeader, SetsAndCorrectsSizes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, LayoutHeader,
-    testing::Values(HeaderCase{"Zeros", "0,0\n1,\n", 15, 20, 1, 9},
-                    HeaderCase{"TooLarge", "99,99\n", 30, 50, 9, 9},
-                    HeaderCase{"Negative", "-5,-1\n", 15, 20, 9, 9},
-                    HeaderCase{"NotNumbers", "a,b\n4,\n", 15, 20, 4, 9},
-                    HeaderCase{"GridSizeOnTheNextLine", "15\n20\n3,\n", 15, 20, 3, 9},
-                    HeaderCase{"LoneCellSize", "15\n", 15, 33, 9, 9},
-                    HeaderCase{"LoneCellSizeCorrected", "0", 15, 33, 9, 9},
+    testing::Values(HEADER_CASE{"Zeros", "0,0\n1,\n", 15, 20, 1, 9},
+                    HEADER_CASE{"TooLarge", "99,99\n", 30, 50, 9, 9},
+                    HEADER_CASE{"Negative", "-5,-1\n", 15, 20, 9, 9},
+                    HEADER_CASE{"NotNumbers", "a,b\n4,\n", 15, 20, 4, 9},
+                    HEADER_CASE{"GridSizeOnTheNextLine", "15\n20\n3,\n", 15, 20, 3, 9},
+                    HEADER_CASE{"LoneCellSize", "15\n", 15, 33, 9, 9},
+                    HEADER_CASE{"LoneCellSizeCorrected", "0", 15, 33, 9, 9},
                     // The line after a lone cell size is a row when it is long enough.
-                    HeaderCase{"RowAfterLoneCellSize", "12\n5,0,0,0,0,\n6,\n", 12, 33, 5, 6},
+                    HEADER_CASE{"RowAfterLoneCellSize", "12\n5,0,0,0,0,\n6,\n", 12, 33, 5, 6},
                     // An empty first line leaves the cell size; the next gives the grid size.
-                    HeaderCase{"EmptyFirstLine", "\n30,2\n4,\n", 7, 30, 4, 9},
-                    HeaderCase{"ThirdTokenIgnored", "5,6,7\n", 5, 6, 9, 9},
+                    HEADER_CASE{"EmptyFirstLine", "\n30,2\n4,\n", 7, 30, 4, 9},
+                    HEADER_CASE{"ThirdTokenIgnored", "5,6,7\n", 5, 6, 9, 9},
                     // Ten characters, line feed included, make a row: the sizes stay.
-                    HeaderCase{"FullRowFirst", "1,1,1,1,1,\n2,\n", 7, 33, 1, 2},
-                    HeaderCase{"TenCharacters", "1234,1234\n", 7, 33, 1234, 9},
-                    HeaderCase{"NineCharacters", "123,1234\n", 30, 50, 9, 9},
+                    HEADER_CASE{"FullRowFirst", "1,1,1,1,1,\n2,\n", 7, 33, 1, 2},
+                    HEADER_CASE{"TenCharacters", "1234,1234\n", 7, 33, 1234, 9},
+                    HEADER_CASE{"NineCharacters", "123,1234\n", 30, 50, 9, 9},
                     // CR LF counts as one character, as the line feed it stands for.
-                    HeaderCase{"NineCharactersCrLf", "123,1234\r\n4,\r\n", 30, 50, 4, 9},
-                    HeaderCase{"EmptyFile", "", 7, 33, 9, 9}),
+                    HEADER_CASE{"NineCharactersCrLf", "123,1234\r\n4,\r\n", 30, 50, 4, 9},
+                    HEADER_CASE{"EmptyFile", "", 7, 33, 9, 9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutRows, TokensFillTheRowFromTheWestAndAtMostFiftyAreUsed) {
@@ -284,7 +284,7 @@ TEST(LayoutRows, ArbitraryTextReadsTheSameWithCrLfAsWithLf) {
 }
 
 TEST(LayoutFile, FileThatCannotBeOpenedChangesNothing) {
-    TempDir dir;
+    TEMP_DIR dir;
     const struct {
         std::string path;
         int err;
@@ -312,7 +312,7 @@ protected:
 };
 
 TEST_P(LayoutSaveFault, ReportsAndLeavesTheOldFileAlone) {
-    TempDir dir;
+    TEMP_DIR dir;
     const std::string path = dir.file("Layout.txt");
     const std::string old = "old layout\r\nkept byte for byte\n";
     orve_test::write_file(path, old);
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, LayoutSaveFault,
                          step_name);
 
 TEST(LayoutFile, SaveIntoAMissingFolderFails) {
-    TempDir dir;
+    TEMP_DIR dir;
     const LAYOUT_RESULT result = save_layout(GRID_WORLD{}, dir.file("no/such/Layout.txt"));
     EXPECT_FALSE(result.ok);
     ASSERT_TRUE(result.message.has_value());

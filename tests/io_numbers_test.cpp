@@ -13,7 +13,7 @@
 namespace {
 
 TEST(Numbers, FormatsTheFileForms) {
-    struct Case {
+    struct CASE {
         double v;
         const char* g18;
         const char* g6;
@@ -37,7 +37,7 @@ TEST(Numbers, FormatsTheFileForms) {
 }
 
 TEST(Numbers, FormatsWithThePointUnderADecimalCommaLocale) {
-    orve_test::DecimalCommaLocale comma;
+    orve_test::DECIMAL_COMMA_LOCALE comma;
     ASSERT_TRUE(comma.active()) << comma.why();
     char native[64];
     std::snprintf(native, sizeof native, "%.1f", 0.5);
@@ -51,7 +51,7 @@ TEST(Numbers, FormatsWithThePointUnderADecimalCommaLocale) {
 }
 
 TEST(Numbers, ParsesWholeTokens) {
-    struct Case {
+    struct CASE {
         const char* text;
         bool ok;
         double value;
@@ -91,7 +91,7 @@ TEST(Numbers, ParsesWholeTokens) {
 }
 
 TEST(Numbers, ParsesInts) {
-    struct Case {
+    struct CASE {
         const char* text;
         bool ok;
         int value;
@@ -130,7 +130,7 @@ TEST(Numbers, ParsesWholeLongs) {
 }
 
 TEST(Numbers, ShortestFormReadsBackExactly) {
-    struct Case {
+    struct CASE {
         double v;
         const char* text;
     } cases[] = {
@@ -140,7 +140,7 @@ TEST(Numbers, ShortestFormReadsBackExactly) {
         {100.0, "100"},    {0.30000000000000004, "0.30000000000000004"},
         {INFINITY, "inf"}, {-INFINITY, "-inf"},
     };
-    for (const Case& c : cases)
+    for (const CASE& c : cases)
         EXPECT_EQ(io::shortest(c.v), c.text);
     EXPECT_EQ(io::shortest(std::nan("")), "nan");
     EXPECT_EQ(io::shortest(-std::nan("")), "nan");
@@ -162,7 +162,7 @@ TEST(Numbers, ShortestFormReadsBackExactly) {
     }
 
     // Under a decimal-comma locale too.
-    orve_test::DecimalCommaLocale comma;
+    orve_test::DECIMAL_COMMA_LOCALE comma;
     ASSERT_TRUE(comma.active()) << comma.why();
     EXPECT_EQ(io::shortest(0.5), "0.5");
 }
@@ -174,7 +174,7 @@ TEST(Numbers, ReadsLeadingNumbersLikeTheCLibrary) {
     EXPECT_FALSE(io::leading_double("").has_value());
     EXPECT_TRUE(std::isinf(*io::leading_double("inf")));
 
-    struct Case {
+    struct CASE {
         const char* text;
         int value;
     } cases[] = {
@@ -199,7 +199,7 @@ TEST(Numbers, ReadsLeadingNumbersLikeTheCLibrary) {
 // time, any of the six white-space characters between, the stream failed on
 // a missing or malformed token and at eof only once the end was reached.
 TEST(Numbers, ReadsTokensFromAStream) {
-    struct Case {
+    struct CASE {
         const char* text;
         const char* kinds;   // 'i' read_int, 'd' read_double, one per read
         int good_reads;      // the reads that succeed, from the first

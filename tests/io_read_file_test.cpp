@@ -9,7 +9,7 @@
 namespace {
 
 TEST(ReadFile, OpensAFileAndReadsItAsWritten) {
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     const std::string path = dir.file("a.txt");
     orve_test::write_file(path, "one\r\ntwo\n");
     std::ifstream in;
@@ -18,7 +18,7 @@ TEST(ReadFile, OpensAFileAndReadsItAsWritten) {
 }
 
 TEST(ReadFile, RefusesWhatHoldsNoFileAndSaysWhy) {
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     orve_test::write_file(dir.file("plain"), "x");
     const struct {
         std::string path;

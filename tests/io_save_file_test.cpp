@@ -24,7 +24,7 @@ protected:
         return n;
     }
 
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
 };
 
 TEST_F(SaveFile, WritesANewFileAndReplacesAnOldOne) {

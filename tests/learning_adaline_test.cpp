@@ -87,7 +87,7 @@ TEST(Adaline, TheFileRoundTrips) {
               std::string::npos)
         << text.str();
 
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string error;
     ASSERT_TRUE(save_adaline_file(net, dir.file("a.net"), error)) << error;
     auto opened = open_adaline_file(dir.file("a.net"), error);
@@ -104,7 +104,7 @@ TEST(Adaline, TheFileRoundTrips) {
 }
 
 TEST(Adaline, MalformedFilesAreRefused) {
-    struct Case {
+    struct CASE {
         const char* text;
         const char* reason;
     } cases[] = {
@@ -117,7 +117,7 @@ TEST(Adaline, MalformedFilesAreRefused) {
          "ends before the destination node id of link record 1"},
         {"0\n2147483647\n2147483646\n   1\n", "ends before the value count of node record 1"},
     };
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         orve_test::write_file(dir.file("bad.net"), c.text);

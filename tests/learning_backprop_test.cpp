@@ -192,7 +192,7 @@ TEST(Backprop, SizesThatCannotMakeANetworkLeaveItEmpty) {
     const int negative[] = {8, -3};
     const int huge[] = {2147483647, 2147483647};
     const int overflowing_links[] = {65536, 65536};
-    struct Case {
+    struct CASE {
         int count;
         const int* sizes;
     } cases[] = {{1, one_layer}, {3, zero}, {2, negative}, {2, huge}, {2, overflowing_links}};
@@ -227,7 +227,7 @@ TEST(Backprop, ALearningStepMatchesTheHandWorkedNumbers) {
     net.get_link(2)->set_value(0.75, 0);
     auto pattern = make_pattern({1.0, 0.5}, {1.0});
 
-    struct Step {
+    struct STEP {
         double h, o, delta_o, delta_h, w0, w1, w2;
     } steps[] = {
         {0.5926665999540697, 0.6093307548346474, 0.09299755821913151, 0.017456813321851634,

@@ -29,12 +29,12 @@ std::size_t refusal_budget(std::size_t file_size) {
     return 2 * file_size + 32 * 1024;
 }
 
-struct Case {
+struct CASE {
     const char* file;
     const char* reason; // a piece of the one-line message
 };
 
-const Case cases[] = {
+const CASE cases[] = {
     {"bad_empty.net", "the file is empty"},
     {"bad_blank.net", "the file is empty"},
     {"bad_binary.net", "is not a whole number (the network id)"},
@@ -70,7 +70,7 @@ const Case cases[] = {
 
 TEST(MalformedNetworkFile, EachIsRefusedWithItsReasonAndNoAllocationBeyondItsSize) {
     std::size_t largest = 0;
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = data_path(std::string("net/") + c.file);
         ASSERT_TRUE(orve_test::file_exists(path));
@@ -129,7 +129,7 @@ TEST(MalformedNetworkFile, AValidFileCostsASmallMultipleOfItsSize) {
         text += "0 3 0 0 0 1 0\n";
     for (int i = 0; i < in * out; ++i)
         text += "0 0 0 0\n";
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     const std::string path = dir.file("short.net");
     orve_test::write_file(path, text);
 

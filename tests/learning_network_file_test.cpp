@@ -130,7 +130,7 @@ TEST(NetworkFile, SaveThenOpenOfATrainedNetworkIsExact) {
     const int sizes[] = {8, 4, 4};
     GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 3, sizes);
     train(net, 5);
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     const std::string path = dir.file("ORVENet.net");
     std::string error;
     ASSERT_TRUE(save_network_file(net, path, error)) << error;
@@ -220,7 +220,7 @@ TEST(NetworkFile, NanAndInfinityWeightsComeBack) {
     EXPECT_NE(text.find("nan"), std::string::npos);
     EXPECT_NE(text.find("-nan"), std::string::npos);
 
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string error;
     ASSERT_TRUE(save_network_file(net, dir.file("diverged.net"), error)) << error;
     auto opened = open_network_file(dir.file("diverged.net"), error);
@@ -259,10 +259,10 @@ TEST(NetworkFile, WrittenUnderADecimalCommaLocaleAsInTheCLocale) {
     GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 3, sizes);
     train(net, 3);
     const std::string c_text = network_file_text(net);
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string error;
     {
-        orve_test::DecimalCommaLocale comma;
+        orve_test::DECIMAL_COMMA_LOCALE comma;
         ASSERT_TRUE(comma.active()) << comma.why();
         // The C++ streams too, where the locale can be had.
         std::locale previous;
@@ -292,7 +292,7 @@ TEST(NetworkFile, WrittenUnderADecimalCommaLocaleAsInTheCLocale) {
 
 TEST(NetworkFile, SaveFailureIsReportedAndTheOldFileStays) {
     auto net = worked_example();
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     const std::string path = dir.file("old.net");
     orve_test::write_file(path, "old contents\n");
     io::set_save_fault_hook(
@@ -305,7 +305,7 @@ TEST(NetworkFile, SaveFailureIsReportedAndTheOldFileStays) {
 }
 
 TEST(NetworkFile, OpenSaysWhyAMissingFileOrAFolderCannotBeRead) {
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string error;
     EXPECT_FALSE(open_network_file(dir.file("missing.net"), error));
     EXPECT_NE(error.find("missing.net"), std::string::npos) << error;

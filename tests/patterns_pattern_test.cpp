@@ -40,18 +40,18 @@ TEST(Pattern, PrintWritesOneLineToStandardOutput) {
 }
 
 TEST(Pattern, CopyFromDecidesInputsAndOutputsEachOnItsOwn) {
-    struct Case {
+    struct CASE {
         const char* name;
         int in_count, out_count;
         bool inputs_copied, outputs_copied;
     };
-    const Case cases[] = {
+    const CASE cases[] = {
         {"same shape", 8, 4, true, true},
         {"one output fewer", 8, 3, true, false},
         {"one input fewer", 7, 4, false, true},
         {"nothing alike", 2, 2, false, false},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         double in[8] = {9, 9, 9, 9, 9, 9, 9, 9};
         double out[4] = {7, 7, 7, 7};

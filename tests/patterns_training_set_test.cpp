@@ -52,7 +52,7 @@ TEST(TrainingSetFile, WrittenByteForByte) {
     const double in2[8] = {0.5, 0.1234567, 99, 0, 1e-5, 0, 0, 2}, out2[4] = {0, 1, 0.25, 0};
     set.append(std::make_unique<PATTERN>(8, 4, 3, in1, out1));
     set.append(std::make_unique<PATTERN>(8, 4, 0, in2, out2));
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string error;
     ASSERT_TRUE(save_training_set_file(set, dir.file("ORVENet.trn"), error)) << error;
     EXPECT_EQ(read_file(dir.file("ORVENet.trn")),
@@ -61,12 +61,12 @@ TEST(TrainingSetFile, WrittenByteForByte) {
 }
 
 TEST(TrainingSetFile, ReadByCountingNumbers) {
-    struct Case {
+    struct CASE {
         const char* name;
         std::string text;
         std::string read; // the set written out again after loading
     };
-    const Case cases[] = {
+    const CASE cases[] = {
         {"empty file", "", ""},
         {"two records", R1 + R2, R1 + R2},
         {"missing line end", R1 + R2.substr(0, R2.size() - 1), R1 + R2},
@@ -91,7 +91,7 @@ TEST(TrainingSetFile, ReadByCountingNumbers) {
         {"values rounded to six digits", "1 0.5 0.1234567 1e2 -0.25 0 0 0 0 0 0 0 0\n",
          "1\t0.5\t0.123457\t100\t-0.25\t0\t0\t0\t0\t0\t0\t0\t0\n"},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         TRAINING_SET set;
         std::istringstream in(c.text);
@@ -112,7 +112,7 @@ TEST(TrainingSetFile, SaveAndOpenGiveTheSameSet) {
     TRAINING_SET set;
     for (int i = 0; i < 5; ++i)
         set.append(make(10 - i, 0.5 * i));
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string error;
     ASSERT_TRUE(save_training_set_file(set, dir.file("a.trn"), error)) << error;
 
@@ -141,7 +141,7 @@ TEST(TrainingSetFile, OpeningTheSameFileTwiceHoldsEachRecordTwice) {
 }
 
 TEST(TrainingSetFile, OpenFailsOnlyWhenTheFileCannotBeOpened) {
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     TRAINING_SET set;
     set.append(make(1));
     bool full = true;
@@ -165,7 +165,7 @@ TEST(TrainingSetFile, OpenFailsOnlyWhenTheFileCannotBeOpened) {
 }
 
 TEST(TrainingSetFile, FailedSaveLeavesTheOldFileAndSaysWhy) {
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string path = dir.file("a.trn");
     write_file(path, R1);
     TRAINING_SET set;
@@ -184,11 +184,11 @@ TEST(TrainingSetFile, DecimalCommaLocaleChangesNothing) {
     const double in[8] = {0.5, 0.1234567, 99, 1e-5, -2.75, 0, 1, 1e300},
                  out[4] = {0.25, 0, 1, 0.999};
     set.append(std::make_unique<PATTERN>(8, 4, 12, in, out));
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string error;
     ASSERT_TRUE(save_training_set_file(set, dir.file("c.trn"), error)) << error;
 
-    orve_test::DecimalCommaLocale comma;
+    orve_test::DECIMAL_COMMA_LOCALE comma;
     if (!comma.active())
         GTEST_SKIP() << comma.why();
     ASSERT_TRUE(save_training_set_file(set, dir.file("comma.trn"), error)) << error;
@@ -254,7 +254,7 @@ TEST(TrainingSet, FullSetRefusesAppend) {
 }
 
 TEST(TrainingSet, LoadStopsWhenTheSetIsFull) {
-    struct Case {
+    struct CASE {
         const char* name;
         int before; // patterns in the set before the file is read
         std::string text;
@@ -262,14 +262,14 @@ TEST(TrainingSet, LoadStopsWhenTheSetIsFull) {
         std::vector<int> last_ids;
     };
     const std::string R3 = "11 0 0 0 0 0 0 0 0 0 0 0 0\n";
-    const Case cases[] = {
+    const CASE cases[] = {
         {"records left over", 998, R1 + R2 + R3, true, {997, 3, 7}},
         {"exactly filled", 997, R1 + R2 + R3, false, {3, 7, 11}},
         {"already full", 1000, R1, true, {997, 998, 999}},
         {"already full, nothing to read", 1000, "\n\n", false, {997, 998, 999}},
         {"already full, malformed file", 1000, "x y z\n", false, {997, 998, 999}},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         TRAINING_SET set;
         for (int i = 0; i < c.before; ++i)
@@ -282,7 +282,7 @@ TEST(TrainingSet, LoadStopsWhenTheSetIsFull) {
     }
 
     // Through the file: the flag reaches the caller.
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     write_file(dir.file("three.trn"), R1 + R2 + R3);
     TRAINING_SET set;
     for (int i = 0; i < 999; ++i)

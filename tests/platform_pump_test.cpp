@@ -113,7 +113,7 @@ TEST(PlatformClock, RealTicksMoveForward) {
 TEST(PlatformLocale, NumbersStayInTheCLocale) {
     // The toolkit takes the locale from the environment at start-up; a
     // decimal-comma environment must not change how numbers print.
-    orve_test::DecimalCommaLocale comma;
+    orve_test::DECIMAL_COMMA_LOCALE comma;
     if (!comma.active())
         GTEST_SKIP() << comma.why();
     setenv("LC_ALL", "de_DE.UTF-8", 1);

@@ -19,12 +19,12 @@ const std::string closing = "\r\nNetwork training complete!";
 using orve_test::contradicting;
 using orve_test::fill;
 using orve_test::learnable;
-using Row = orve_test::ROW;
+using orve_test::ROW;
 
 // One training run, recorded. The idle hook counts the epochs and clears
 // `running` after epoch `stop_after` (numbered from 0), as a press of Stop
 // handled there would.
-struct Training {
+struct TRAINING {
     std::vector<std::string> texts;
     long idle_calls = 0;
     bool running = true;
@@ -42,15 +42,15 @@ struct Training {
     }
 };
 
-struct Line {
+struct LINE {
     long epoch;
     int learned, count;
 };
 
 // Every text but the last must be a progress line; returns them parsed.
-std::vector<Line> progress_lines(const Training& run) {
+std::vector<LINE> progress_lines(const TRAINING& run) {
     static const std::regex line(R"((\d+)\.   (\d+)/(\d+)  Error: \d+\.\d{15}\r\n)");
-    std::vector<Line> lines;
+    std::vector<LINE> lines;
     for (size_t i = 0; i + 1 < run.texts.size(); ++i) {
         std::smatch m;
         EXPECT_TRUE(std::regex_match(run.texts[i], m, line)) << run.texts[i];
@@ -61,25 +61,25 @@ std::vector<Line> progress_lines(const Training& run) {
 }
 
 TEST(TrainNetwork, StopTakesEffectAfterTheEpochInProgress) {
-    struct Case {
+    struct CASE {
         long stop_after;
         std::vector<long> reported;
     };
-    const Case cases[] = {
+    const CASE cases[] = {
         {0, {0}}, {99, {0}}, {100, {0, 100}}, {150, {0, 100}}, {250, {0, 100, 200}},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE("stop during epoch " + std::to_string(c.stop_after));
         TRAINING_SET set;
         fill(set, contradicting);
-        Training run;
+        TRAINING run;
         run.go(set, 0.5, 0.9, 0.1, c.stop_after);
         EXPECT_EQ(run.idle_calls, c.stop_after + 1);
         EXPECT_FALSE(run.running);
         ASSERT_FALSE(run.texts.empty());
         EXPECT_EQ(run.texts.back(), closing);
         std::vector<long> epochs;
-        for (const Line& l : progress_lines(run)) {
+        for (const LINE& l : progress_lines(run)) {
             epochs.push_back(l.epoch);
             EXPECT_EQ(l.count, 2);
         }
@@ -91,12 +91,12 @@ TEST(TrainNetwork, StopTakesEffectAfterTheEpochInProgress) {
 TEST(TrainNetwork, ContradictingPatternsNeverFinish) {
     TRAINING_SET set;
     fill(set, contradicting);
-    Training run;
+    TRAINING run;
     run.go(set, 0.5, 0.9, 0.25, 20000);
     EXPECT_EQ(run.idle_calls, 20001);
-    std::vector<Line> lines = progress_lines(run);
+    std::vector<LINE> lines = progress_lines(run);
     ASSERT_EQ(lines.size(), 201u);
-    for (const Line& l : lines)
+    for (const LINE& l : lines)
         EXPECT_LT(l.learned, 2) << "epoch " << l.epoch;
 }
 
@@ -104,12 +104,12 @@ TEST(TrainNetwork, LearnableSetEndsByItselfWithItsOutputsWithinTolerance) {
     const double tolerance = 0.2;
     TRAINING_SET set;
     fill(set, learnable);
-    Training run;
+    TRAINING run;
     run.go(set, 0.5, 0.9, tolerance, 1000000); // the limit only guards against a hang
     EXPECT_LT(run.idle_calls, 1000000) << "never learned the set";
     EXPECT_FALSE(run.running);
     EXPECT_EQ(run.texts.back(), closing);
-    for (const Line& l : progress_lines(run))
+    for (const LINE& l : progress_lines(run))
         EXPECT_LT(l.learned, 4) << "learned at epoch " << l.epoch << " but went on";
 
     ASSERT_NE(run.network, nullptr);
@@ -128,7 +128,7 @@ TEST(TrainNetwork, ProgressLineShowsTheLastPatternsError) {
     // all three patterns and the run ends after it.
     TRAINING_SET set;
     fill(set, {learnable[0], learnable[1], learnable[2]});
-    Training run;
+    TRAINING run;
     run.go(set, 0.5, 0.9, 1.0, 1000);
     EXPECT_EQ(run.idle_calls, 1);
     EXPECT_FALSE(run.running);
@@ -147,20 +147,20 @@ TEST(TrainNetwork, ProgressLineShowsTheLastPatternsError) {
 }
 
 TEST(TrainNetwork, NoEpochForAnEmptySetOrAStopBeforeTheStart) {
-    struct Case {
+    struct CASE {
         const char* name;
-        std::vector<Row> rows;
+        std::vector<ROW> rows;
         bool running;
     };
-    const Case cases[] = {
+    const CASE cases[] = {
         {"empty set", {}, true},
         {"not running", learnable, false},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         TRAINING_SET set;
         fill(set, c.rows);
-        Training run;
+        TRAINING run;
         run.running = c.running;
         run.go(set, 0.25, 0.75, 0.1, 1000);
         EXPECT_EQ(run.texts, std::vector<std::string>{closing});
@@ -219,7 +219,7 @@ TEST(TrainNetwork, AnOutputExactlyTheToleranceAwayIsNotWithin) {
     TRAINING_SET set;
     fill(set, {learnable[0]});
     auto first_epoch = [&set](double tolerance, bool distances) {
-        Training run;
+        TRAINING run;
         run.go(set, 0.5, 0.9, tolerance, 0);
         if (!distances)
             return run.texts.empty() ? std::string() : run.texts.front();

@@ -22,7 +22,7 @@ const std::string closing = "\r\nNetwork training complete!";
 using orve_test::contradicting;
 using orve_test::learnable;
 using orve_test::make_set;
-using Row = orve_test::ROW;
+using orve_test::ROW;
 
 TRAINING_PARAMETERS parameters(double rate, double momentum, double tolerance) {
     TRAINING_PARAMETERS p;
@@ -35,7 +35,7 @@ TRAINING_PARAMETERS parameters(double rate, double momentum, double tolerance) {
 // One run through run_training, recorded. The idle hook counts the epochs
 // and clears `running` after epoch `stop_after` (from 0), as a Stop press
 // handled there would; it also guards against a run that never ends.
-struct Recorded {
+struct RECORDED {
     std::string text;
     std::vector<EPOCH_REPORT> reports;
     std::vector<EPOCH_REPORT> divergences;
@@ -43,8 +43,8 @@ struct Recorded {
     TRAINING_RESULT result;
 };
 
-Recorded record(const TRAINING_SET& set, const TRAINING_PARAMETERS& p, long stop_after = 100000) {
-    Recorded rec;
+RECORDED record(const TRAINING_SET& set, const TRAINING_PARAMETERS& p, long stop_after = 100000) {
+    RECORDED rec;
     bool running = true;
     TRAINING_HOOKS hooks;
     hooks.progress = [&](const std::string& t) { rec.text += t; };
@@ -68,9 +68,9 @@ std::vector<double> weights(const GENERIC_BACKPROP_NETWORK& net) {
 }
 
 TEST(TrainingRun, BlankRulesGiveTrainNetworksCallsTextAndNetwork) {
-    struct Case {
+    struct CASE {
         const char* name;
-        std::vector<Row> rows;
+        std::vector<ROW> rows;
         double tolerance;
         long stop_after;
     } cases[] = {
@@ -78,7 +78,7 @@ TEST(TrainingRun, BlankRulesGiveTrainNetworksCallsTextAndNetwork) {
         {"learned by itself", learnable, 0.2, 100000},
         {"empty set", {}, 0.1, 100000},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         const auto set = make_set(c.rows);
         set_random_state(1);
@@ -94,7 +94,7 @@ TEST(TrainingRun, BlankRulesGiveTrainNetworksCallsTextAndNetwork) {
         EXPECT_FALSE(running);
 
         set_random_state(1);
-        Recorded rec = record(*set, parameters(0.5, 0.9, c.tolerance), c.stop_after);
+        RECORDED rec = record(*set, parameters(0.5, 0.9, c.tolerance), c.stop_after);
         EXPECT_EQ(rec.text, plain);
         EXPECT_EQ(rec.idle_calls, plain_idle);
         EXPECT_EQ(weights(*rec.result.network), weights(*plain_net));
@@ -106,14 +106,14 @@ TEST(TrainingRun, EndingsAtTheirBoundaries) {
     using enum training_end;
     const std::nullopt_t none = std::nullopt;
     const long never = 100000; // no Stop press
-    const std::vector<Row>& c2 = contradicting;
-    const std::vector<Row>& l4 = learnable;
-    const std::vector<Row> empty{};
+    const std::vector<ROW>& c2 = contradicting;
+    const std::vector<ROW>& l4 = learnable;
+    const std::vector<ROW> empty{};
     // A tolerance of 1.0 learns every line in epoch 0 (any output lies within
     // 1 of a 0 or 1 target); 100 is a target the first epoch reaches.
-    struct Case {
+    struct CASE {
         const char* name;
-        const std::vector<Row>& rows;
+        const std::vector<ROW>& rows;
         double tolerance;
         std::optional<long long> max_epochs;
         std::optional<double> target;
@@ -132,13 +132,13 @@ TEST(TrainingRun, EndingsAtTheirBoundaries) {
         {"stop press on the cap's epoch", c2, 0.1, 151, none, 150, max_epochs, 151, {0, 100}},
         {"empty set with a cap", empty, 0.1, 5, 0.5, never, learned, 0, {}},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         TRAINING_PARAMETERS p = parameters(0.5, 0.9, c.tolerance);
         p.rules.max_epochs = c.max_epochs;
         p.rules.target_error = c.target;
         p.rules.stop_on_divergence = true;
-        Recorded rec = record(*make_set(c.rows), p, c.stop_after);
+        RECORDED rec = record(*make_set(c.rows), p, c.stop_after);
         const TRAINING_OUTCOME& o = rec.result.outcome;
         EXPECT_EQ(training_end_name(o.ended), std::string(training_end_name(c.ended)));
         EXPECT_EQ(o.epochs, c.epochs);
@@ -202,7 +202,7 @@ TEST(TrainingRun, ADivergingRunStopsAtItsFirstNanEpochOnlyWithTheRule) {
     TRAINING_PARAMETERS p = parameters(1e300, 0.9, 0.1);
     p.seed = 3;
     p.rules.stop_on_divergence = true;
-    Recorded stopped = record(*set, p);
+    RECORDED stopped = record(*set, p);
     EXPECT_EQ(stopped.result.outcome.ended, training_end::diverged);
     EXPECT_EQ(stopped.result.outcome.epochs, first + 1);
     EXPECT_EQ(stopped.result.outcome.diverged_at, first);
@@ -216,7 +216,7 @@ TEST(TrainingRun, ADivergingRunStopsAtItsFirstNanEpochOnlyWithTheRule) {
 
     // Without the rule the run goes on until stopped; the hook fired once.
     p.rules = {};
-    Recorded going = record(*set, p, first + 300);
+    RECORDED going = record(*set, p, first + 300);
     EXPECT_EQ(going.result.outcome.ended, training_end::stopped);
     EXPECT_EQ(going.result.outcome.epochs, first + 301);
     ASSERT_EQ(going.divergences.size(), 1u);
@@ -245,8 +245,8 @@ TEST(TrainingRun, TheSameSeedGivesTheSameWeightsAndEachSeedItsOwn) {
     for (std::uint32_t seed : {0u, 1u, 4294967295u}) {
         SCOPED_TRACE(seed);
         p.seed = seed;
-        Recorded a = record(*set, p);
-        Recorded b = record(*set, p);
+        RECORDED a = record(*set, p);
+        RECORDED b = record(*set, p);
         EXPECT_EQ(weights(*a.result.network), weights(*b.result.network));
         EXPECT_EQ(a.text, b.text);
         for (const std::vector<double>& other : per_seed)
@@ -273,7 +273,7 @@ TEST(TrainingRun, SummariesSayHowTheRunEnded) {
         o.error = error;
         return o;
     };
-    struct Case {
+    struct CASE {
         TRAINING_OUTCOME o;
         const char* text;
     } cases[] = {
@@ -289,7 +289,7 @@ TEST(TrainingRun, SummariesSayHowTheRunEnded) {
          "Reached the target error 0.01 after 200 epochs: 0 of 1 line learned, error 0.0099."},
         {outcome(training_end::learned, 0, 0, 0, 0.0), empty_set_text},
     };
-    for (const Case& c : cases)
+    for (const CASE& c : cases)
         EXPECT_EQ(training_summary(c.o, p), c.text);
 
     TRAINING_OUTCOME nan_run = outcome(training_end::diverged, 7, 0, 16, std::nan(""));
@@ -329,7 +329,7 @@ TEST(TrainingRun, FieldsReadWholeValuesInTheirRanges) {
 TEST(TrainingRun, TheCurveFileHoldsTheNumbersOfEveryProgressLine) {
     TRAINING_PARAMETERS p = parameters(0.5, 0.9, 0.1);
     p.rules.max_epochs = 1000;
-    Recorded rec = record(*make_set(contradicting), p);
+    RECORDED rec = record(*make_set(contradicting), p);
     const std::string csv = curve_csv(rec.reports);
 
     // Row i of the file against progress line i.

@@ -36,7 +36,7 @@ TEST(FileDialogs, EachCommandAsksWithItsOwnSettingsOverItsWindow) {
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     window.open();
     // Save Network needs a network, training set Save a line.
     prompter.answer_file(orve_test::write_network(dir, "a.net"));

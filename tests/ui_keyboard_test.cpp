@@ -23,9 +23,9 @@ namespace {
 
 // The main window's template and menu, with every command recorded instead
 // of carried out, so the keys alone are under test.
-class MenuRecorder : public DIALOG {
+class MENU_RECORDER : public DIALOG {
 public:
-    MenuRecorder() : DIALOG(vortle_template, nullptr, &vortle_menu) {}
+    MENU_RECORDER() : DIALOG(vortle_template, nullptr, &vortle_menu) {}
     std::vector<int> commands;
 
 protected:
@@ -39,7 +39,7 @@ protected:
     void SetUp() override { window.open(); }
     void TearDown() override { pt::close_menus(); }
     APPLICATION app;
-    MenuRecorder window;
+    MENU_RECORDER window;
 };
 
 TEST_F(MenuKeys, EveryCommandIsReachableByKeys) {
@@ -106,7 +106,7 @@ TEST_F(MenuKeys, GrayedCommandIsNotSent) {
 
 TEST(MenuTexts, KeepExactlyTheirOwnMnemonics) {
     APPLICATION app;
-    MenuRecorder window;
+    MENU_RECORDER window;
     window.open();
     EXPECT_EQ(pt::menu_titles(window),
               (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid"}));

@@ -27,7 +27,7 @@
 using namespace platform;
 namespace pt = platform::testing;
 using orve_test::read_file;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 using orve_test::write_file;
 
 namespace {
@@ -38,8 +38,8 @@ std::string training_text(const TRAINING_SET& set) {
     return out.str();
 }
 
-TEST(DecimalCommaLocale, FilesAndTextsKeepTheDecimalPoint) {
-    TempDir dir;
+TEST(DECIMAL_COMMA_LOCALE, FilesAndTextsKeepTheDecimalPoint) {
+    TEMP_DIR dir;
     // The C-locale files, written before the locale changes: a network after
     // some learning (every weight has many digits), a training set holding
     // 0.5, and a painted layout.
@@ -71,7 +71,7 @@ TEST(DecimalCommaLocale, FilesAndTextsKeepTheDecimalPoint) {
     // as a library that calls setlocale would leave it.
     orve_test::FAKE_CLOCK clock;
     APPLICATION app;
-    orve_test::DecimalCommaLocale comma;
+    orve_test::DECIMAL_COMMA_LOCALE comma;
     ASSERT_TRUE(comma.active()) << comma.why();
     char native[16];
     std::snprintf(native, sizeof native, "%.1f", 0.5);

@@ -52,7 +52,7 @@ protected:
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
 };
 
 TEST_F(RefusalReasons, AFileThatCannotBeOpenedShowsTheSystemsReason) {

@@ -33,7 +33,7 @@
 using namespace platform;
 namespace pt = platform::testing;
 using orve_test::read_file;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 using orve_test::write_file;
 
 namespace {
@@ -144,7 +144,7 @@ protected:
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
-    TempDir dir;
+    TEMP_DIR dir;
 };
 
 TEST_F(SaveFaults, EverySaveFailsCleanlyAtEveryStep) {
@@ -174,9 +174,9 @@ TEST_F(SaveFaults, EverySaveFailsCleanlyAtEveryStep) {
 }
 
 // A real full file system: a small tmpfs, filled up, holding the old file.
-class FullDisk {
+class FULL_DISK {
 public:
-    explicit FullDisk(const std::string& where) : where_(where) {
+    explicit FULL_DISK(const std::string& where) : where_(where) {
         std::filesystem::create_directory(where_);
         if (::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) {
             why_ = std::string("cannot mount a small file system here: ") + std::strerror(errno);
@@ -193,7 +193,7 @@ public:
         if (filler)
             std::fclose(filler);
     }
-    ~FullDisk() {
+    ~FULL_DISK() {
         if (mounted_)
             ::umount(where_.c_str());
     }
@@ -207,7 +207,7 @@ private:
 };
 
 TEST_F(SaveFaults, AFullFileSystemLeavesTheOldFile) {
-    FullDisk disk(dir.file("small"));
+    FULL_DISK disk(dir.file("small"));
     if (!disk.mounted())
         GTEST_SKIP() << disk.why();
     for (const SAVE_COMMAND& save : saves)

@@ -27,7 +27,7 @@
 using namespace platform;
 namespace pt = platform::testing;
 using orve_test::EPOCH_WATCH;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST_F(Trainer, ARunOnALearnableSetEndsByItself) {
 }
 
 TEST_F(Trainer, ValuesAndProgressUseTheDecimalPointInAnyLocale) {
-    orve_test::DecimalCommaLocale comma;
+    orve_test::DECIMAL_COMMA_LOCALE comma;
     if (!comma.active())
         GTEST_SKIP() << comma.why();
     learnable_set(set);
@@ -297,7 +297,7 @@ protected:
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
-    TempDir dir;
+    TEMP_DIR dir;
 };
 
 TEST_F(WithMainWindow, OpeningAndClosingWithoutARunKeepsTheNetwork) {

@@ -20,7 +20,7 @@
 
 using namespace platform;
 namespace pt = platform::testing;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 
 namespace {
 
@@ -70,7 +70,7 @@ protected:
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     TrainingDlg editor{nullptr};
-    TempDir dir;
+    TEMP_DIR dir;
 };
 
 // ---- Add and Edit -------------------------------------------------------------

@@ -20,7 +20,7 @@
 
 using namespace platform;
 namespace pt = platform::testing;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 using orve_test::write_network;
 
 namespace {
@@ -71,7 +71,7 @@ protected:
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
-    TempDir dir;
+    TEMP_DIR dir;
 };
 
 // ---- opening ---------------------------------------------------------------

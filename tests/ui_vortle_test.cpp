@@ -19,7 +19,7 @@ namespace pt = platform::testing;
 namespace {
 
 TEST(Application, ShowsTheMainWindowAndEndsWhenItCloses) {
-    orve_test::DecimalCommaLocale comma;
+    orve_test::DECIMAL_COMMA_LOCALE comma;
     if (comma.active())
         setenv("LC_ALL", "de_DE.UTF-8", 1); // what the toolkit reads at start-up
     pt::SCRIPTED_PROMPTER prompter;

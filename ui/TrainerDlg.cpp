@@ -17,7 +17,7 @@ namespace {
 // hundreds of lines a second; laying out and painting each one took longer
 // than the epochs between two lines. The box takes the new text at most 20
 // times a second, and the rest as the run ends.
-constexpr std::uint32_t kProgressPeriodMs = 50;
+constexpr std::uint32_t progress_period_ms = 50;
 
 } // namespace
 
@@ -126,7 +126,7 @@ void TrainerDlg::train_or_stop() {
     auto progress = [&](const std::string& text) {
         held += text;
         std::uint32_t now = tick_count();
-        if (now - written_at < kProgressPeriodMs) // unsigned: the counter wraps
+        if (now - written_at < progress_period_ms) // unsigned: the counter wraps
             return;
         replace_selection(IDC_TRAINER_PROGRESS, held);
         held.clear();

@@ -10,14 +10,14 @@
 
 namespace orve_test {
 
-TempDir::TempDir() {
+TEMP_DIR::TEMP_DIR() {
     char pattern[] = "/tmp/orve-test.XXXXXX";
     if (!mkdtemp(pattern))
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
 
-TempDir::~TempDir() {
+TEMP_DIR::~TEMP_DIR() {
     std::error_code ec;
     // Tests may leave read-only folders behind; make them removable first.
     for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
@@ -76,7 +76,7 @@ const std::string& comma_locale_folder(std::string& why) {
 
 } // namespace
 
-DecimalCommaLocale::DecimalCommaLocale() {
+DECIMAL_COMMA_LOCALE::DECIMAL_COMMA_LOCALE() {
     const char* current = std::setlocale(LC_ALL, nullptr);
     previous_ = current ? current : "C";
     const std::string& folder = comma_locale_folder(why_);
@@ -92,7 +92,7 @@ DecimalCommaLocale::DecimalCommaLocale() {
         why_ = "the built locale has no decimal comma";
 }
 
-DecimalCommaLocale::~DecimalCommaLocale() {
+DECIMAL_COMMA_LOCALE::~DECIMAL_COMMA_LOCALE() {
     std::setlocale(LC_ALL, previous_.c_str());
 }
 

@@ -7,12 +7,12 @@
 namespace orve_test {
 
 // A fresh folder under /tmp, removed with everything in it on destruction.
-class TempDir {
+class TEMP_DIR {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TEMP_DIR();
+    ~TEMP_DIR();
+    TEMP_DIR(const TEMP_DIR&) = delete;
+    TEMP_DIR& operator=(const TEMP_DIR&) = delete;
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
@@ -33,12 +33,12 @@ std::string data_path(const std::string& name);
 // the system's locales are never touched. The previous locale comes back on
 // destruction. `active()` is false, with `why()`, when the locale could not
 // be built.
-class DecimalCommaLocale {
+class DECIMAL_COMMA_LOCALE {
 public:
-    DecimalCommaLocale();
-    ~DecimalCommaLocale();
-    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
-    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+    DECIMAL_COMMA_LOCALE();
+    ~DECIMAL_COMMA_LOCALE();
+    DECIMAL_COMMA_LOCALE(const DECIMAL_COMMA_LOCALE&) = delete;
+    DECIMAL_COMMA_LOCALE& operator=(const DECIMAL_COMMA_LOCALE&) = delete;
 
     bool active() const { return active_; }
     const std::string& why() const { return why_; }

@@ -36,7 +36,7 @@ public:
 // Writes a fresh network with these layers to dir/name and returns the path.
 // With zero_weights every output is the same and the tie goes to West: Bob
 // always walks west.
-inline std::string write_network(const TempDir& dir, const std::string& name,
+inline std::string write_network(const TEMP_DIR& dir, const std::string& name,
                                  std::vector<int> sizes = {8, 4, 4}, bool zero_weights = false) {
     GENERIC_BACKPROP_NETWORK net(0.5, 0.9, static_cast<int>(sizes.size()), sizes.data());
     if (zero_weights)
