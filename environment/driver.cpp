@@ -52,7 +52,11 @@ int DRIVER::step() {
     host_.set_outputs_text(io::format("Prev. Outputs:\r\nNorth = %02.5f\r\nSouth = %02.5f\r\n"
                                       "East = %02.5f\r\nWest = %02.5f\r\n( %d is best! )",
                                       outputs_[0], outputs_[1], outputs_[2], outputs_[3], best));
-    return move_bob(best);
+    STEP_RECORD record{running_ ? runs_ : 0, world_.bob_x(), world_.bob_y(), best, false};
+    const int moved = move_bob(best);
+    record.moved = moved == 1;
+    host_.step_taken(record, *network);
+    return moved;
 }
 
 int DRIVER::move_bob(int direction) {
@@ -116,6 +120,7 @@ void DRIVER::start_stop() {
     int result = 1;
     stop_request_ = false;
     running_ = true;
+    ++runs_;
     moved_ = false;
     host_.set_start_button_text("Stop Network");
     std::uint32_t t0 = host_.tick_count();

@@ -26,6 +26,14 @@ constexpr int WEST = 3;  // x - 1
 constexpr int RUN_LOCKED_COMMANDS[] = {IDM_OPEN_NETWORK, IDM_OPEN_LAYOUT, IDM_SAVE_LAYOUT,
                                        IDM_CLEAR, IDM_RESET};
 
+// One step that asked the network, as the driver tells its host.
+struct STEP_RECORD {
+    long long run = 0;  // the run it belongs to, counted from 1; 0 outside a run
+    int x = 0, y = 0;   // the cell the step began on
+    int best = 0;       // the strongest output: the move tried
+    bool moved = false; // false: the move was refused (a bad move)
+};
+
 // What the driver needs of the main window. Every call comes on the
 // user-interface thread, from the driver's own operations; none is made
 // while another is still running, except that pump_one_message may dispatch
@@ -76,6 +84,12 @@ public:
     // because a handler run inside pump_one_message (the trainer) may replace
     // it; the driver never keeps the pointer beyond one step.
     virtual GENERIC_BACKPROP_NETWORK* network() = 0;
+
+    // After every step that asked the network, once the move is made or
+    // refused; the network's nodes still hold what this step computed. The
+    // default does nothing.
+    virtual void step_taken(const STEP_RECORD& /*step*/,
+                            const GENERIC_BACKPROP_NETWORK& /*network*/) {}
 };
 
 // The index of the strongest of four outputs. A tie goes to the later
@@ -132,6 +146,8 @@ public:
     int step_delay() const { return step_delay_; }
     // The network's outputs of the last step, in direction order.
     double output(int index) const { return outputs_[index]; }
+    // Runs started so far; the current or last run's number.
+    long long runs() const { return runs_; }
 
 private:
     GRID_WORLD& world_;
@@ -140,5 +156,6 @@ private:
     bool running_ = false;
     bool stop_request_ = false;
     bool moved_ = false;
+    long long runs_ = 0;
     double outputs_[4] = {};
 };

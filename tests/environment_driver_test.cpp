@@ -166,6 +166,17 @@ public:
         ++network_requests;
         return net;
     }
+    // Each reported step, and whether the network's outputs then were the
+    // ones the step showed.
+    std::vector<STEP_RECORD> steps;
+    std::vector<bool> outputs_held;
+    void step_taken(const STEP_RECORD& step, const GENERIC_BACKPROP_NETWORK& network) override {
+        steps.push_back(step);
+        bool held = &network == net;
+        for (int i = 0; i < 4; ++i)
+            held = held && network.get_value(i) == driver->output(i);
+        outputs_held.push_back(held);
+    }
 
 private:
     GRID_WORLD& world_;
@@ -426,6 +437,38 @@ TEST_F(DriverTest, RunWalksAtTheStepPaceUntilABadMove) {
             commands.push_back({id, enabled});
     EXPECT_EQ(host.commands, commands);
     EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST_F(DriverTest, EveryStepIsToldToTheHostWithItsRunCellAndMove) {
+    auto net = networks.heading(EAST);
+    host.net = net.get();
+    world.set_grid_size(3);
+    place_bob(0, 1);
+    driver.start_stop(); // 0 -> 1 -> 2, then a bad move
+    place_bob(0, 0);
+    driver.start_stop();
+    driver.step(); // outside a run
+    struct {
+        long long run;
+        int x;
+        bool moved;
+    } expected[] = {{1, 0, true}, {1, 1, true},  {1, 2, false}, {2, 0, true},
+                    {2, 1, true}, {2, 2, false}, {0, 2, false}};
+    ASSERT_EQ(host.steps.size(), std::size(expected));
+    for (std::size_t i = 0; i < host.steps.size(); ++i) {
+        EXPECT_EQ(host.steps[i].run, expected[i].run) << "step " << i;
+        EXPECT_EQ(host.steps[i].x, expected[i].x) << "step " << i;
+        EXPECT_EQ(host.steps[i].moved, expected[i].moved) << "step " << i;
+        EXPECT_EQ(host.steps[i].best, EAST);
+        EXPECT_TRUE(host.outputs_held[i]) << "step " << i;
+    }
+    EXPECT_EQ(host.steps[3].y, 0);
+    EXPECT_EQ(driver.runs(), 2);
+
+    host.net = nullptr; // a refused start is no run
+    driver.start_stop();
+    host.boxes.clear();
+    EXPECT_EQ(driver.runs(), 2);
 }
 
 TEST_F(DriverTest, FastPaceAndTickCounterWrappingAround) {
