@@ -190,6 +190,30 @@ TEST_F(Trainer, ARunOnALearnableSetEndsByItself) {
     EXPECT_TRUE(prompter.calls().empty());
 }
 
+TEST_F(Trainer, AWatcherSeesTheNetworkInTrainingAtEveryProgressText) {
+    learnable_set(set);
+    open();
+    enter_values(trainer, "0.9", "0.5", "0.05");
+    std::vector<const GENERIC_BACKPROP_NETWORK*> seen;
+    std::vector<double> weights; // link 0's weight at each call
+    trainer.watch_training([&](const GENERIC_BACKPROP_NETWORK& net) {
+        seen.push_back(&net);
+        weights.push_back(net.get_link(0)->get_value(0));
+    });
+    EPOCH_WATCH watch(trainer, 1);
+    pt::click(trainer, IDC_TRAINER_TRAIN);
+
+    ASSERT_FALSE(watch.capped);
+    // One call per progress line (epochs 0, 100, ...) and one for the closing
+    // line, all with the network the run hands over, changing as it learns.
+    EXPECT_EQ(static_cast<long>(seen.size()), (watch.epochs + 99) / 100 + 1);
+    const GENERIC_BACKPROP_NETWORK* trained = trainer.trained_network();
+    for (const GENERIC_BACKPROP_NETWORK* net : seen)
+        EXPECT_EQ(net, trained);
+    EXPECT_NE(weights.front(), weights.back());
+    EXPECT_EQ(weights.back(), trained->get_link(0)->get_value(0));
+}
+
 TEST_F(Trainer, ValuesAndProgressUseTheDecimalPointInAnyLocale) {
     orve_test::DECIMAL_COMMA_LOCALE comma;
     if (!comma.active())

@@ -83,20 +83,31 @@ const char* training_end_name(training_end end) {
     return "stopped";
 }
 
-TRAINING_RESULT run_training(const TRAINING_SET& set, const TRAINING_PARAMETERS& parameters,
-                             bool& running, const TRAINING_HOOKS& hooks) {
+std::unique_ptr<GENERIC_BACKPROP_NETWORK>
+new_training_network(const TRAINING_PARAMETERS& parameters) {
     if (parameters.seed)
         set_random_state(*parameters.seed);
     const int layers[3] = {8, 4, 4};
-    TRAINING_RESULT result;
-    result.network = std::make_unique<GENERIC_BACKPROP_NETWORK>(parameters.learning_rate,
-                                                                parameters.momentum, 3, layers);
+    return std::make_unique<GENERIC_BACKPROP_NETWORK>(parameters.learning_rate, parameters.momentum,
+                                                      3, layers);
+}
 
-    TRAINING_OUTCOME& o = result.outcome;
+TRAINING_RESULT run_training(const TRAINING_SET& set, const TRAINING_PARAMETERS& parameters,
+                             bool& running, const TRAINING_HOOKS& hooks) {
+    TRAINING_RESULT result;
+    result.network = new_training_network(parameters);
+    result.outcome = train_new_network(*result.network, set, parameters, running, hooks);
+    return result;
+}
+
+TRAINING_OUTCOME train_new_network(GENERIC_BACKPROP_NETWORK& network, const TRAINING_SET& set,
+                                   const TRAINING_PARAMETERS& parameters, bool& running,
+                                   const TRAINING_HOOKS& hooks) {
+    TRAINING_OUTCOME o;
     o.count = set.count();
     std::optional<training_end> ended = ending(o, parameters.rules, running);
     while (!ended) {
-        const EPOCH e = run_epoch(*result.network, set, parameters.tolerance);
+        const EPOCH e = run_epoch(network, set, parameters.tolerance);
         const EPOCH_REPORT r{o.epochs, e.learned, o.count, e.error};
         if (o.epochs % report_interval == 0)
             report_epoch(hooks, r);
@@ -116,7 +127,7 @@ TRAINING_RESULT run_training(const TRAINING_SET& set, const TRAINING_PARAMETERS&
     if (hooks.progress)
         hooks.progress(closing_line);
     running = false;
-    return result;
+    return o;
 }
 
 std::unique_ptr<GENERIC_BACKPROP_NETWORK>

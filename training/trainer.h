@@ -136,6 +136,16 @@ struct TRAINING_RESULT {
 TRAINING_RESULT run_training(const TRAINING_SET& set, const TRAINING_PARAMETERS& parameters,
                              bool& running, const TRAINING_HOOKS& hooks);
 
+// run_training in its two halves, for a caller that looks at the network
+// while it learns (the trainer dialog shows it at each progress report):
+// the run's fresh network (the seed, if set, goes in first), and the loop
+// on it, which gives back how the run ended.
+std::unique_ptr<GENERIC_BACKPROP_NETWORK>
+new_training_network(const TRAINING_PARAMETERS& parameters);
+TRAINING_OUTCOME train_new_network(GENERIC_BACKPROP_NETWORK& network, const TRAINING_SET& set,
+                                   const TRAINING_PARAMETERS& parameters, bool& running,
+                                   const TRAINING_HOOKS& hooks);
+
 // ---- Texts --------------------------------------------------------------------
 
 // The summary of how a run ended, one sentence, for the dialog's summary

@@ -47,6 +47,10 @@ void TrainerDlg::set_training_set(const TRAINING_SET* set, int count) {
     count_ = count;
 }
 
+void TrainerDlg::watch_training(std::function<void(const GENERIC_BACKPROP_NETWORK&)> watcher) {
+    watcher_ = std::move(watcher);
+}
+
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> TrainerDlg::take_trained_network() {
     return std::move(trained_);
 }
@@ -121,9 +125,17 @@ void TrainerDlg::train_or_stop() {
     set_text(IDC_TRAINER_TRAIN, "Stop Training");
     running_ = true;
     const TRAINING_SET& set = set_ && count_ > 0 ? *set_ : empty_set_;
+    TRAINING_PARAMETERS parameters;
+    parameters.learning_rate = learning_rate_;
+    parameters.momentum = momentum_;
+    parameters.tolerance = tolerance_;
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = new_training_network(parameters);
     std::string held; // progress text not yet in the box
     std::uint32_t written_at = tick_count();
-    auto progress = [&](const std::string& text) {
+    TRAINING_HOOKS hooks;
+    hooks.progress = [&](const std::string& text) {
+        if (watcher_)
+            watcher_(*network);
         held += text;
         std::uint32_t now = tick_count();
         if (now - written_at < progress_period_ms) // unsigned: the counter wraps
@@ -132,8 +144,8 @@ void TrainerDlg::train_or_stop() {
         held.clear();
         written_at = now;
     };
-    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = train_network(
-        set, learning_rate_, momentum_, tolerance_, running_, progress, [] { pump_messages(); });
+    hooks.idle = [] { pump_messages(); };
+    train_new_network(*network, set, parameters, running_, hooks);
     if (!held.empty())
         replace_selection(IDC_TRAINER_PROGRESS, held);
     // The earlier run's network, if any, goes now.

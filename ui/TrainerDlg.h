@@ -6,6 +6,7 @@
 // stop request) in between epochs. The main window takes the network of the
 // last run when the dialog has closed.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,11 @@ public:
     // The network the last run of this opening built; none when no run took
     // place. Taking it leaves none.
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> take_trained_network();
+
+    // Called from the progress sink with the network a run is training, at
+    // each of its progress texts (every report and the closing line); the
+    // network view watches through it. Empty: nobody watches.
+    void watch_training(std::function<void(const GENERIC_BACKPROP_NETWORK&)> watcher);
 
     const GENERIC_BACKPROP_NETWORK* trained_network() const { return trained_.get(); }
     bool running() const { return running_; }
@@ -55,6 +61,7 @@ private:
     int count_ = 0;
     TRAINING_SET empty_set_;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained_;
+    std::function<void(const GENERIC_BACKPROP_NETWORK&)> watcher_;
     bool running_ = false;
     double learning_rate_ = 0.0;
     double momentum_ = 0.0;
