@@ -3,6 +3,7 @@
 #include "core/sanitizer.h"
 
 #include <new>
+#include <utility>
 
 // Poisoning for AddressSanitizer.
 #if defined(ORVE_ASAN)
@@ -116,6 +117,14 @@ void ARENA::release() {
     next = end = nullptr;
     held = 0;
     next_chunk = 0;
+}
+
+void ARENA::swap(ARENA& other) noexcept {
+    chunks.swap(other.chunks);
+    std::swap(next, other.next);
+    std::swap(end, other.end);
+    std::swap(held, other.held);
+    std::swap(next_chunk, other.next_chunk);
 }
 
 bool ARENA::add_chunk(std::size_t at_least) noexcept {

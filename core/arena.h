@@ -26,6 +26,8 @@ public:
     // Gives every chunk back to the heap. Whatever was allocated here must
     // have been destroyed before.
     void release();
+    // Exchanges the chunks of two arenas (the objects in them stay put).
+    void swap(ARENA& other) noexcept;
 
     // Bytes held in chunks, used or not.
     std::size_t chunk_bytes() const { return held; }

@@ -1,8 +1,8 @@
 #include "core/base_network.h"
 
-#include "io/numbers.h"
+#include "core/records.h"
 
-#include <string>
+#include <utility>
 
 namespace {
 
@@ -16,15 +16,10 @@ void for_each_item(const std::unique_ptr<T*[]>& items, int count, F f) {
                 f(items[i]);
 }
 
-} // namespace
-
-BASE_NETWORK::BASE_NETWORK() : BASE_NODE(0, 0) {}
-
-BASE_NETWORK::~BASE_NETWORK() {
-    release_network();
-}
-
-void BASE_NETWORK::release_network() {
+// Destroys every node and link, then gives their arena back; the counts
+// become 0.
+void destroy(int& node_count, std::unique_ptr<BASE_NODE*[]>& nodes, int& link_count,
+             std::unique_ptr<BASE_LINK*[]>& links, ARENA& arena) {
     // Nodes first: a node's destruction frees only its list elements, so the
     // links are still whole when their turn comes.
     for_each_item(nodes, node_count, [](BASE_NODE* node) { delete node; });
@@ -35,6 +30,30 @@ void BASE_NETWORK::release_network() {
     link_count = 0;
     // Every object in the arena belonged to a node or link just destroyed.
     arena.release();
+}
+
+} // namespace
+
+BASE_NETWORK::HELD::~HELD() {
+    destroy(node_count, nodes, link_count, links, arena);
+}
+
+BASE_NETWORK::BASE_NETWORK() : BASE_NODE(0, 0) {}
+
+BASE_NETWORK::~BASE_NETWORK() {
+    release_network();
+}
+
+void BASE_NETWORK::release_network() {
+    destroy(node_count, nodes, link_count, links, arena);
+}
+
+void BASE_NETWORK::swap_network(HELD& held) {
+    std::swap(node_count, held.node_count);
+    std::swap(link_count, held.link_count);
+    nodes.swap(held.nodes);
+    links.swap(held.links);
+    arena.swap(held.arena);
 }
 
 void BASE_NETWORK::notify(int code) {
@@ -54,15 +73,14 @@ void BASE_NETWORK::create_network() {}
 void BASE_NETWORK::load_inputs() {}
 
 void BASE_NETWORK::save_network(std::ostream& out) const {
-    std::string counts = io::format("%d\n%d\n", node_count, link_count);
-    out.write(counts.data(), static_cast<std::streamsize>(counts.size()));
+    records::write_counts(out, node_count, link_count);
     for_each_item(nodes, node_count, [&out](BASE_NODE* node) { node->save(out); });
     for_each_item(links, link_count, [&out](BASE_LINK* link) { link->save(out); });
 }
 
 void BASE_NETWORK::load_network(std::istream& in) {
     int new_node_count = 0, new_link_count = 0;
-    if (!record_text::read_int(in, new_node_count) || !record_text::read_int(in, new_link_count))
+    if (!records::read_counts(in, new_node_count, new_link_count))
         return;
     // Loading into a network that already has nodes replaces them; the old
     // ones are released rather than leaked.

@@ -54,6 +54,25 @@ protected:
     // memory back; the counts become 0.
     void release_network();
 
+    // A network's nodes and links, their arrays and counts and the arena
+    // they live in, held outside it: a load keeps the network it replaces
+    // here and puts it back when it refuses the file. What is still held at
+    // the end is destroyed.
+    struct HELD {
+        HELD() = default;
+        ~HELD();
+        HELD(const HELD&) = delete;
+        HELD& operator=(const HELD&) = delete;
+
+        int node_count = 0;
+        int link_count = 0;
+        std::unique_ptr<BASE_NODE*[]> nodes;
+        std::unique_ptr<BASE_LINK*[]> links;
+        ARENA arena;
+    };
+    // Exchanges what the network holds with what `held` holds.
+    void swap_network(HELD& held);
+
     int node_count = 0;
     int link_count = 0;
     std::unique_ptr<BASE_NODE*[]> nodes;

@@ -1,12 +1,16 @@
 #include "core/nodes.h"
 
+#include "core/records.h"
 #include "io/numbers.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <locale>
 #include <new>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,45 +44,13 @@ VALUE_SET zero_set(int count) {
     return set;
 }
 
-// Reads count values after the count itself; a count below 0 reads as 0.
-// The array grows as values arrive, so a stored count larger than what the
-// stream holds cannot make us allocate more than twice what was actually
-// read.
-bool read_set(std::istream& in, VALUE_SET& set, int& size) {
-    int count = 0;
-    if (!record_text::read_int(in, count))
-        return false;
-    if (count <= 0) {
-        set.reset();
-        size = 0;
-        return true;
-    }
-    int capacity = count < 64 ? count : 64;
-    VALUE_SET values = new_set(capacity);
-    for (int i = 0; i < count; ++i) {
-        if (i == capacity) {
-            int grown = capacity > count / 2 ? count : capacity * 2;
-            VALUE_SET bigger = new_set(grown);
-            for (int k = 0; k < i; ++k)
-                bigger[k] = values[k];
-            values = std::move(bigger);
-            capacity = grown;
-        }
-        if (!record_text::read_double(in, values[i]))
-            return false;
-    }
-    set = std::move(values);
-    size = count;
-    return true;
-}
-
-void write_set(std::string& text, const double* set, int size) {
-    text += io::format("%d", size);
-    for (int i = 0; i < size; ++i) {
-        text += ' ';
-        text += io::format("%.18g", set[i]);
-    }
-    text += '\n';
+// A set holding what a record read.
+VALUE_SET set_of(const std::vector<double>& read) {
+    if (read.empty())
+        return nullptr;
+    VALUE_SET set = new_set(static_cast<int>(read.size()));
+    std::copy(read.begin(), read.end(), set.get());
+    return set;
 }
 
 // print's values follow the floating-point settings of the stream printed to
@@ -105,6 +77,22 @@ private:
 void print_values(std::string& text, VALUE_TEXT& number, const double* set, int size) {
     for (int i = 0; i < size; ++i)
         number.append(text, set[i]);
+}
+
+// One line per link of the list, in list order, with the node at its other
+// end: "   In Link ID : 3  Link Name: BP_LINK  Source Node: 1  Value Set: 0.5 ".
+void print_links(std::string& text, VALUE_TEXT& number, LIST& links, const char* label,
+                 const char* node_label, BASE_NODE* (BASE_LINK::*other_end)() const) {
+    links.rewind();
+    for (int i = 0, n = links.count(); i < n; ++i) {
+        BASE_LINK* link = links.current();
+        text += label + io::format("%d", link->get_id()) + "  Link Name: " + link->get_name() +
+                node_label + io::format("%d", (link->*other_end)()->get_id()) + "  Value Set: ";
+        for (int k = 0, m = link->value_count(); k < m; ++k)
+            number.append(text, link->get_value(k));
+        text += '\n';
+        links.next();
+    }
 }
 
 } // namespace
@@ -136,24 +124,18 @@ void BASE_NODE::learn(int) {}
 void BASE_NODE::notify(int) {}
 
 void BASE_NODE::load(std::istream& in) {
-    int new_id = 0;
-    VALUE_SET new_values, new_errors;
-    int new_value_count = 0, new_error_count = 0;
-    if (!record_text::read_int(in, new_id) || !read_set(in, new_values, new_value_count) ||
-        !read_set(in, new_errors, new_error_count))
+    records::NODE_RECORD record;
+    if (!records::read_node(in, record))
         return;
-    id = new_id;
-    value_set = std::move(new_values);
-    value_set_size = new_value_count;
-    error_set = std::move(new_errors);
-    error_set_size = new_error_count;
+    id = record.id;
+    value_set = set_of(record.values);
+    value_set_size = static_cast<int>(record.values.size());
+    error_set = set_of(record.errors);
+    error_set_size = static_cast<int>(record.errors.size());
 }
 
 void BASE_NODE::save(std::ostream& out) const {
-    std::string text = io::format("%4d\n", id);
-    write_set(text, value_set.get(), value_set_size);
-    write_set(text, error_set.get(), error_set_size);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    records::write_node(out, id, value_set.get(), value_set_size, error_set.get(), error_set_size);
 }
 
 double BASE_NODE::get_value(int index) const {
@@ -180,28 +162,8 @@ void BASE_NODE::print(std::ostream& out) {
     text += "\nError Set: ";
     print_values(text, number, error_set.get(), error_set_size);
     text += '\n';
-    in_links_.rewind();
-    for (int i = 0, n = in_links_.count(); i < n; ++i) {
-        BASE_LINK* link = in_links_.current();
-        text += "   In Link ID : " + io::format("%d", link->get_id()) +
-                "  Link Name: " + link->get_name() +
-                "  Source Node: " + io::format("%d", link->source()->get_id()) + "  Value Set: ";
-        for (int k = 0, m = link->value_count(); k < m; ++k)
-            number.append(text, link->get_value(k));
-        text += '\n';
-        in_links_.next();
-    }
-    out_links_.rewind();
-    for (int i = 0, n = out_links_.count(); i < n; ++i) {
-        BASE_LINK* link = out_links_.current();
-        text += "   Out Link ID: " + io::format("%d", link->get_id()) +
-                "  Link Name: " + link->get_name() +
-                "  Dest Node  : " + io::format("%d", link->dest()->get_id()) + "  Value Set: ";
-        for (int k = 0, m = link->value_count(); k < m; ++k)
-            number.append(text, link->get_value(k));
-        text += '\n';
-        out_links_.next();
-    }
+    print_links(text, number, in_links_, "   In Link ID : ", "  Source Node: ", &BASE_LINK::source);
+    print_links(text, number, out_links_, "   Out Link ID: ", "  Dest Node  : ", &BASE_LINK::dest);
     text += '\n';
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
@@ -267,20 +229,33 @@ BASE_LINK::BASE_LINK(int value_count)
 BASE_LINK::~BASE_LINK() = default;
 
 void BASE_LINK::save(std::ostream& out) const {
-    std::string text = io::format("%4d\n", id);
-    write_set(text, value_set.get(), value_set_size);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    records::write_plain_link(out, id, value_set.get(), value_set_size);
 }
 
 void BASE_LINK::load(std::istream& in) {
     int new_id = 0;
-    VALUE_SET new_values;
-    int new_count = 0;
-    if (!record_text::read_int(in, new_id) || !read_set(in, new_values, new_count))
+    std::vector<double> read;
+    if (!records::read_plain_link(in, new_id, read))
         return;
     id = new_id;
-    value_set = std::move(new_values);
-    value_set_size = new_count;
+    value_set = set_of(read);
+    value_set_size = static_cast<int>(read.size());
+}
+
+void BASE_LINK::save_link_record(std::ostream& out) const {
+    records::write_link(out, id, value_set_size > 0 ? value_set[0] : 0.0,
+                        source_node ? source_node->get_id() : -1,
+                        dest_node ? dest_node->get_id() : -1);
+}
+
+void BASE_LINK::load_link_record(std::istream& in) {
+    int new_id = 0;
+    double weight = 0.0;
+    if (!records::read_link(in, new_id, weight))
+        return;
+    id = new_id;
+    if (value_set_size > 0)
+        value_set[0] = weight;
 }
 
 double BASE_LINK::get_value(int index) const {

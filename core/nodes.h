@@ -19,7 +19,6 @@
 
 #include "core/arena.h"
 #include "core/list.h"
-#include "io/numbers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,10 +53,9 @@ public:
     virtual void notify(int code); // 3
     // Reads id, value set and error set as save writes them. A record that
     // cannot be read completely leaves the node as it was and the stream
-    // failed.
+    // failed (with its reason, when it is a network file being read).
     virtual void load(std::istream& in); // 4
-    // The node record of the network file: id in a field of 4, then the value
-    // count and values, then the error count and errors, one line each.
+    // The node record of the network file (core/records.h).
     virtual void save(std::ostream& out) const;      // 5
     virtual double get_value(int index) const;       // 6
     virtual void set_value(double value, int index); // 7
@@ -138,8 +136,7 @@ public:
     static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
     static void operator delete(void* p, std::size_t bytes) noexcept;
 
-    // The id in a field of 4 and a line end, then the value count followed by
-    // one space and each value, and a line end.
+    // The plain link record (core/records.h): id, then the value set.
     virtual void save(std::ostream& out) const; // 1
     // Reads what save writes; an incomplete record changes nothing.
     virtual void load(std::istream& in);                    // 2
@@ -169,6 +166,12 @@ protected:
     void set_id(int new_id) { id = new_id; }
     double* values() { return value_set.get(); }
     const double* values() const { return value_set.get(); }
+    // The one-line link record of the network file (core/records.h), which
+    // the link classes of the learning networks write and read in place of
+    // save's: id, weight (value 0), source and destination node ids. Loading
+    // keeps the id and the weight and leaves the rest of the set as it was.
+    void save_link_record(std::ostream& out) const;
+    void load_link_record(std::istream& in);
 
 private:
     int id;
@@ -202,11 +205,3 @@ double random_between(double low, double high);
 // The arithmetic of random_between for a given draw (tests reach the edge
 // draws 0, 32766 and 32767 through it).
 double scale_draw(int draw, double low, double high);
-
-// The numbers of node and link records, read as whitespace-separated tokens
-// (so line ends, CR LF included, and the fill of the id fields do not
-// matter). False, with the stream failed, on a missing or malformed token.
-namespace record_text {
-using io::read_double;
-using io::read_int;
-} // namespace record_text

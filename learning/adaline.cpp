@@ -1,6 +1,6 @@
 #include "learning/adaline.h"
 
-#include "learning/network_file.h"
+#include "core/records.h"
 #include "training/pattern.h"
 
 #include "io/numbers.h"
@@ -47,16 +47,11 @@ ADALINE_LINK::ADALINE_LINK() : BASE_LINK(1) {
 }
 
 void ADALINE_LINK::save(std::ostream& out) const {
-    link_record::write(out, *this);
+    save_link_record(out);
 }
 
 void ADALINE_LINK::load(std::istream& in) {
-    int id = 0;
-    double weight = 0.0;
-    if (link_record::read(in, id, weight)) {
-        set_id(id);
-        values()[0] = weight;
-    }
+    load_link_record(in);
 }
 
 const char* ADALINE_LINK::get_name() const {
@@ -97,13 +92,31 @@ void ADALINE_Network::learn(int) {
 }
 
 void ADALINE_Network::load(std::istream& in) {
-    std::string error;
-    read_adaline_network(*this, in, error);
+    records::FILE_OF file(in);
+    // The network as it was waits aside until the file has been read whole.
+    HELD held;
+    swap_network(held);
+    const int old_id = get_id();
+    int id = 0;
+    if (records::read_adaline_header(*file, id)) {
+        set_id(id);
+        if (load_records(*file))
+            return; // the old network goes with `held`
+    }
+    release_network();
+    swap_network(held);
+    set_id(old_id);
+}
+
+bool ADALINE_Network::load_records(records::INPUT& file) {
+    load_network(file);
+    if (!file.fail() && node_count > 0)
+        return true;
+    return file.refuse_text("the network could not be built from the file");
 }
 
 void ADALINE_Network::save(std::ostream& out) const {
-    std::string id = io::format("%d\n", get_id());
-    out.write(id.data(), static_cast<std::streamsize>(id.size()));
+    records::write_adaline_header(out, get_id());
     save_network(out);
 }
 

@@ -10,6 +10,9 @@
 #include <string>
 
 class PATTERN;
+namespace records {
+class INPUT;
+}
 
 // Value 0 activation (+1.0 or -1.0), value 1 learning rate; error 0 the error
 // term of the last learn.
@@ -68,8 +71,10 @@ public:
     virtual void set_inputs(const PATTERN& pattern); // 16
 
 protected:
-    double learning_rate = 0.0;
+    // What both networks' load does after their header: load_network, which
+    // reads the counts and records. True when it built a whole network;
+    // otherwise the file is refused, with its reason.
+    bool load_records(records::INPUT& file);
 
-    friend bool read_adaline_network(ADALINE_Network& network, std::istream& in,
-                                     std::string& error);
+    double learning_rate = 0.0;
 };

@@ -1,7 +1,7 @@
 #include "learning/backprop.h"
 
 #include "core/portable_exp.h"
-#include "learning/network_file.h"
+#include "core/records.h"
 #include "training/pattern.h"
 
 #include "io/numbers.h"
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <utility>
 
 // ------------------------------------------------------------------- units
 
@@ -75,16 +76,11 @@ BP_LINK::BP_LINK(int value_count) : BASE_LINK(value_count) {
 }
 
 void BP_LINK::save(std::ostream& out) const {
-    link_record::write(out, *this);
+    save_link_record(out);
 }
 
 void BP_LINK::load(std::istream& in) {
-    int id = 0;
-    double weight = 0.0;
-    if (link_record::read(in, id, weight)) {
-        set_id(id);
-        values()[0] = weight;
-    }
+    load_link_record(in);
 }
 
 const char* BP_LINK::get_name() const {
@@ -248,15 +244,35 @@ void BACKPROP_NETWORK::learn(int) {
 }
 
 void BACKPROP_NETWORK::load(std::istream& in) {
-    std::string error;
-    read_backprop_network(*this, in, error);
+    records::FILE_OF file(in);
+    // The network as it was waits aside until the file has been read whole.
+    HELD held;
+    swap_network(held);
+    std::unique_ptr<int[]> old_table = std::move(layer_table);
+    const int old_layer_count = layer_count_, old_hidden = first_hidden_index,
+              old_output = first_output_index, old_id = get_id();
+    clear_layers();
+
+    int id = 0, count = 0;
+    std::unique_ptr<int[]> table;
+    if (records::read_layer_header(*file, id, table, count)) {
+        set_id(id);
+        layer_table = std::move(table);
+        layer_count_ = count;
+        if (load_records(*file))
+            return; // the old network goes with `held`
+    }
+    clear_layers();
+    swap_network(held);
+    layer_table = std::move(old_table);
+    layer_count_ = old_layer_count;
+    first_hidden_index = old_hidden;
+    first_output_index = old_output;
+    set_id(old_id);
 }
 
 void BACKPROP_NETWORK::save(std::ostream& out) const {
-    std::string head = io::format("%d\n%d\n", get_id(), layer_count_);
-    for (int i = 0; i < layer_count_; ++i)
-        head += io::format("%d\n", layer_table[i]);
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    records::write_layer_header(out, get_id(), layer_count_, layer_table.get());
     save_network(out);
 }
 

@@ -128,25 +128,18 @@ protected:
     int first_output_index = 0;
     std::unique_ptr<int[]> layer_table;
     double momentum = 0.0;
-
-    friend bool read_backprop_network(BACKPROP_NETWORK& network, std::istream& in,
-                                      std::string& error);
 };
 
 class GENERIC_BACKPROP_NETWORK final : public BACKPROP_NETWORK {
 public:
+    // Empty, for a network file to be loaded into.
+    GENERIC_BACKPROP_NETWORK() = default;
     explicit GENERIC_BACKPROP_NETWORK(const char* file_name);
     GENERIC_BACKPROP_NETWORK(double learning_rate, double momentum, int layer_count,
                              const int* layer_sizes);
 
     const char* get_name() const override;
     void create_network() override;
-
-private:
-    // Empty, for read_network_file to read into.
-    GENERIC_BACKPROP_NETWORK() = default;
-    friend std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_network_file(std::istream& in,
-                                                                       std::string& error);
 };
 
 // Node and link counts of a layer table in 64 bits: false when there are

@@ -3,6 +3,7 @@
 
 #include "core/base_network.h"
 #include "core/nodes.h"
+#include "io/numbers.h"
 
 #include "tests/support/vtable_slot.h"
 #include <gtest/gtest.h>
@@ -139,7 +140,7 @@ TEST(Nodes, NegativeStoredCountsLoadAsEmptySets) {
     EXPECT_EQ(link.get_id(), 4);
     EXPECT_EQ(link.value_count(), 0);
     int next = 0;
-    EXPECT_TRUE(record_text::read_int(link_record, next));
+    EXPECT_TRUE(io::read_int(link_record, next));
     EXPECT_EQ(next, 9);
 }
 

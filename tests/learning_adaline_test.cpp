@@ -115,7 +115,8 @@ TEST(Adaline, MalformedFilesAreRefused) {
          "node record 2 (the ADALINE node) has 1 values; it needs at least 2"},
         {"0\n2\n1\n   1\n1 1\n1 0\n   2\n2 1 0.5\n1 0\n   0 0.5 1\n",
          "ends before the destination node id of link record 1"},
-        {"0\n2147483647\n2147483646\n   1\n", "ends before the value count of node record 1"},
+        {"0\n2147483647\n2147483646\n   1\n",
+         "line 3: the file is too short for 2147483647 node records and 2147483646 link records"},
     };
     orve_test::TEMP_DIR dir;
     for (const auto& c : cases) {

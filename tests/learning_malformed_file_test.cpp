@@ -40,8 +40,8 @@ const CASE cases[] = {
     {"bad_binary.net", "is not a whole number (the network id)"},
     {"bad_truncated_link.net",
      "line 17: the file ends before the destination node id of link record 2"},
-    {"bad_truncated_node.net", "ends before value 2 of node record 3"},
-    {"bad_counts_only.net", "ends before the id of node record 1"},
+    {"bad_truncated_node.net", "line 14: the file is too short for the 3 values of node record 3"},
+    {"bad_counts_only.net", "line 6: the file is too short for 3 node records and 2 link records"},
     {"bad_text_for_weight.net", "line 17: \"abc\" is not a number (the weight of link record 2)"},
     {"bad_decimal_comma.net",
      "\"0,900000000000000022\" is not a number (value 3 of node record 3)"},
@@ -56,14 +56,16 @@ const CASE cases[] = {
      "line 15: node record 3 (a hidden node) has 1 values; it needs at least 3"},
     {"bad_output_no_error.net", "node record 3 (an output node) has 0 errors; it needs at least 1"},
     {"bad_input_no_value.net", "node record 2 (an input node) has 0 values; it needs at least 1"},
-    {"bad_value_count_huge.net", "line 18: the file ends before value 24 of node record 1"},
+    {"bad_value_count_huge.net",
+     "line 8: the file is too short for the 2147483647 values of node record 1"},
     {"bad_sizes_near_2_31.net",
      "the node count is 2147483647 but the layers hold more than 2147483647 nodes"},
     {"bad_sizes_wrap_int.net",
      "the node count is -2147483648 but the layers hold more than 2147483647"},
     {"bad_sizes_wrap_int_three.net", "the node count is -1073741824 but the layers hold more"},
-    {"bad_counts_agree_truncated.net", "ends before the id of node record 3"},
-    {"bad_layer_count_huge.net", "line 7: the file ends before the size of layer 5 of 2147483647"},
+    {"bad_counts_agree_truncated.net",
+     "line 6: the file is too short for 92681 node records and 2147441940 link records"},
+    {"bad_layer_count_huge.net", "line 2: the file is too short for 2147483647 layer sizes"},
     {"bad_size_beyond_int.net",
      "line 3: \"99999999999\" is not a whole number (the size of layer 1 of 2)"},
 };
@@ -85,9 +87,11 @@ TEST(MalformedNetworkFile, EachIsRefusedWithItsReasonAndNoAllocationBeyondItsSiz
         EXPECT_LE(opened, refusal_budget(size)) << size << " bytes of file";
         largest = std::max(largest, opened);
 
-        std::string checked;
-        EXPECT_FALSE(check_network_text(read_file(path), checked));
-        EXPECT_EQ(checked, error);
+        // Read from a stream instead of the file: the same reason.
+        std::string from_stream;
+        std::istringstream text(read_file(path));
+        EXPECT_FALSE(read_network_file(text, from_stream));
+        EXPECT_EQ(from_stream, error);
 
         // The file constructors: refused means empty, and just as cheap.
         const std::size_t constructed = bytes_allocated([&] {
@@ -108,13 +112,30 @@ TEST(MalformedNetworkFile, EachIsRefusedWithItsReasonAndNoAllocationBeyondItsSiz
     std::printf("the most any refused file cost: %zu bytes\n", largest);
 }
 
+// The file is read in one pass, so a refusal at the last record comes after
+// the new network was built: the old one, kept aside, comes back whole, with
+// what the file does not hold (the previous weight changes) too.
 TEST(MalformedNetworkFile, ARefusedLoadLeavesANetworkAsItWas) {
     const int sizes[] = {2, 1};
     GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 2, sizes);
+    net.get_link(1)->set_value(0.125, 1);
     const std::string before = network_file_text(net);
-    std::istringstream bad(read_file(data_path("net/bad_hidden_one_value.net")));
-    net.load(bad);
-    EXPECT_EQ(network_file_text(net), before);
+    for (const char* file : {"bad_hidden_one_value.net", "bad_truncated_link.net"}) {
+        SCOPED_TRACE(file);
+        std::istringstream bad(read_file(data_path(std::string("net/") + file)));
+        std::string error;
+        EXPECT_FALSE(read_backprop_network(net, bad, error));
+        EXPECT_EQ(network_file_text(net), before);
+        EXPECT_EQ(net.get_link(1)->get_value(1), 0.125);
+        EXPECT_EQ(net.first_output(), 2);
+    }
+    ADALINE_Network adaline(2, 0.5);
+    const std::string adaline_before = network_file_text(adaline);
+    std::istringstream cut(adaline_before.substr(0, adaline_before.size() - 4));
+    std::string error;
+    EXPECT_FALSE(read_adaline_network(adaline, cut, error));
+    EXPECT_NE(error.find("link record 3"), std::string::npos) << error;
+    EXPECT_EQ(network_file_text(adaline), adaline_before);
 }
 
 // A valid file built of the shortest records there are: the network it holds

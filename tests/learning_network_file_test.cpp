@@ -178,10 +178,9 @@ TEST(NetworkFile, ReadingIgnoresLayoutAndTheLinksNodeIds) {
     auto reference = worked_example();
     for (const std::string& variant : {one_line, spaced, swapped, trailing}) {
         std::string error;
-        ASSERT_TRUE(check_network_text(variant, error)) << error;
         GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 2, std::array<int, 2>{2, 1}.data());
         std::istringstream in(variant);
-        net.load(in);
+        ASSERT_TRUE(read_backprop_network(net, in, error)) << error;
         expect_same_network(*reference, net);
     }
 }

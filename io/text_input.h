@@ -1,0 +1,59 @@
+#pragma once
+// TEXT_INPUT: the stream a file reader reads a whole file through. It reads
+// what is left of another stream in chunks and keeps, beside the text, what
+// a reader needs to refuse a file well: the line of the next character, the
+// number of bytes still to come (so that a count in the file can be checked
+// against what is left before anything is allocated for it), the next token
+// and the first reason the text was refused.
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+namespace io {
+
+class TEXT_INPUT : public std::istream {
+public:
+    // The rest of `source`. Where the source cannot tell how much is left
+    // (it cannot seek), its rest is read into memory first, so the count is
+    // always known.
+    explicit TEXT_INPUT(std::streambuf& source);
+    // Nothing to read: the stream starts failed, with `reason`.
+    explicit TEXT_INPUT(const std::string& reason);
+    ~TEXT_INPUT() override;
+    TEXT_INPUT(const TEXT_INPUT&) = delete;
+    TEXT_INPUT& operator=(const TEXT_INPUT&) = delete;
+
+    // The line the next character stands on, counted from 1. LF and CR LF
+    // end a line.
+    int line() const;
+    // Bytes not read yet.
+    std::int64_t bytes_left() const;
+
+    // The next token: what follows any white space up to the next white
+    // space or the end. False at the end of the text (the stream is then at
+    // its end, not failed) and once the stream has failed.
+    bool next_token(std::string_view& token);
+    // Skips white space; true when nothing else is left.
+    bool at_end();
+
+    // Refuses the text: keeps "line N: " and the reason unless a reason is
+    // already kept, and fails the stream. Always false, so a reader can
+    // `return in.refuse(...)`.
+    bool refuse(const std::string& reason);
+    // The same without the line, for what concerns the whole text.
+    bool refuse_text(const std::string& reason);
+    bool refused() const { return !reason_.empty(); }
+    const std::string& reason() const { return reason_; }
+
+private:
+    class CHUNKS;
+    std::unique_ptr<CHUNKS> chunks_;
+    std::string token_;
+    std::string reason_;
+};
+
+} // namespace io
