@@ -4,7 +4,6 @@
 // add_control places it and files it under its id.
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -39,7 +38,7 @@ QWidget* make_label(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
 }
 
 QWidget* make_group_box(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
-    auto* box = new QGroupBox(to_qt(entry.text), dialog.client);
+    auto* box = new GROUP_FRAME(to_qt(entry.text), dialog.client);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     box->setFocusPolicy(Qt::NoFocus);
     return box;

@@ -2,10 +2,14 @@
 // client area and its controls become, and which handler of the window unit
 // each reaches.
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+
+#include <vector>
 
 #include "platform/inside.h"
 
@@ -32,10 +36,32 @@ bool is_click(Qt::MouseButton button) {
     return button == Qt::LeftButton || button == Qt::RightButton;
 }
 
+// The windows of the dialogs whose handlers are running, the innermost last.
+std::vector<QPointer<QWidget>> handling;
+
+// Marks a handler of the dialog as running.
+struct HANDLING {
+    explicit HANDLING(const DIALOG::IMPL& dialog) { handling.emplace_back(dialog.window); }
+    ~HANDLING() { handling.pop_back(); }
+    HANDLING(const HANDLING&) = delete;
+    HANDLING& operator=(const HANDLING&) = delete;
+};
+
 } // namespace
 
 bool escape_key_down() {
     return escape_depth > 0;
+}
+
+QWidget* raising_window() {
+    // The innermost running handler's window, unless it is off the screen
+    // (ended, or not shown yet during its initialisation): then the window
+    // whose handler opened it. Not the active window: right after a file
+    // dialog has closed there is none yet.
+    for (auto it = handling.rbegin(); it != handling.rend(); ++it)
+        if (*it && (*it)->isVisible())
+            return it->data();
+    return QApplication::activeWindow();
 }
 
 // ---- the window ------------------------------------------------------------
@@ -117,8 +143,12 @@ void DIALOG_CLIENT::mouseMoveEvent(QMouseEvent* event) {
 }
 
 // ---- to the handlers -------------------------------------------------------
+//
+// Every call into the unit's handlers marks the dialog as handling, so that
+// a message box or file dialog raised meanwhile belongs to its window.
 
 void DIALOG::IMPL::dispatch(int id) {
+    HANDLING scope(*this);
     if (id == ID_OK)
         owner->on_ok();
     else if (id == ID_CANCEL)
@@ -128,6 +158,7 @@ void DIALOG::IMPL::dispatch(int id) {
 }
 
 void DIALOG::IMPL::enter_pressed() {
+    HANDLING scope(*this);
     // The focused push button is pressed, else the default button, else the
     // plain OK command is sent.
     QWidget* focus = window->focusWidget();
@@ -147,41 +178,50 @@ void DIALOG::IMPL::enter_pressed() {
 }
 
 void DIALOG::IMPL::escape_pressed() {
-    ESCAPE_SCOPE scope;
+    HANDLING scope(*this);
+    ESCAPE_SCOPE escape;
     owner->on_cancel();
 }
 
 void DIALOG::IMPL::close_requested() {
+    HANDLING scope(*this);
     owner->on_cancel();
 }
 
 void DIALOG::IMPL::paint(QPainter& p) {
+    HANDLING scope(*this);
     painter = &p;
     owner->on_paint();
     painter = nullptr;
 }
 
 void DIALOG::IMPL::mouse(mouse_event event, QPoint point) {
+    HANDLING scope(*this);
     owner->on_mouse(event, {point.x(), point.y()});
 }
 
 void DIALOG::IMPL::size_changed() {
+    HANDLING scope(*this);
     owner->on_size();
 }
 
 void DIALOG::IMPL::focus_in(int id) {
+    HANDLING scope(*this);
     owner->on_focus(id);
 }
 
 void DIALOG::IMPL::selection_changed(int id) {
+    HANDLING scope(*this);
     owner->on_selection_change(id);
 }
 
 void DIALOG::IMPL::double_clicked(int id) {
+    HANDLING scope(*this);
     owner->on_double_click(id);
 }
 
 void DIALOG::IMPL::vscroll(int id, int position) {
+    HANDLING scope(*this);
     owner->on_vscroll(id, position, false);
     owner->on_vscroll(id, position, true);
 }

@@ -92,6 +92,16 @@ struct DIALOG::IMPL {
     void vscroll(int id, int position);
 };
 
+// The window that a message box or file dialog raised now belongs to: the
+// window of the dialog whose handler raises it (platform/events.cpp).
+QWidget* raising_window();
+
+// What a window system's title bar needs to show a whole title: its text in
+// the title bar's font, beside the window's icon and up to three buttons,
+// each about as wide as the bar is high (platform/prompter.cpp).
+int title_text_width(const QString& title);
+int title_bar_height();
+
 // Marks the program's own changes to a control, which send no notification.
 struct PROGRAMMATIC {
     explicit PROGRAMMATIC(DIALOG::IMPL* impl_) : impl(impl_) { ++impl->programmatic; }

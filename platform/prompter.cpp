@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
-#include "platform/convert.h"
 #include "platform/inside.h"
 
 namespace platform {
@@ -30,29 +32,40 @@ QString filter_entry(const std::string& name, const std::string& pattern) {
     return shown + QStringLiteral(" (") + qt_pattern + QStringLiteral(")");
 }
 
+QMessageBox::Icon box_icon(icon_kind icon) {
+    switch (icon) {
+    case ICON_NONE:
+        return QMessageBox::NoIcon;
+    case ICON_EXCLAMATION:
+        return QMessageBox::Warning;
+    case ICON_STOP:
+        return QMessageBox::Critical;
+    case ICON_INFORMATION:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A box sizes itself to its text and buttons and ignores a minimum width; a
+// row as wide as the title needs widens it.
+void make_room_for_title(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    int room = title_text_width(box.windowTitle()) + 4 * title_bar_height();
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class REAL_PROMPTER final : public PROMPTER {
 public:
     int message_box(const std::string& text, const std::string& caption, icon_kind icon,
                     const std::string& detail) override {
-        QMessageBox::Icon kind = QMessageBox::NoIcon;
-        switch (icon) {
-        case ICON_NONE:
-            kind = QMessageBox::NoIcon;
-            break;
-        case ICON_EXCLAMATION:
-            kind = QMessageBox::Warning;
-            break;
-        case ICON_STOP:
-            kind = QMessageBox::Critical;
-            break;
-        case ICON_INFORMATION:
-            kind = QMessageBox::Information;
-            break;
-        }
-        QMessageBox box(kind, to_qt(caption), plain_lines(text), QMessageBox::Ok,
-                        QApplication::activeWindow());
+        QMessageBox box(box_icon(icon), to_qt(caption), plain_lines(text), QMessageBox::Ok,
+                        raising_window());
         if (!detail.empty())
             box.setInformativeText(plain_lines(detail));
+        make_room_for_title(box);
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
         return ID_OK;
@@ -61,7 +74,7 @@ public:
     std::optional<std::string> choose_file(const FILE_REQUEST& request) override {
         QWidget* owner = request.owner && INSIDE::of(*request.owner).window
                              ? INSIDE::of(*request.owner).window
-                             : QApplication::activeWindow();
+                             : raising_window();
         QFileDialog dialog(owner, to_qt(request.title));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -88,6 +101,17 @@ REAL_PROMPTER real_prompter;
 PROMPTER* current = nullptr;
 
 } // namespace
+
+int title_text_width(const QString& title) {
+    // Window managers mostly set titles in bold.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title);
+}
+
+int title_bar_height() {
+    return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+}
 
 PROMPTER& prompter() {
     return current ? *current : real_prompter;

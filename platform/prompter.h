@@ -16,7 +16,7 @@ class DIALOG;
 
 struct FILE_REQUEST {
     // The window the dialog belongs to (it stands over it, modal to it);
-    // none: the window that is active.
+    // none: the window whose handler asks for it.
     const DIALOG* owner = nullptr;
     bool save = false;
     std::string title;

@@ -96,6 +96,9 @@ void type_text(DIALOG& dialog, int id, const std::string& text); // at the caret
 void click_into(DIALOG& dialog, int id);
 void minimize(DIALOG& dialog);
 void restore(DIALOG& dialog);
+// Moves the window's top-left corner to a point of the screen, as the user
+// would drag it.
+void move_window(DIALOG& dialog, POINT top_left);
 // Sends a paint of the whole client area now.
 void paint(DIALOG& dialog);
 
@@ -138,6 +141,23 @@ int icon_width(DIALOG& dialog);
 std::string menu_item_text(DIALOG& dialog, int command);
 // The top-level menu titles.
 std::vector<std::string> menu_titles(DIALOG& dialog);
+
+// For tests of the real prompter (no SCRIPTED_PROMPTER installed): what the
+// next real message box or file dialog looks like once it shows. The box is
+// closed right after (a file dialog as cancelled). Several calls queue in
+// order, one box each.
+struct SHOWN_BOX {
+    bool file = false; // a file dialog, else a message box
+    std::string title;
+    DIALOG* owner = nullptr; // the dialog whose window owns it, if any
+    RECT frame;              // the box on the screen, without the title bar
+    RECT owner_frame;        // its owner on the screen, likewise
+    // What the title bar needs (see make_room_for_title in the prompter):
+    // the title's text width and the bar's height, in pixels.
+    int title_width = 0;
+    int title_bar_height = 0;
+};
+void on_next_real_box(std::function<void(const SHOWN_BOX&)> seen);
 
 // The class name of the toolkit's event dispatcher for this thread, empty
 // before an APPLICATION exists.

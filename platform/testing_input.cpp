@@ -207,6 +207,13 @@ void restore(DIALOG& dialog) {
     }
 }
 
+void move_window(DIALOG& dialog, POINT top_left) {
+    if (QWidget* window = INSIDE::of(dialog).window) {
+        window->move(top_left.x, top_left.y);
+        QCoreApplication::processEvents();
+    }
+}
+
 void paint(DIALOG& dialog) {
     if (INSIDE::of(dialog).client)
         INSIDE::of(dialog).client->repaint();

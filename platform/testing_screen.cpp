@@ -3,7 +3,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <deque>
 
 #include "platform/testing.h"
 #include "platform/testing_inside.h"
@@ -82,6 +88,72 @@ std::vector<std::string> menu_titles(DIALOG& dialog) {
         for (QAction* action : bar->actions())
             titles.push_back(from_qt(action->text()));
     return titles;
+}
+
+namespace {
+
+RECT screen_rect(const QWidget* widget) {
+    QRect g = widget->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+SHOWN_BOX facts_of(const QDialog& box) {
+    SHOWN_BOX shown;
+    shown.file = qobject_cast<const QFileDialog*>(&box) != nullptr;
+    shown.title = from_qt(box.windowTitle());
+    shown.frame = screen_rect(&box);
+    if (auto* window = dynamic_cast<DIALOG_WINDOW*>(box.parentWidget())) {
+        shown.owner = window->impl->owner;
+        shown.owner_frame = screen_rect(window);
+    }
+    shown.title_width = title_text_width(box.windowTitle());
+    shown.title_bar_height = title_bar_height();
+    return shown;
+}
+
+// Watches the whole application for a real box that shows. Its facts are
+// read, and the box closed, once its own modal loop runs.
+class BOX_WATCH : public QObject {
+public:
+    using QObject::QObject;
+    std::deque<std::function<void(const SHOWN_BOX&)>> waiting;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QDialog*>(watched);
+        bool real_box = qobject_cast<QMessageBox*>(box) || qobject_cast<QFileDialog*>(box);
+        if (event->type() != QEvent::Show || !real_box || waiting.empty())
+            return false;
+        auto seen = std::move(waiting.front());
+        waiting.pop_front();
+        QPointer<QDialog> shown = box;
+        QMetaObject::invokeMethod(
+            box,
+            [shown, seen] {
+                if (!shown)
+                    return;
+                seen(facts_of(*shown));
+                shown->reject();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+QPointer<BOX_WATCH> box_watch;
+
+} // namespace
+
+void on_next_real_box(std::function<void(const SHOWN_BOX&)> seen) {
+    if (!qApp) {
+        fail("a real box watched before the application exists");
+        return;
+    }
+    if (!box_watch) {
+        box_watch = new BOX_WATCH(qApp);
+        qApp->installEventFilter(box_watch);
+    }
+    box_watch->waiting.push_back(std::move(seen));
 }
 
 std::string event_dispatcher_name() {

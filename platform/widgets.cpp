@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -109,6 +110,27 @@ void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
         painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
     }
+}
+
+// ---- the group box ---------------------------------------------------------
+
+GROUP_FRAME::GROUP_FRAME(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+void GROUP_FRAME::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QFontMetrics metrics(font());
+    // An etched line (the style's own group frame keeps below the title).
+    qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true);
+    if (title().isEmpty())
+        return;
+    // The title stands on the frame one character in, with a little room
+    // either side where the frame's line stops.
+    int gap = std::max(2, metrics.averageCharWidth() / 3);
+    QRect text(metrics.averageCharWidth(), 0, metrics.horizontalAdvance(title()) + 2 * gap,
+               metrics.height());
+    painter.fillRect(text, palette().color(QPalette::Window));
+    style()->drawItemText(&painter, text, Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), title(), QPalette::WindowText);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // Inside of the window layer: the widgets of our own behind the control kinds
 // that the toolkit has no widget for as it stands.
 
+#include <QGroupBox>
 #include <QImage>
 #include <QWidget>
 
@@ -44,6 +45,18 @@ private:
     QImage image_;
     bool black_frame_;
     bool sunken_;
+};
+
+// A group box as the classic dialogs draw it: the frame's top edge runs
+// through the middle of the title, which interrupts it. Dialog templates
+// place the controls inside for that frame, a few pixels below the title; a
+// frame drawn below the title, the toolkit's way, would touch them.
+class GROUP_FRAME : public QGroupBox {
+public:
+    GROUP_FRAME(const QString& title, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 };
 
 } // namespace platform

@@ -365,6 +365,43 @@ TEST_F(PlatformDialog, WindowResizes) {
     EXPECT_EQ(d.control_rect(19).width, 0);
 }
 
+// The classic layout places controls a few dialog units below a group's top
+// edge, for a frame that runs through the middle of the title. The main
+// window's info group and its two upper boxes, as its template has them.
+TEST_F(PlatformDialog, GroupFrameKeepsClearOfTheBoxesInside) {
+    const DIALOG_TEMPLATE info{902,
+                               "Info",
+                               186,
+                               242,
+                               {{40, GROUP_BOX, "Neural Net Info Center", 7, 94, 161, 141},
+                                {41, EDIT, "", 14, 105, 70, 36, READ_ONLY | MULTILINE | CENTERED},
+                                {42, EDIT, "", 88, 105, 73, 52, READ_ONLY | MULTILINE | CENTERED}}};
+    RECORDER d(info);
+    d.open();
+    pt::DEVICE_IMAGE shot = pt::grab_window(d);
+    ASSERT_EQ(shot.ratio, 1.0);
+    COLOR background = shot.at(1, 1);
+    RECT group = d.control_rect(40);
+    // Background pixels from just outside the box towards the frame, until
+    // the frame's line; -1 when no line comes before the group's edge.
+    auto gap = [&](int x, int y, int dx, int dy, int limit) {
+        for (int n = 0; x != limit && y != limit; ++n, x += dx, y += dy)
+            if (!(shot.at(x, y) == background))
+                return n;
+        return -1;
+    };
+    for (int id : {41, 42}) {
+        RECT box = d.control_rect(id);
+        int middle_x = box.left + box.width / 2, middle_y = box.top + box.height / 2;
+        int above = gap(middle_x, box.top - 1, 0, -1, group.top - 1);
+        EXPECT_GE(above, 4) << "box " << id << ": pixels between the frame's top and the box";
+        if (id == 41) {
+            int beside = gap(box.left - 1, middle_y, -1, 0, group.left - 1);
+            EXPECT_GE(beside, 4) << "pixels between the frame's left side and the box";
+        }
+    }
+}
+
 // ---- modal dialogs and the prompter -----------------------------------------
 
 TEST_F(PlatformDialog, ModalDialogRunsItsScriptAndReturnsItsResult) {
