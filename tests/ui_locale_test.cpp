@@ -38,7 +38,7 @@ std::string training_text(const TRAINING_SET& set) {
     return out.str();
 }
 
-TEST(DECIMAL_COMMA_LOCALE, FilesAndTextsKeepTheDecimalPoint) {
+TEST(DecimalCommaLocale, FilesAndTextsKeepTheDecimalPoint) {
     TEMP_DIR dir;
     // The C-locale files, written before the locale changes: a network after
     // some learning (every weight has many digits), a training set holding
