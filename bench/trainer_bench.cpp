@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kEpochsPerRun = 1001; // epochs 0 ... 1000
+constexpr int epochs_per_run = 1001; // epochs 0 ... 1000
 
 // Each iteration is one run of 1001 epochs on a fresh network, ended by its
 // progress sink, with an idle hook that does nothing.
@@ -21,10 +21,10 @@ void BM_train_network(benchmark::State& state) {
     TRAINING_SET set;
     fill_bench_set(set);
     for (auto _ : state) {
-        auto network = train_with_empty_hook(set, kEpochsPerRun);
+        auto network = train_with_empty_hook(set, epochs_per_run);
         benchmark::DoNotOptimize(network->get_value(0));
     }
-    state.SetItemsProcessed(state.iterations() * kEpochsPerRun);
+    state.SetItemsProcessed(state.iterations() * epochs_per_run);
 }
 
 } // namespace
