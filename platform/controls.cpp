@@ -13,6 +13,7 @@
 #include <QTextEdit>
 
 #include "platform/inside.h"
+#include "platform/network_picture.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -169,6 +170,14 @@ QWidget* make_picture(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
     return new PICTURE_WIDGET(dialog.client, entry.kind == BLACK_FRAME, entry.style & SUNKEN);
 }
 
+QWidget* make_network_picture(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* picture = new NETWORK_PICTURE_WIDGET(dialog.client);
+    int id = entry.id;
+    picture->hover_changed = [&dialog, id] { dialog.hovered(id); };
+    picture->selection_changed = [&dialog, id] { dialog.selection_changed(id); };
+    return picture;
+}
+
 struct KIND {
     control_kind kind;
     MAKER make;
@@ -176,10 +185,19 @@ struct KIND {
 
 // The maker of every control kind.
 constexpr KIND kinds[] = {
-    {LABEL, make_label},           {LABEL_CENTER, make_label},  {LABEL_RIGHT, make_label},
-    {GROUP_BOX, make_group_box},   {EDIT, make_edit},           {BUTTON, make_button},
-    {DEFAULT_BUTTON, make_button}, {DROP_DOWN, make_drop_down}, {LIST_BOX, make_list_box},
-    {SPINNER, make_spinner},       {BLACK_FRAME, make_picture}, {PICTURE, make_picture},
+    {LABEL, make_label},
+    {LABEL_CENTER, make_label},
+    {LABEL_RIGHT, make_label},
+    {GROUP_BOX, make_group_box},
+    {EDIT, make_edit},
+    {BUTTON, make_button},
+    {DEFAULT_BUTTON, make_button},
+    {DROP_DOWN, make_drop_down},
+    {LIST_BOX, make_list_box},
+    {SPINNER, make_spinner},
+    {BLACK_FRAME, make_picture},
+    {PICTURE, make_picture},
+    {NETWORK_PICTURE, make_network_picture},
 };
 
 constexpr MAKER maker(control_kind kind) {

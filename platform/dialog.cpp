@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "platform/inside.h"
 
 namespace platform {
@@ -90,9 +92,20 @@ void DIALOG::IMPL::make_menu() {
     }
 }
 
+void DIALOG::IMPL::tear_down_modeless() {
+    while (!modeless.empty()) {
+        DIALOG* child = modeless.back();
+        child->destroy_window(); // takes it out of the list
+        if (!modeless.empty() && modeless.back() == child)
+            modeless.pop_back();
+    }
+}
+
 void DIALOG::IMPL::tear_down() {
     if (!window)
         return;
+    tear_down_modeless();
+    owner->leave_parent();
     if (captured && QWidget::mouseGrabber() == client)
         client->releaseMouse();
     captured = false;
@@ -177,6 +190,11 @@ bool DIALOG::start(bool modal) {
     impl_->ended = false;
     impl_->result = 0;
     impl_->build(modal);
+    // A window inside the parent's goes before the parent's does.
+    if (parent_ && parent_->impl_->window && impl_->window->parentWidget()) {
+        parent_->impl_->modeless.push_back(this);
+        impl_->registered = true;
+    }
     on_init_dialog();
     if (!impl_->window || impl_->ended)
         return false;
@@ -189,6 +207,26 @@ bool DIALOG::start(bool modal) {
 void DIALOG::open() {
     if (start(false))
         QCoreApplication::processEvents();
+}
+
+void DIALOG::show_modeless() {
+    if (is_open()) {
+        QWidget* window = impl_->window;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    open();
+}
+
+void DIALOG::leave_parent() {
+    if (!impl_->registered || !parent_)
+        return;
+    std::vector<DIALOG*>& list = parent_->impl_->modeless;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    impl_->registered = false;
 }
 
 void DIALOG::destroy_window() {

@@ -40,6 +40,14 @@ public:
     // drives the events itself, as the window tests do). end_dialog then
     // hides it; destroy_window() removes it.
     void open();
+    // A modeless window over its parent (the main window): built and shown
+    // like open(), without a loop of its own, while the parent's loop (its
+    // modal loop, or a running loop's message pump) handles its events. It
+    // takes input whenever its parent does, so a modal dialog opened later
+    // blocks both. When it is open already it is only brought to the front
+    // (restored if minimised). end_dialog hides it; when the parent's window
+    // goes, this one goes first (on_destroy, then the window).
+    void show_modeless();
     // Calls on_destroy and removes the window, if there is one.
     void destroy_window();
     void end_dialog(int result);
@@ -105,6 +113,21 @@ public:
     void release_mouse();
     bool has_capture() const;
 
+    // Network pictures. New data is drawn at once, unless the picture was
+    // drawn less than 1/30 s ago (then once that time has passed) or its
+    // window is hidden or minimised (then when it is shown again); only the
+    // newest data is drawn. A click selects the item under the mouse (a
+    // click on nothing selects nothing) and sends on_selection_change; the
+    // item under the mouse changing sends on_hover. A selection or hover
+    // whose node or link the new data no longer has becomes NO_ITEM.
+    void set_network_picture(int id, NETWORK_PICTURE_DATA data);
+    NETWORK_ITEM hovered_item(int id) const;
+    NETWORK_ITEM selected_item(int id) const;
+    void select_item(int id, NETWORK_ITEM item); // sends nothing
+    // The picture as it is drawn now, as a PNG or SVG file at the control's
+    // size; empty when it could not be made.
+    std::string picture_file(int id, picture_format format) const;
+
     // Copies the surface into a picture control at (0, 0) in one piece.
     void show_surface(int id, const SURFACE& surface);
     // Shows a fixed image in a picture control, centred in it.
@@ -131,6 +154,11 @@ protected:
     virtual void on_size() {}
     // A control received the keyboard focus.
     virtual void on_focus(int /*id*/) {}
+    // The item under the mouse in a network picture changed.
+    virtual void on_hover(int /*id*/) {}
+    // An arrow key without modifiers, before the control with the focus
+    // sees it: true when the window used it (the control then does not).
+    virtual bool on_arrow_key(arrow_key /*key*/) { return false; }
     virtual void on_destroy() {}
     virtual void on_ok() { end_dialog(ID_OK); }
     virtual void on_cancel() { end_dialog(ID_CANCEL); }
@@ -142,6 +170,7 @@ private:
     // on_init_dialog and shown, unless the set-up ended the dialog. True when
     // the window is up.
     bool start(bool modal);
+    void leave_parent(); // out of the parent's modeless dialogs
 
     DIALOG_TEMPLATE template_;
     MENU_TEMPLATE menu_;

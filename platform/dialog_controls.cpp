@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include "platform/inside.h"
+#include "platform/network_picture.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -292,6 +293,46 @@ void DIALOG::show_surface(int id, const SURFACE& surface) {
 
 void DIALOG::set_picture(int id, const SURFACE& surface) {
     show_surface(id, surface);
+}
+
+// ---- network pictures ----------------------------------------------------------
+
+namespace {
+
+NETWORK_PICTURE_WIDGET* network_picture(const DIALOG::IMPL& impl, int id) {
+    const CONTROL* c = impl.find(id);
+    return c && c->kind == NETWORK_PICTURE ? static_cast<NETWORK_PICTURE_WIDGET*>(c->widget)
+                                           : nullptr;
+}
+
+} // namespace
+
+void DIALOG::set_network_picture(int id, NETWORK_PICTURE_DATA data) {
+    if (NETWORK_PICTURE_WIDGET* picture = network_picture(*impl_, id))
+        picture->set_data(std::move(data));
+}
+
+NETWORK_ITEM DIALOG::hovered_item(int id) const {
+    NETWORK_PICTURE_WIDGET* picture = network_picture(*impl_, id);
+    return picture ? picture->hovered() : NETWORK_ITEM{};
+}
+
+NETWORK_ITEM DIALOG::selected_item(int id) const {
+    NETWORK_PICTURE_WIDGET* picture = network_picture(*impl_, id);
+    return picture ? picture->selected() : NETWORK_ITEM{};
+}
+
+void DIALOG::select_item(int id, NETWORK_ITEM item) {
+    if (NETWORK_PICTURE_WIDGET* picture = network_picture(*impl_, id))
+        picture->select(item);
+}
+
+std::string DIALOG::picture_file(int id, picture_format format) const {
+    NETWORK_PICTURE_WIDGET* picture = network_picture(*impl_, id);
+    if (!picture)
+        return {};
+    const QByteArray bytes = picture->file(format);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <optional>
 #include <vector>
 
 #include "platform/inside.h"
@@ -30,6 +31,21 @@ mouse_event down_event(Qt::MouseButton button) {
 
 mouse_event up_event(Qt::MouseButton button) {
     return button == Qt::RightButton ? RIGHT_UP : LEFT_UP;
+}
+
+std::optional<arrow_key> arrow_of(int qt_key) {
+    switch (qt_key) {
+    case Qt::Key_Left:
+        return ARROW_LEFT;
+    case Qt::Key_Right:
+        return ARROW_RIGHT;
+    case Qt::Key_Up:
+        return ARROW_UP;
+    case Qt::Key_Down:
+        return ARROW_DOWN;
+    default:
+        return std::nullopt;
+    }
 }
 
 bool is_click(Qt::MouseButton button) {
@@ -91,6 +107,11 @@ bool DIALOG_WINDOW::key_pressed(QKeyEvent* key) {
     if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
         impl->enter_pressed();
         return true;
+    }
+    if (plain && !(key->modifiers() & Qt::ShiftModifier)) {
+        std::optional<arrow_key> arrow = arrow_of(key->key());
+        if (arrow && impl->arrow_pressed(*arrow))
+            return true;
     }
     // F10 opens the menu bar's first menu, as on the classic desktop, so a
     // menu without a mnemonic is in reach of the arrow keys too.
@@ -213,6 +234,16 @@ void DIALOG::IMPL::focus_in(int id) {
 void DIALOG::IMPL::selection_changed(int id) {
     HANDLING scope(*this);
     owner->on_selection_change(id);
+}
+
+bool DIALOG::IMPL::arrow_pressed(arrow_key key) {
+    HANDLING scope(*this);
+    return owner->on_arrow_key(key);
+}
+
+void DIALOG::IMPL::hovered(int id) {
+    HANDLING scope(*this);
+    owner->on_hover(id);
 }
 
 void DIALOG::IMPL::double_clicked(int id) {

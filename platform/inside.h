@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/convert.h"
 #include "platform/dialog.h"
@@ -61,6 +62,10 @@ struct DIALOG::IMPL {
     int programmatic = 0; // > 0 while the program itself changes a control
     int base_x = 6, base_y = 13;
     QPainter* painter = nullptr; // during the client's paint event
+    // The modeless dialogs shown over this one that still have a window:
+    // they go first when this window goes (Qt would delete theirs with it).
+    std::vector<DIALOG*> modeless;
+    bool registered = false; // this dialog is in its parent's `modeless`
 
     // Building and removing the window (platform/dialog.cpp).
     void build(bool modal);
@@ -70,6 +75,7 @@ struct DIALOG::IMPL {
     // One control from its template entry (platform/controls.cpp).
     void add_control(const CONTROL_TEMPLATE& entry);
     void tear_down();
+    void tear_down_modeless();
     void layout_children();
     int menu_height() const;
     void set_initial_focus();
@@ -81,6 +87,7 @@ struct DIALOG::IMPL {
     // Events routed to the dialog's handlers (platform/events.cpp).
     void dispatch(int id); // a command: OK, cancel or another id
     void enter_pressed();
+    bool arrow_pressed(arrow_key key); // true when the dialog used it
     void escape_pressed();
     void close_requested();
     void paint(QPainter& painter);
@@ -88,6 +95,7 @@ struct DIALOG::IMPL {
     void size_changed();
     void focus_in(int id);
     void selection_changed(int id);
+    void hovered(int id);
     void double_clicked(int id);
     void vscroll(int id, int position);
 };

@@ -121,6 +121,26 @@ std::string open_menu_title(DIALOG& dialog);
 // Closes any open menu.
 void close_menus();
 
+// A click on a push button as the window system delivers it, through the
+// toolkit's own entry for window-system input: a window that a modal
+// dialog blocks does not get it (click() hands it to the button directly).
+void system_click(DIALOG& dialog, int id);
+
+// Network pictures: the mouse on the picture itself, in its coordinates.
+void mouse_on_picture(DIALOG& dialog, int id, mouse_event event, POINT point);
+void mouse_leaves_picture(DIALOG& dialog, int id);
+// Where the picture drew things last, in its coordinates.
+struct PICTURE_GEOMETRY {
+    std::vector<POINT> centres; // node centres by node number
+    double radius = 0.0;
+    std::vector<int> drawn_links; // the links drawn, weakest first
+    RECT legend;
+};
+PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id);
+// The draws the picture has made, and whether one is waiting.
+int picture_draws(DIALOG& dialog, int id);
+bool picture_draw_waiting(DIALOG& dialog, int id);
+
 // What the screen shows: a pixel of a control as it is painted now.
 COLOR control_pixel(DIALOG& dialog, int id, int x, int y);
 // What the screen shows at its own resolution: device pixels, row by row,

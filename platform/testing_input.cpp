@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTextEdit>
 
 #include <sstream>
@@ -191,6 +192,17 @@ void click_into(DIALOG& dialog, int id) {
     QPoint centre = target->rect().center();
     send_mouse(target, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
     send_mouse(target, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+}
+
+void system_click(DIALOG& dialog, int id) {
+    CONTROL* c = control_or_fail(dialog, id);
+    QWidget* window = INSIDE::of(dialog).window;
+    if (!c || !window || !window->windowHandle()) {
+        fail("a window-system click on a dialog that has no window");
+        return;
+    }
+    const QPoint at = c->widget->mapTo(window, c->widget->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void minimize(DIALOG& dialog) {

@@ -31,15 +31,16 @@ enum control_kind {
     LABEL_CENTER, // centred static text
     LABEL_RIGHT,  // right-aligned static text
     GROUP_BOX,
-    EDIT,           // edit box; see the EDIT styles below
-    BUTTON,         // push button
-    DEFAULT_BUTTON, // push button that Enter presses
-    DROP_DOWN,      // drop-down list (no typing)
-    LIST_BOX,       // list box of lines
-    SPINNER,        // up-down control
-    BLACK_FRAME,    // picture control: a black frame, or the surface copied into it
-    PICTURE,        // picture control for a fixed image
-    CONTROL_KINDS,  // keep last: the number of kinds
+    EDIT,            // edit box; see the EDIT styles below
+    BUTTON,          // push button
+    DEFAULT_BUTTON,  // push button that Enter presses
+    DROP_DOWN,       // drop-down list (no typing)
+    LIST_BOX,        // list box of lines
+    SPINNER,         // up-down control
+    BLACK_FRAME,     // picture control: a black frame, or the surface copied into it
+    PICTURE,         // picture control for a fixed image
+    NETWORK_PICTURE, // a layered network drawn from NETWORK_PICTURE_DATA
+    CONTROL_KINDS,   // keep last: the number of kinds
 };
 
 // Style flags, combined with |.
@@ -95,6 +96,44 @@ struct MENU_TEMPLATE {
 
 // Message box icons.
 enum icon_kind { ICON_NONE, ICON_EXCLAMATION, ICON_STOP, ICON_INFORMATION };
+
+// A layered network as a network picture draws it: plain numbers and texts.
+// Nodes are numbered layer by layer from the inputs, in each layer from the
+// top down.
+struct NETWORK_PICTURE_NODE {
+    double value = 0.0;  // the fill, on the value scale
+    std::string label;   // beside the node: left of an input, right of an output
+    bool apart = false;  // drawn apart from the rest of its layer (a bias node)
+    bool marked = false; // ringed (the winning output)
+};
+struct NETWORK_PICTURE_LINK {
+    int source = 0, dest = 0; // node numbers
+    double weight = 0.0;      // colour by its sign, width by its size
+};
+struct NETWORK_PICTURE_DATA {
+    std::vector<int> layers; // node counts, inputs first
+    std::vector<NETWORK_PICTURE_NODE> nodes;
+    std::vector<NETWORK_PICTURE_LINK> links;
+    // The value scale: `low` is drawn blue, the middle white, `high` red;
+    // values beyond the ends take the end's colour.
+    double low = 0.0, high = 1.0;
+    std::string empty_text; // shown instead when there are no nodes
+};
+
+// What lies under a point of a network picture: a node or a link by its
+// number, or nothing.
+enum network_item_kind { NO_ITEM, NODE_ITEM, LINK_ITEM };
+struct NETWORK_ITEM {
+    network_item_kind kind = NO_ITEM;
+    int index = -1;
+    friend bool operator==(const NETWORK_ITEM&, const NETWORK_ITEM&) = default;
+};
+
+// The file formats a picture control exports.
+enum picture_format { PNG_FILE, SVG_FILE };
+
+// The arrow keys, as a window sees them before its controls do.
+enum arrow_key { ARROW_LEFT, ARROW_RIGHT, ARROW_UP, ARROW_DOWN };
 
 // What a mouse event was.
 enum mouse_event { LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, MOUSE_MOVE };

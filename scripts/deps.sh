@@ -11,6 +11,7 @@ packages=(
   libclang-rt-14-dev locales
   libbenchmark-dev libfann-dev
   dpkg-dev desktop-file-utils clang-format
+  qt6-svg-dev libxml2-utils
 )
 
 missing=()

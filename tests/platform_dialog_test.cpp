@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,7 @@ public:
         : DIALOG(t, parent, menu) {}
     std::vector<std::string> events;
     bool ignore_escape = false; // the rule of the program's own windows
+    bool watch_arrows = false, take_arrows = false;
     int redirect_from = -1, redirect_to = -1;
 
 protected:
@@ -74,6 +77,12 @@ protected:
             set_focus(redirect_to);
     }
     void on_destroy() override { events.push_back("destroy"); }
+    void on_hover(int id) override { events.push_back("hover " + std::to_string(id)); }
+    bool on_arrow_key(arrow_key key) override {
+        if (watch_arrows)
+            events.push_back("arrow " + std::to_string(key));
+        return take_arrows;
+    }
     void on_ok() override {
         events.push_back("ok");
         DIALOG::on_ok();
@@ -248,6 +257,58 @@ TEST_F(PlatformDialog, SpinnerStaysInItsRange) {
     // Narrowing the range pulls the position in.
     d.set_range(18, 1, 20);
     EXPECT_EQ(d.position(18), 20);
+}
+
+TEST_F(PlatformDialog, ArrowKeysReachTheWindowBeforeTheControl) {
+    RECORDER d(sample_template);
+    d.open();
+    d.set_range(18, 1, 30);
+    d.set_position(18, 10);
+    d.set_focus(18);
+    d.watch_arrows = true;
+    d.events.clear();
+    pt::press_key(d, pt::KEY_UP); // not taken: the spinner has it
+    EXPECT_EQ(d.events, (std::vector<std::string>{"arrow 2", "scroll 18 11", "scroll 18 11 end"}));
+    d.take_arrows = true;
+    d.events.clear();
+    pt::send_keys(d, "up left right down shift+left");
+    EXPECT_EQ(d.events, (std::vector<std::string>{"arrow 2", "arrow 0", "arrow 1", "arrow 3"}));
+    EXPECT_EQ(d.position(18), 11);
+}
+
+TEST_F(PlatformDialog, ANetworkPictureTellsItsUnitWhatIsPointedAtAndClicked) {
+    const DIALOG_TEMPLATE with_picture{
+        902,
+        "Picture",
+        200,
+        120,
+        {{21, NETWORK_PICTURE, "", 0, 0, 200, 100}, {12, EDIT, "", 4, 104, 40, 14}}};
+    std::uint32_t now = 5000;
+    set_clock([&] { return now; });
+    RECORDER d(with_picture);
+    d.open();
+    now += 1000; // the picture drew itself on opening: new data draws at once after 1/30 s
+    NETWORK_PICTURE_DATA data;
+    data.layers = {1, 1};
+    data.nodes = {{0.0, "in", false, false}, {1.0, "out", false, true}};
+    data.links = {{0, 1, 0.5}};
+    d.set_network_picture(21, data);
+    d.set_network_picture(12, data); // not a picture: ignored
+    const pt::PICTURE_GEOMETRY g = pt::picture_geometry(d, 21);
+    ASSERT_EQ(g.centres.size(), 2u);
+    d.events.clear();
+    pt::mouse_on_picture(d, 21, MOUSE_MOVE, g.centres[1]);
+    EXPECT_EQ(d.hovered_item(21), (NETWORK_ITEM{NODE_ITEM, 1}));
+    pt::mouse_on_picture(d, 21, LEFT_DOWN, g.centres[1]);
+    pt::mouse_on_picture(d, 21, LEFT_UP, g.centres[1]);
+    EXPECT_EQ(d.selected_item(21), (NETWORK_ITEM{NODE_ITEM, 1}));
+    EXPECT_EQ(d.events, (std::vector<std::string>{"hover 21", "select 21 -1"}));
+    d.select_item(21, {LINK_ITEM, 0}); // the program's own choice: no event
+    EXPECT_EQ(d.selected_item(21), (NETWORK_ITEM{LINK_ITEM, 0}));
+    EXPECT_EQ(d.events.size(), 2u);
+    EXPECT_EQ(d.hovered_item(12), NETWORK_ITEM{});
+    EXPECT_EQ(d.picture_file(12, PNG_FILE), "");
+    set_clock({});
 }
 
 TEST_F(PlatformDialog, EscapeIsDownOnlyWhileItsCancelIsHandled) {
@@ -460,6 +521,73 @@ TEST_F(PlatformDialog, NestedModalsTakeTheirScriptsInOrder) {
     EXPECT_EQ(outer.do_modal(), ID_CANCEL);
     EXPECT_EQ(outer.child_result, ID_OK);
     EXPECT_EQ(order, (std::vector<std::string>{"outer", "child", "outer again"}));
+}
+
+// ---- modeless dialogs ------------------------------------------------------------
+
+// A window with a modeless tool window (its command 30 shows it) and a modal
+// box (command 31).
+class OWNER : public RECORDER {
+public:
+    OWNER()
+        : RECORDER(with_default), tool(with_default, nullptr, this),
+          box(with_default, nullptr, this) {}
+    RECORDER tool, box;
+
+protected:
+    void on_command(int id) override {
+        RECORDER::on_command(id);
+        if (id == 30)
+            tool.show_modeless();
+    }
+};
+
+TEST_F(PlatformDialog, AModelessWindowTakesInputWhileItsOwnerDoes) {
+    pt::SCRIPTED_PROMPTER prompter;
+    OWNER owner;
+    bool tool_open_in_box = false;
+    pt::on_next_modal([&](DIALOG& shown) {
+        pt::click(shown, 30);
+        ASSERT_TRUE(owner.tool.is_open());
+        pt::system_click(owner.tool, 30); // the owner's modal loop lets it through
+        // Asked again, the open window only comes to the front, restored.
+        pt::minimize(owner.tool);
+        pt::click(shown, 30);
+        EXPECT_FALSE(owner.tool.is_minimized());
+        // A modal box over the owner blocks the tool as well, until it closes.
+        pt::on_next_modal([&](DIALOG& box) {
+            tool_open_in_box = owner.tool.is_open();
+            pt::system_click(owner.tool, 30);
+            pt::close_box(box);
+        });
+        owner.box.do_modal();
+        pt::system_click(owner.tool, 30);
+        pt::close_box(shown);
+    });
+    owner.do_modal();
+    EXPECT_TRUE(tool_open_in_box);
+    // Built once; two clicks reached it; it went when the owner's window went.
+    EXPECT_EQ(owner.tool.events,
+              (std::vector<std::string>{"init", "command 30", "command 30", "destroy"}));
+    EXPECT_FALSE(owner.tool.is_open());
+}
+
+TEST_F(PlatformDialog, AModelessWindowOutlivesNothingOfItsOwner) {
+    // The owner's window goes first, then the owner: the tool's window has
+    // gone before Qt takes the owner's children (no double delete).
+    auto owner = std::make_unique<OWNER>();
+    owner->open();
+    pt::click(*owner, 30);
+    ASSERT_TRUE(owner->tool.is_open());
+    owner->destroy_window();
+    EXPECT_FALSE(owner->tool.is_open());
+    EXPECT_EQ(owner->tool.events.back(), "destroy");
+    // Shown again, then closed on its own: the owner forgets it.
+    owner->open();
+    pt::click(*owner, 30);
+    owner->tool.destroy_window();
+    owner->destroy_window();
+    owner.reset();
 }
 
 TEST_F(PlatformDialog, UnscriptedCallsFailAtOnce) {

@@ -1,0 +1,83 @@
+// The test support's side of the network picture: the mouse on it, where it
+// drew things and how often it drew.
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <cmath>
+
+#include "platform/network_picture.h"
+#include "platform/testing.h"
+#include "platform/testing_inside.h"
+
+namespace platform::testing {
+
+namespace {
+
+NETWORK_PICTURE_WIDGET* picture_or_fail(DIALOG& dialog, int id) {
+    CONTROL* c = control_or_fail(dialog, id);
+    if (c && c->kind != NETWORK_PICTURE) {
+        fail("control " + std::to_string(id) + " is not a network picture");
+        return nullptr;
+    }
+    return c ? static_cast<NETWORK_PICTURE_WIDGET*>(c->widget) : nullptr;
+}
+
+POINT rounded(QPointF p) {
+    return {static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))};
+}
+
+} // namespace
+
+void mouse_on_picture(DIALOG& dialog, int id, mouse_event event, POINT point) {
+    NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id);
+    if (!picture)
+        return;
+    const QPointF local(point.x, point.y);
+    const QPointF global = picture->mapToGlobal(local);
+    const bool right = event == RIGHT_DOWN || event == RIGHT_UP;
+    const Qt::MouseButton button = event == MOUSE_MOVE ? Qt::NoButton
+                                   : right             ? Qt::RightButton
+                                                       : Qt::LeftButton;
+    const QEvent::Type type = event == MOUSE_MOVE ? QEvent::MouseMove
+                              : event == LEFT_DOWN || event == RIGHT_DOWN
+                                  ? QEvent::MouseButtonPress
+                                  : QEvent::MouseButtonRelease;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
+    QMouseEvent mouse(type, local, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(picture, &mouse);
+}
+
+void mouse_leaves_picture(DIALOG& dialog, int id) {
+    if (NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id)) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(picture, &leave);
+    }
+}
+
+PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id) {
+    PICTURE_GEOMETRY out;
+    NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id);
+    if (!picture)
+        return out;
+    const NETWORK_PICTURE_WIDGET::GEOMETRY& g = picture->geometry();
+    for (QPointF c : g.centres)
+        out.centres.push_back(rounded(c));
+    out.radius = g.radius;
+    out.drawn_links = picture->drawn_links();
+    const QRect legend = g.legend.toRect();
+    out.legend = {legend.x(), legend.y(), legend.width(), legend.height()};
+    return out;
+}
+
+int picture_draws(DIALOG& dialog, int id) {
+    NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id);
+    return picture ? picture->throttle().draws() : 0;
+}
+
+bool picture_draw_waiting(DIALOG& dialog, int id) {
+    NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id);
+    return picture && picture->throttle().waiting();
+}
+
+} // namespace platform::testing
