@@ -22,8 +22,8 @@ double weight(int k) {
     return 0.1 * (k + 1) * (k % 2 == 0 ? 1.0 : -1.0);
 }
 
-struct FIXED : ::testing::Test {
-    FIXED() : net(0.5, 0.9, 3, sizes) {
+struct FixedNetwork : ::testing::Test {
+    FixedNetwork() : net(0.5, 0.9, 3, sizes) {
         for (int k = 0; k < net.get_link_count(); ++k)
             net.get_link(k)->set_value(weight(k), 0);
         const double out[] = {1.0, 0.0};
@@ -36,7 +36,7 @@ struct FIXED : ::testing::Test {
     GENERIC_BACKPROP_NETWORK net;
 };
 
-TEST_F(FIXED, ValuesAreThoseOfAnIndependentForwardPass) {
+TEST_F(FixedNetwork, ValuesAreThoseOfAnIndependentForwardPass) {
     // Link (source k of layer i, destination j of layer i + 1) is number
     // (links of the earlier layers) + j * size(i) + k.
     double hidden[2], output[2];
@@ -79,7 +79,7 @@ TEST_F(FIXED, ValuesAreThoseOfAnIndependentForwardPass) {
     EXPECT_EQ(s.layer_of(4), 1);
 }
 
-TEST_F(FIXED, RefreshTakesTheErrorTermsAndNewWeightsAfterLearning) {
+TEST_F(FixedNetwork, RefreshTakesTheErrorTermsAndNewWeightsAfterLearning) {
     NETWORK_SNAPSHOT s = take_snapshot(net);
     std::vector<double> o = {s.nodes[5].value, s.nodes[6].value};
     const double out[] = {1.0, 0.0};
@@ -96,7 +96,7 @@ TEST_F(FIXED, RefreshTakesTheErrorTermsAndNewWeightsAfterLearning) {
     EXPECT_NE(s.links[9].weight, weight(9));
 }
 
-TEST_F(FIXED, TakingOrRefreshingChangesNothingInTheNetwork) {
+TEST_F(FixedNetwork, TakingOrRefreshingChangesNothingInTheNetwork) {
     const double before = net.get_value(0);
     const double w = net.get_link(3)->get_value(0);
     NETWORK_SNAPSHOT s = take_snapshot(net);
