@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "platform/chart.h"
 #include "platform/inside.h"
 #include "platform/network_picture.h"
 #include "platform/widgets.h"
@@ -77,7 +78,10 @@ QWidget* make_multiline_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry
         edit->setFocusPolicy(Qt::ClickFocus); // no Tab stop: nothing to type
     edit->setVerticalScrollBarPolicy((entry.style & VSCROLL) ? Qt::ScrollBarAlwaysOn
                                                              : Qt::ScrollBarAlwaysOff);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A box that scrolls sideways shows its long lines through a scroll bar
+    // instead of clipping them.
+    edit->setHorizontalScrollBarPolicy((entry.style & HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                               : Qt::ScrollBarAlwaysOff);
     edit->setLineWrapMode((entry.style & HSCROLL) ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     show_lines(edit, entry.style, to_widget_lines(entry.text));
     int id = entry.id;
@@ -178,6 +182,12 @@ QWidget* make_network_picture(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entr
     return picture;
 }
 
+QWidget* make_chart(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* chart = new CHART_WIDGET(dialog.client);
+    chart->set_title(to_qt(entry.text));
+    return chart;
+}
+
 struct KIND {
     control_kind kind;
     MAKER make;
@@ -198,6 +208,7 @@ constexpr KIND kinds[] = {
     {BLACK_FRAME, make_picture},
     {PICTURE, make_picture},
     {NETWORK_PICTURE, make_network_picture},
+    {CHART, make_chart},
 };
 
 constexpr MAKER maker(control_kind kind) {

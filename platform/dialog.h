@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 #include "platform/types.h"
@@ -87,6 +88,28 @@ public:
     void set_range(int id, int low, int high);
     void set_position(int id, int position);
     int position(int id) const;
+
+    // Charts. A series is known by the number add_chart_series gives it,
+    // which stays its own until it is removed. Points are kept as added, nan
+    // and inf included (they are not drawn), at most CHART_MAX_POINTS per
+    // series; later series are drawn over earlier ones.
+    void set_chart_axes(int id, const CHART_AXIS& x, const CHART_AXIS& left,
+                        const CHART_AXIS& right);
+    int add_chart_series(int id, const CHART_SERIES& series); // -1: no chart
+    void remove_chart_series(int id, int series);
+    void add_chart_point(int id, int series, CHART_POINT point);
+    int chart_series_count(int id) const;
+    std::vector<CHART_POINT> chart_points(int id, int series) const;
+    // Draws what the chart holds now, whenever it last drew.
+    void redraw_chart(int id);
+    // The chart as it is drawn now, as the bytes of a PNG or SVG file; empty
+    // when it could not be drawn.
+    std::string chart_image(int id, image_format format);
+
+    // Multi-line edit boxes: keeps the last `lines` lines of the text (with
+    // a line end after the last one, as a progress box has), older lines
+    // leaving from the top as new ones come.
+    void keep_last_lines(int id, int lines);
 
     // Menu items by command id; a grayed item sends no command.
     void enable_menu_item(int command, bool on);

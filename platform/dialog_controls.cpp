@@ -2,14 +2,18 @@
 // lists, spinners, menu items and pictures.
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "platform/chart.h"
 #include "platform/inside.h"
 #include "platform/network_picture.h"
 #include "platform/widgets.h"
@@ -47,6 +51,38 @@ int sorted_place(const QListWidget* list, const QString& line) {
     return at;
 }
 
+// Inserts text at the caret. While the view shows the end of the text, the
+// newest line stays in view; once the user has scrolled up to read, the
+// lines on screen stay where they are, even as old lines leave the top.
+void insert_at_caret(QTextEdit* edit, const QString& text) {
+    QScrollBar* bar = edit->verticalScrollBar();
+    bool following = bar->value() == bar->maximum();
+    QTextDocument* document = edit->document();
+    QTextBlock top = edit->cursorForPosition(QPoint(0, 0)).block();
+    int top_number = top.blockNumber();
+    qreal offset = bar->value() - document->documentLayout()->blockBoundingRect(top).top();
+    int blocks_before = document->blockCount();
+
+    QTextCursor cursor = edit->textCursor();
+    bool replacing = cursor.hasSelection();
+    cursor.insertText(text);
+    edit->setTextCursor(cursor);
+    if (following || replacing) {
+        // At the end, the view goes all the way down (past the document's
+        // margin), so the next insertion still finds it following.
+        if (cursor.atEnd())
+            bar->setValue(bar->maximum());
+        else
+            edit->ensureCursorVisible();
+        return;
+    }
+    // Blocks that left the top: those the text brought, less the growth.
+    int removed =
+        blocks_before + static_cast<int>(text.count(QLatin1Char('\n'))) - document->blockCount();
+    QTextBlock now = document->findBlockByNumber(std::max(0, top_number - removed));
+    bar->setValue(qRound(document->documentLayout()->blockBoundingRect(now).top() + offset));
+}
+
 } // namespace
 
 bool DIALOG::has_control(int id) const {
@@ -69,7 +105,9 @@ void DIALOG::set_text(int id, const std::string& text) {
     c->exact = text;
     c->exact_valid = true;
     QWidget* w = c->widget;
-    if (auto* label = qobject_cast<QLabel*>(w))
+    if (c->kind == CHART)
+        static_cast<CHART_WIDGET*>(w)->set_title(to_qt(text));
+    else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(to_qt(text));
     else if (auto* box = qobject_cast<QGroupBox*>(w))
         box->setTitle(to_qt(text));
@@ -148,18 +186,32 @@ void DIALOG::replace_selection(int id, const std::string& text) {
         return;
     }
     auto* edit = static_cast<QTextEdit*>(c->widget);
-    QTextCursor cursor = edit->textCursor();
-    bool at_end = !cursor.hasSelection() && cursor.atEnd();
-    cursor.insertText(to_widget_lines(text));
-    edit->setTextCursor(cursor);
+    bool at_end = !edit->textCursor().hasSelection() && edit->textCursor().atEnd();
+    insert_at_caret(edit, to_widget_lines(text));
     if (c->style & CENTERED)
         centre_blocks(edit);
-    edit->ensureCursorVisible();
     keep_user_text(*c, edit);
-    if (c->exact_valid && at_end)
-        c->exact += text;
-    else
+    if (c->max_lines >= 0) {
+        // The box is the only copy of a text that keeps its last lines.
+        c->exact.clear();
         c->exact_valid = false;
+    } else if (c->exact_valid && at_end) {
+        c->exact += text;
+    } else {
+        c->exact_valid = false;
+    }
+}
+
+void DIALOG::keep_last_lines(int id, int lines) {
+    CONTROL* c = impl_->find(id);
+    if (!c || !is_edit(*c) || !(c->style & MULTILINE))
+        return;
+    c->max_lines = lines;
+    c->exact.clear();
+    c->exact_valid = false;
+    // The empty block after the last line end is a block too. A limit also
+    // ends the undo history, which would otherwise keep every insertion.
+    static_cast<QTextEdit*>(c->widget)->document()->setMaximumBlockCount(lines + 1);
 }
 
 void DIALOG::set_background(int id, COLOR colour) {
@@ -271,6 +323,61 @@ void DIALOG::set_position(int id, int position) {
 int DIALOG::position(int id) const {
     const CONTROL* c = impl_->find(id);
     return c && c->kind == SPINNER ? static_cast<SPIN_WIDGET*>(c->widget)->position() : 0;
+}
+
+// ---- charts ----------------------------------------------------------------
+
+namespace {
+
+CHART_WIDGET* chart_of(const DIALOG::IMPL& dialog, int id) {
+    const CONTROL* c = dialog.find(id);
+    return c && c->kind == CHART ? static_cast<CHART_WIDGET*>(c->widget) : nullptr;
+}
+
+} // namespace
+
+void DIALOG::set_chart_axes(int id, const CHART_AXIS& x, const CHART_AXIS& left,
+                            const CHART_AXIS& right) {
+    if (CHART_WIDGET* chart = chart_of(*impl_, id))
+        chart->set_axes(x, left, right);
+}
+
+int DIALOG::add_chart_series(int id, const CHART_SERIES& series) {
+    CHART_WIDGET* chart = chart_of(*impl_, id);
+    return chart ? chart->add_series(series) : -1;
+}
+
+void DIALOG::remove_chart_series(int id, int series) {
+    if (CHART_WIDGET* chart = chart_of(*impl_, id))
+        chart->remove_series(series);
+}
+
+void DIALOG::add_chart_point(int id, int series, CHART_POINT point) {
+    if (CHART_WIDGET* chart = chart_of(*impl_, id))
+        chart->add_point(series, point);
+}
+
+int DIALOG::chart_series_count(int id) const {
+    CHART_WIDGET* chart = chart_of(*impl_, id);
+    return chart ? chart->series_count() : 0;
+}
+
+std::vector<CHART_POINT> DIALOG::chart_points(int id, int series) const {
+    CHART_WIDGET* chart = chart_of(*impl_, id);
+    return chart ? chart->points(series) : std::vector<CHART_POINT>{};
+}
+
+void DIALOG::redraw_chart(int id) {
+    if (CHART_WIDGET* chart = chart_of(*impl_, id))
+        chart->redraw();
+}
+
+std::string DIALOG::chart_image(int id, image_format format) {
+    CHART_WIDGET* chart = chart_of(*impl_, id);
+    if (!chart)
+        return {};
+    QByteArray bytes = chart->image(format);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void DIALOG::enable_menu_item(int command, bool on) {

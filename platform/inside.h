@@ -42,6 +42,7 @@ struct CONTROL {
     bool exact_valid = true;
     int limit = -1;
     QString last_user_text; // multi-line edits with a limit
+    int max_lines = -1;     // multi-line edits that keep their last lines
 };
 
 class DIALOG_WINDOW;

@@ -179,6 +179,21 @@ struct SHOWN_BOX {
 };
 void on_next_real_box(std::function<void(const SHOWN_BOX&)> seen);
 
+// Charts as they are drawn now: how often the chart has redrawn, the
+// points of a series as drawn (nan and inf left out, values of 0 or less on
+// a log axis at its floor), and the range of the x (0), left (1) or right
+// (2) axis.
+int chart_redraws(DIALOG& dialog, int id);
+std::vector<CHART_POINT> chart_drawn(DIALOG& dialog, int id, int series);
+std::pair<double, double> chart_axis_range(DIALOG& dialog, int id, int axis);
+
+// Multi-line edit boxes: the mouse wheel turned by notches over the box
+// (positive: up, towards the start), the line at the top of the view, and
+// whether the end of the text is in view.
+void turn_wheel(DIALOG& dialog, int id, int notches);
+std::string top_line_in_view(DIALOG& dialog, int id);
+bool end_in_view(DIALOG& dialog, int id);
+
 // The class name of the toolkit's event dispatcher for this thread, empty
 // before an APPLICATION exists.
 std::string event_dispatcher_name();

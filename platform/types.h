@@ -40,6 +40,7 @@ enum control_kind {
     BLACK_FRAME,     // picture control: a black frame, or the surface copied into it
     PICTURE,         // picture control for a fixed image
     NETWORK_PICTURE, // a layered network drawn from NETWORK_PICTURE_DATA
+    CHART,           // line chart of numbered series (see CHART_SERIES)
     CONTROL_KINDS,   // keep last: the number of kinds
 };
 
@@ -93,6 +94,44 @@ struct MENU_TEMPLATE {
     int id = 0;
     std::vector<MENU> menus;
 };
+
+// ---- Charts ----------------------------------------------------------------
+//
+// A chart draws series of (x, y) points against one x axis and, for each
+// series, the left or the right y axis. Its text (set_text) is its title.
+
+struct CHART_POINT {
+    double x = 0.0, y = 0.0;
+    friend bool operator==(const CHART_POINT&, const CHART_POINT&) = default;
+};
+
+struct CHART_AXIS {
+    std::string title;
+    // Base 10. A value of 0 or less is drawn at the axis floor.
+    bool log_scale = false;
+    // The range shown; with low >= high the axis fits the points drawn (a
+    // log axis to whole decades).
+    double low = 0.0, high = 0.0;
+};
+
+enum chart_side { CHART_LEFT, CHART_RIGHT };
+
+struct CHART_SERIES {
+    std::string name; // its legend entry; empty: none
+    COLOR colour;
+    bool dashed = false;
+    chart_side side = CHART_LEFT;
+};
+
+// The most points a series keeps. A series that is full makes room by
+// dropping every second point of its older half (its first point stays).
+constexpr int CHART_MAX_POINTS = 100000;
+// A chart redraws at most this often, however fast points come: a point
+// that comes sooner is drawn with the next one after the period, or by
+// redraw_chart.
+constexpr std::uint32_t CHART_REDRAW_PERIOD_MS = 1000 / 30 + 1;
+
+enum image_format { IMAGE_PNG, IMAGE_SVG };
 
 // Message box icons.
 enum icon_kind { ICON_NONE, ICON_EXCLAMATION, ICON_STOP, ICON_INFORMATION };

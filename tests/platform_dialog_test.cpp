@@ -168,6 +168,53 @@ TEST_F(PlatformDialog, ReplaceSelectionAppendsAtTheCaret) {
     EXPECT_EQ(d.text(20), "Epoch 100\r\nEpoch 200\r\n");
 }
 
+std::string numbered_lines(int from, int to) {
+    std::string text;
+    for (int i = from; i <= to; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+TEST_F(PlatformDialog, ABoxKeepsItsLastLinesOldOnesLeavingTheTop) {
+    RECORDER d(sample_template);
+    d.open();
+    d.keep_last_lines(20, 3);
+    for (int i = 1; i <= 5; ++i)
+        d.replace_selection(20, numbered_lines(i, i));
+    EXPECT_EQ(d.text(20), numbered_lines(3, 5));
+    d.replace_selection(20, numbered_lines(6, 9));
+    EXPECT_EQ(d.text(20), numbered_lines(7, 9));
+}
+
+TEST_F(PlatformDialog, NewLinesStayInViewUnlessTheUserScrolledUp) {
+    RECORDER d(sample_template);
+    d.open();
+    d.keep_last_lines(20, 60);
+    d.replace_selection(20, numbered_lines(1, 40));
+    EXPECT_TRUE(pt::end_in_view(d, 20));
+    d.replace_selection(20, numbered_lines(41, 50));
+    EXPECT_TRUE(pt::end_in_view(d, 20));
+
+    // Scrolled up to read, the view stays on the same lines as new ones
+    // come, even while old lines leave the top.
+    pt::turn_wheel(d, 20, 3);
+    ASSERT_FALSE(pt::end_in_view(d, 20));
+    std::string reading = pt::top_line_in_view(d, 20);
+    ASSERT_NE(reading, "line 1");
+    d.replace_selection(20, numbered_lines(51, 55)); // fills the box to 55 lines
+    EXPECT_EQ(pt::top_line_in_view(d, 20), reading);
+    d.replace_selection(20, numbered_lines(56, 70)); // lines 1 to 10 leave
+    EXPECT_EQ(d.text(20), numbered_lines(11, 70));
+    EXPECT_EQ(pt::top_line_in_view(d, 20), reading);
+    EXPECT_FALSE(pt::end_in_view(d, 20));
+
+    // Back at the end, it follows the newest line again.
+    pt::turn_wheel(d, 20, -100);
+    ASSERT_TRUE(pt::end_in_view(d, 20));
+    d.replace_selection(20, numbered_lines(71, 80));
+    EXPECT_TRUE(pt::end_in_view(d, 20));
+}
+
 TEST_F(PlatformDialog, LengthLimitAndDigitsOnly) {
     RECORDER d(sample_template);
     d.open();

@@ -1,0 +1,264 @@
+// The chart control. The points live here, not in the chart: Qt Charts gets
+// what is to be drawn (finite points, thinned to about two per pixel
+// column), at most every CHART_REDRAW_PERIOD_MS, so a series of 100,000
+// points costs a redraw no more than one of 2,000.
+
+#include "platform/chart.h"
+
+#include <QBuffer>
+#include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/application.h"
+#include "platform/convert.h"
+
+namespace platform {
+
+namespace {
+
+// Pairs of points a line is drawn with at most; a plot is a few hundred
+// pixels wide.
+constexpr int drawn_pairs = 1000;
+
+struct EXTENT {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    void take(double v) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    bool empty() const { return low > high; }
+};
+
+} // namespace
+
+void thin_older_half(std::vector<CHART_POINT>& points) {
+    std::size_t half = points.size() / 2;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < half; i += 2)
+        points[kept++] = points[i];
+    points.erase(points.begin() + static_cast<std::ptrdiff_t>(kept),
+                 points.begin() + static_cast<std::ptrdiff_t>(half));
+}
+
+QList<QPointF> decimated(const QList<QPointF>& line, int pairs) {
+    qsizetype n = line.size();
+    if (n <= 2 * static_cast<qsizetype>(pairs))
+        return line;
+    QList<QPointF> out;
+    out.reserve(2 * pairs + 2);
+    out.append(line.first());
+    // The inner points in `pairs` runs; from each, its lowest and highest
+    // in the order they come.
+    qsizetype inner = n - 2;
+    for (qsizetype run = 0; run < pairs; ++run) {
+        qsizetype begin = 1 + run * inner / pairs, end = 1 + (run + 1) * inner / pairs;
+        if (begin == end)
+            continue;
+        qsizetype low = begin, high = begin;
+        for (qsizetype i = begin; i < end; ++i) {
+            if (line[i].y() < line[low].y())
+                low = i;
+            if (line[i].y() > line[high].y())
+                high = i;
+        }
+        out.append(line[std::min(low, high)]);
+        if (low != high)
+            out.append(line[std::max(low, high)]);
+    }
+    out.append(line.last());
+    return out;
+}
+
+CHART_WIDGET::CHART_WIDGET(QWidget* parent) : QChartView(parent) {
+    setRenderHint(QPainter::Antialiasing);
+    setFocusPolicy(Qt::NoFocus);
+    chart()->legend()->setAlignment(Qt::AlignRight);
+    chart()->setMargins(QMargins(2, 2, 2, 2));
+    set_axes({}, {}, {});
+}
+
+void CHART_WIDGET::set_title(const QString& title) {
+    chart()->setTitle(title);
+}
+
+void CHART_WIDGET::make_axis(AXIS& axis, const CHART_AXIS& setting, Qt::Alignment where) {
+    if (axis.axis) {
+        chart()->removeAxis(axis.axis);
+        delete axis.axis;
+    }
+    axis.setting = setting;
+    if (setting.log_scale) {
+        auto* log = new QLogValueAxis;
+        log->setBase(10.0);
+        log->setLabelFormat("%g");
+        log->setMinorTickCount(-1);
+        axis.axis = log;
+    } else {
+        auto* linear = new QValueAxis;
+        linear->setLabelFormat("%g");
+        axis.axis = linear;
+    }
+    axis.axis->setTitleText(to_qt(setting.title));
+    chart()->addAxis(axis.axis, where);
+}
+
+void CHART_WIDGET::set_axes(const CHART_AXIS& x, const CHART_AXIS& left, const CHART_AXIS& right) {
+    make_axis(x_, x, Qt::AlignBottom);
+    make_axis(left_, left, Qt::AlignLeft);
+    make_axis(right_, right, Qt::AlignRight);
+    for (auto& [key, s] : series_)
+        attach(s);
+    redraw();
+}
+
+void CHART_WIDGET::attach(SERIES& s) {
+    s.line->attachAxis(x_.axis);
+    s.line->attachAxis(axis_of(s).axis);
+}
+
+int CHART_WIDGET::add_series(const CHART_SERIES& style) {
+    int key = next_key_++;
+    SERIES& s = series_[key];
+    s.style = style;
+    s.line = new QLineSeries;
+    s.line->setName(to_qt(style.name));
+    QPen pen(QColor(style.colour.r, style.colour.g, style.colour.b));
+    pen.setWidthF(1.5);
+    pen.setStyle(style.dashed ? Qt::DashLine : Qt::SolidLine);
+    s.line->setPen(pen);
+    chart()->addSeries(s.line);
+    attach(s);
+    if (style.name.empty())
+        for (QLegendMarker* marker : chart()->legend()->markers(s.line))
+            marker->setVisible(false);
+    return key;
+}
+
+void CHART_WIDGET::remove_series(int key) {
+    auto it = series_.find(key);
+    if (it == series_.end())
+        return;
+    chart()->removeSeries(it->second.line);
+    delete it->second.line;
+    series_.erase(it);
+    changed();
+}
+
+void CHART_WIDGET::add_point(int key, CHART_POINT point) {
+    auto it = series_.find(key);
+    if (it == series_.end())
+        return;
+    std::vector<CHART_POINT>& points = it->second.points;
+    if (points.size() >= static_cast<std::size_t>(CHART_MAX_POINTS))
+        thin_older_half(points);
+    points.push_back(point);
+    changed();
+}
+
+std::vector<CHART_POINT> CHART_WIDGET::points(int key) const {
+    auto it = series_.find(key);
+    return it == series_.end() ? std::vector<CHART_POINT>{} : it->second.points;
+}
+
+void CHART_WIDGET::changed() {
+    // The tick counter wraps, so the difference is taken unsigned.
+    if (drawn_once_ && tick_count() - drawn_at_ < CHART_REDRAW_PERIOD_MS)
+        return; // drawn with the next change after the period, or by redraw()
+    redraw();
+}
+
+// The range an axis shows: its own, or one that fits the finite points of
+// its series (the positive ones on a log axis, out to whole decades).
+std::pair<double, double> CHART_WIDGET::fitted_range(const AXIS& axis, bool x) const {
+    const CHART_AXIS& set = axis.setting;
+    if (set.low < set.high)
+        return {set.low, set.high};
+    EXTENT e;
+    for (const auto& [key, s] : series_) {
+        if (!x && &axis != &(s.style.side == CHART_LEFT ? left_ : right_))
+            continue;
+        for (const CHART_POINT& p : s.points) {
+            double v = x ? p.x : p.y;
+            if (std::isfinite(p.x) && std::isfinite(p.y) && (!set.log_scale || v > 0.0))
+                e.take(v);
+        }
+    }
+    if (set.log_scale) {
+        if (e.empty())
+            return {1e-3, 1.0};
+        double low = std::floor(std::log10(e.low)), high = std::ceil(std::log10(e.high));
+        return {std::pow(10.0, low), std::pow(10.0, std::max(high, low + 1))};
+    }
+    if (e.empty())
+        return {0.0, 1.0};
+    return {e.low, e.high > e.low ? e.high : e.low + 1.0};
+}
+
+void CHART_WIDGET::redraw() {
+    auto [x_low, x_high] = fitted_range(x_, true);
+    x_.axis->setRange(x_low, x_high);
+    auto left = fitted_range(left_, false), right = fitted_range(right_, false);
+    left_.axis->setRange(left.first, left.second);
+    right_.axis->setRange(right.first, right.second);
+    for (auto& [key, s] : series_) {
+        bool log = axis_of(s).setting.log_scale;
+        double floor = s.style.side == CHART_LEFT ? left.first : right.first;
+        QList<QPointF> line;
+        line.reserve(static_cast<qsizetype>(s.points.size()));
+        for (const CHART_POINT& p : s.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                continue; // nan and inf are left out
+            line.append(QPointF(p.x, log && p.y <= 0.0 ? floor : p.y));
+        }
+        s.line->replace(decimated(line, drawn_pairs));
+    }
+    drawn_at_ = tick_count();
+    drawn_once_ = true;
+    ++redraws_;
+}
+
+QList<QPointF> CHART_WIDGET::drawn(int key) const {
+    auto it = series_.find(key);
+    return it == series_.end() ? QList<QPointF>{} : it->second.line->points();
+}
+
+std::pair<double, double> CHART_WIDGET::drawn_range(int axis) const {
+    const AXIS& a = axis == 0 ? x_ : axis == 1 ? left_ : right_;
+    if (auto* log = qobject_cast<QLogValueAxis*>(a.axis))
+        return {log->min(), log->max()};
+    auto* linear = static_cast<QValueAxis*>(a.axis);
+    return {linear->min(), linear->max()};
+}
+
+QByteArray CHART_WIDGET::image(image_format format) {
+    redraw();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (format == IMAGE_PNG)
+        return grab().toImage().save(&buffer, "PNG") ? bytes : QByteArray();
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size());
+    svg.setViewBox(QRect(QPoint(0, 0), size()));
+    svg.setTitle(chart()->title());
+    QPainter painter;
+    if (!painter.begin(&svg))
+        return {};
+    scene()->render(&painter, QRectF(0, 0, width(), height()),
+                    mapToScene(viewport()->rect()).boundingRect());
+    return painter.end() ? bytes : QByteArray();
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+// Inside of the window layer: the chart control, a Qt Charts view that keeps
+// its series' points itself and hands the chart what to draw at most every
+// CHART_REDRAW_PERIOD_MS.
+
+#include <QByteArray>
+#include <QChartView>
+#include <QList>
+#include <QPointF>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/types.h"
+
+class QAbstractAxis;
+class QLineSeries;
+
+namespace platform {
+
+class CHART_WIDGET : public QChartView {
+public:
+    explicit CHART_WIDGET(QWidget* parent);
+
+    void set_title(const QString& title);
+    void set_axes(const CHART_AXIS& x, const CHART_AXIS& left, const CHART_AXIS& right);
+    int add_series(const CHART_SERIES& style);
+    void remove_series(int key);
+    void add_point(int key, CHART_POINT point);
+    int series_count() const { return static_cast<int>(series_.size()); }
+    // The points a series keeps; none for an unknown key.
+    std::vector<CHART_POINT> points(int key) const;
+    void redraw();
+    QByteArray image(image_format format);
+
+    // What the chart was last handed: how often, and a series' points as
+    // drawn (for the tests).
+    int redraws() const { return redraws_; }
+    QList<QPointF> drawn(int key) const;
+    // The range of the x (0), left (1) or right (2) axis as drawn.
+    std::pair<double, double> drawn_range(int axis) const;
+
+private:
+    struct SERIES {
+        CHART_SERIES style;
+        std::vector<CHART_POINT> points;
+        QLineSeries* line = nullptr; // owned by the chart
+    };
+    struct AXIS {
+        CHART_AXIS setting;
+        QAbstractAxis* axis = nullptr; // owned by the chart
+    };
+
+    void changed();
+    void make_axis(AXIS& axis, const CHART_AXIS& setting, Qt::Alignment where);
+    void attach(SERIES& s);
+    AXIS& axis_of(const SERIES& s) { return s.style.side == CHART_LEFT ? left_ : right_; }
+    std::pair<double, double> fitted_range(const AXIS& axis, bool x) const;
+
+    std::map<int, SERIES> series_;
+    int next_key_ = 0;
+    AXIS x_, left_, right_;
+    std::uint32_t drawn_at_ = 0;
+    bool drawn_once_ = false;
+    int redraws_ = 0;
+};
+
+// Makes room in a full series: every second point of the older half goes,
+// the first point stays.
+void thin_older_half(std::vector<CHART_POINT>& points);
+
+// What a line of many points is drawn as: for each of `pairs` runs of
+// points, in order, the lowest and the highest; the first and the last
+// point stay. A line of at most 2 * pairs points is drawn as it is.
+QList<QPointF> decimated(const QList<QPointF>& line, int pairs);
+
+} // namespace platform

@@ -1,0 +1,86 @@
+// Test seams of the window layer: what charts and scrolling boxes show.
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+#include "platform/chart.h"
+#include "platform/testing.h"
+#include "platform/testing_inside.h"
+
+namespace platform::testing {
+
+namespace {
+
+template <typename WIDGET> WIDGET* widget_of(DIALOG& dialog, int id, control_kind kind) {
+    CONTROL* c = control_or_fail(dialog, id);
+    if (!c)
+        return nullptr;
+    if (c->kind != kind) {
+        fail("control " + std::to_string(id) + " is not of the kind the test reads");
+        return nullptr;
+    }
+    return static_cast<WIDGET*>(c->widget);
+}
+
+CHART_WIDGET* chart(DIALOG& dialog, int id) {
+    return widget_of<CHART_WIDGET>(dialog, id, CHART);
+}
+
+QTextEdit* box(DIALOG& dialog, int id) {
+    auto* edit = qobject_cast<QTextEdit*>(widget_of<QWidget>(dialog, id, EDIT));
+    if (!edit)
+        fail("control " + std::to_string(id) + " is no multi-line box");
+    return edit;
+}
+
+} // namespace
+
+int chart_redraws(DIALOG& dialog, int id) {
+    CHART_WIDGET* c = chart(dialog, id);
+    return c ? c->redraws() : 0;
+}
+
+std::vector<CHART_POINT> chart_drawn(DIALOG& dialog, int id, int series) {
+    std::vector<CHART_POINT> out;
+    if (CHART_WIDGET* c = chart(dialog, id))
+        for (const QPointF& p : c->drawn(series))
+            out.push_back({p.x(), p.y()});
+    return out;
+}
+
+std::pair<double, double> chart_axis_range(DIALOG& dialog, int id, int axis) {
+    CHART_WIDGET* c = chart(dialog, id);
+    return c ? c->drawn_range(axis) : std::pair<double, double>{};
+}
+
+void turn_wheel(DIALOG& dialog, int id, int notches) {
+    QTextEdit* edit = box(dialog, id);
+    if (!edit)
+        return;
+    QWidget* port = edit->viewport();
+    QPointF at(port->width() / 2.0, port->height() / 2.0);
+    // One event per notch, as a wheel sends them (the toolkit scrolls at
+    // most a page per event).
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &wheel);
+    }
+}
+
+std::string top_line_in_view(DIALOG& dialog, int id) {
+    QTextEdit* edit = box(dialog, id);
+    return edit ? from_qt(edit->cursorForPosition(QPoint(0, 0)).block().text()) : std::string();
+}
+
+bool end_in_view(DIALOG& dialog, int id) {
+    QTextEdit* edit = box(dialog, id);
+    return edit && edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
+}
+
+} // namespace platform::testing
