@@ -40,6 +40,16 @@ struct EXTENT {
     bool empty() const { return low > high; }
 };
 
+// A tick interval of 1, 2 or 5 times a power of ten that gives the range
+// about five ticks.
+double nice_interval(double range) {
+    double step = std::pow(10.0, std::floor(std::log10(range / 5.0)));
+    for (double m : {1.0, 2.0, 5.0, 10.0})
+        if (range / (m * step) <= 6.0)
+            return m * step;
+    return 10.0 * step;
+}
+
 } // namespace
 
 void thin_older_half(std::vector<CHART_POINT>& points) {
@@ -132,7 +142,9 @@ int CHART_WIDGET::add_series(const CHART_SERIES& style) {
     SERIES& s = series_[key];
     s.style = style;
     s.line = new QLineSeries;
-    s.line->setName(to_qt(style.name));
+    // The legend shows names as rich text: the name's own characters stay
+    // as they are, its line ends break the line.
+    s.line->setName(to_qt(style.name).toHtmlEscaped().replace('\n', QStringLiteral("<br>")));
     QPen pen(QColor(style.colour.r, style.colour.g, style.colour.b));
     pen.setWidthF(1.5);
     pen.setStyle(style.dashed ? Qt::DashLine : Qt::SolidLine);
@@ -206,11 +218,11 @@ std::pair<double, double> CHART_WIDGET::fitted_range(const AXIS& axis, bool x) c
 }
 
 void CHART_WIDGET::redraw() {
-    auto [x_low, x_high] = fitted_range(x_, true);
-    x_.axis->setRange(x_low, x_high);
-    auto left = fitted_range(left_, false), right = fitted_range(right_, false);
-    left_.axis->setRange(left.first, left.second);
-    right_.axis->setRange(right.first, right.second);
+    auto x = fitted_range(x_, true), left = fitted_range(left_, false),
+         right = fitted_range(right_, false);
+    set_range(x_, x);
+    set_range(left_, left);
+    set_range(right_, right);
     for (auto& [key, s] : series_) {
         bool log = axis_of(s).setting.log_scale;
         double floor = s.style.side == CHART_LEFT ? left.first : right.first;
@@ -221,11 +233,24 @@ void CHART_WIDGET::redraw() {
                 continue; // nan and inf are left out
             line.append(QPointF(p.x, log && p.y <= 0.0 ? floor : p.y));
         }
+        // A line of one point would not show: it is drawn as a dot.
+        s.line->setPointsVisible(line.size() == 1);
         s.line->replace(decimated(line, drawn_pairs));
     }
     drawn_at_ = tick_count();
     drawn_once_ = true;
     ++redraws_;
+}
+
+void CHART_WIDGET::set_range(AXIS& axis, std::pair<double, double> range) {
+    if (auto* linear = qobject_cast<QValueAxis*>(axis.axis)) {
+        // Ticks on round numbers from the axis' start, set before the range
+        // (the axis lays its ticks out when the range changes).
+        linear->setTickType(QValueAxis::TicksDynamic);
+        linear->setTickAnchor(range.first);
+        linear->setTickInterval(nice_interval(range.second - range.first));
+    }
+    axis.axis->setRange(range.first, range.second);
 }
 
 QList<QPointF> CHART_WIDGET::drawn(int key) const {

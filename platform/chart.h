@@ -57,6 +57,7 @@ private:
     void attach(SERIES& s);
     AXIS& axis_of(const SERIES& s) { return s.style.side == CHART_LEFT ? left_ : right_; }
     std::pair<double, double> fitted_range(const AXIS& axis, bool x) const;
+    static void set_range(AXIS& axis, std::pair<double, double> range);
 
     std::map<int, SERIES> series_;
     int next_key_ = 0;

@@ -117,7 +117,7 @@ struct CHART_AXIS {
 enum chart_side { CHART_LEFT, CHART_RIGHT };
 
 struct CHART_SERIES {
-    std::string name; // its legend entry; empty: none
+    std::string name; // its legend entry, "\n" between its lines; empty: none
     COLOR colour;
     bool dashed = false;
     chart_side side = CHART_LEFT;
