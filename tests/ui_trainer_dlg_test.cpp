@@ -19,6 +19,7 @@
 #include "platform/testing.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/test_support.h"
+#include "tests/support/trainer_dialog.h"
 #include "tests/support/window_test.h"
 #include "ui/TrainerDlg.h"
 #include "ui/VortleDlg.h"
@@ -26,6 +27,7 @@
 
 using namespace platform;
 namespace pt = platform::testing;
+using orve_test::enter_values;
 using orve_test::EPOCH_WATCH;
 using orve_test::TEMP_DIR;
 
@@ -86,16 +88,6 @@ void expect_learned(GENERIC_BACKPROP_NETWORK& net, const TRAINING_SET& set) {
         net.run(0);
         for (int j = 0; j < 4; ++j)
             EXPECT_NEAR(net.get_value(j), pattern.out_value(j), 0.5) << "pattern " << p;
-    }
-}
-
-void enter_values(DIALOG& trainer, const std::string& momentum, const std::string& rate,
-                  const std::string& tolerance) {
-    for (auto [box, text] :
-         {std::pair{IDC_TRAINER_MOMENTUM, momentum}, std::pair{IDC_TRAINER_LEARNING_RATE, rate},
-          std::pair{IDC_TRAINER_TOLERANCE, tolerance}}) {
-        trainer.set_text(box, "");
-        pt::type_text(trainer, box, text);
     }
 }
 
@@ -389,7 +381,8 @@ TEST_F(WithMainWindow, TwoRunsInOneOpeningKeepBothLinesAndHandOverTheSecond) {
     EXPECT_NE(second, first);
     EXPECT_EQ(window.loaded_network(), second);
     EXPECT_TRUE(window.network_loaded());
-    EXPECT_EQ(window.text(IDC_STATUS_BOX), "No neural network currently loaded."); // unchanged
+    // The status said no network was loaded: now it says one is.
+    EXPECT_EQ(window.text(IDC_STATUS_BOX), "Network is loaded. (8 Inputs, 4 Outputs)");
 
     // The next opening starts afresh and, without a run, hands nothing over.
     std::string progress_then, momentum_then;
@@ -402,6 +395,28 @@ TEST_F(WithMainWindow, TwoRunsInOneOpeningKeepBothLinesAndHandOverTheSecond) {
     EXPECT_EQ(progress_then, "");
     EXPECT_EQ(momentum_then, "0.00");
     EXPECT_EQ(window.loaded_network(), second);
+}
+
+TEST_F(WithMainWindow, AHandOverKeepsAnyStatusButTheOneThatSaysNoNetworkIsLoaded) {
+    contradictory_set(editor_set());
+    open_and_close_editor();
+    auto train_and_close = [&] {
+        pt::on_next_modal([&](DIALOG& d) {
+            enter_values(d, "0.9", "0.5", "0.1");
+            EPOCH_WATCH watch(trainer(), 3, [&] { pt::click(d, IDC_TRAINER_TRAIN); });
+            pt::click(d, IDC_TRAINER_TRAIN);
+            pt::click(d, IDC_TRAINER_CLOSE);
+        });
+        pt::choose_menu(window, IDM_NETWORK_TRAINER);
+    };
+    open_network(orve_test::write_network(dir, "a.net"));
+    prompter.answer_file(dir.file("saved.net"));
+    pt::choose_menu(window, IDM_SAVE_NETWORK);
+    ASSERT_EQ(window.text(IDC_STATUS_BOX), "Neural Network Saved");
+    GENERIC_BACKPROP_NETWORK* opened = window.loaded_network();
+    train_and_close();
+    EXPECT_NE(window.loaded_network(), opened);
+    EXPECT_EQ(window.text(IDC_STATUS_BOX), "Neural Network Saved");
 }
 
 TEST_F(WithMainWindow, ClosingDuringARunStopsItAndHandsOverItsNetwork) {

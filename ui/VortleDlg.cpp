@@ -81,6 +81,12 @@ constexpr COLOR cyan = rgb(0, 255, 255); // the two size boxes
 
 const char* const no_network_text = "No neural network currently loaded.";
 
+// The status of a compatible network that has just been loaded.
+std::string loaded_text(const GENERIC_BACKPROP_NETWORK& network) {
+    return io::format("Network is loaded. (%d Inputs, %d Outputs)", network.layer_size(0),
+                      network.layer_size(network.layer_count() - 1));
+}
+
 icon_kind platform_icon(message_icon icon) {
     switch (icon) {
     case message_icon::exclamation:
@@ -492,9 +498,8 @@ void VortleDlg::open_network() {
                               "ERROR!", ICON_NONE);
         return;
     }
+    set_text(IDC_STATUS_BOX, loaded_text(*opened));
     hand_over_network(std::move(opened));
-    set_text(IDC_STATUS_BOX,
-             io::format("Network is loaded. (%d Inputs, %d Outputs)", inputs, outputs));
 }
 
 void VortleDlg::save_network() {
@@ -534,7 +539,14 @@ void VortleDlg::open_network_trainer() {
     trainer_dlg_.do_modal();
     // Only a run replaces the loaded network; opening and closing the trainer
     // without one leaves it as it was.
-    hand_over_network(trainer_dlg_.take_trained_network());
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained = trainer_dlg_.take_trained_network();
+    if (!trained)
+        return;
+    // A status that says no network is loaded would now be wrong; any other
+    // status (a step of Bob's, a save) stays.
+    if (text(IDC_STATUS_BOX) == no_network_text)
+        set_text(IDC_STATUS_BOX, loaded_text(*trained));
+    hand_over_network(std::move(trained));
 }
 
 // ---- DRIVER_HOST ---------------------------------------------------------------
