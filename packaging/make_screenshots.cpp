@@ -1,8 +1,9 @@
 // Pictures and example files for the README, made from the real windows on
 // the offscreen platform: a maze is painted, Bob placed, a training set typed
-// in the editor, a network trained in the trainer, and Bob driven by it. The
-// windows are photographed as they stand at each stage, and the three kinds
-// of file are saved through the program's own Save commands.
+// in the editor, a network trained in the trainer, and Bob driven by it;
+// then the trainer compares a few learning rates. The windows are
+// photographed as they stand at each stage, and the three kinds of file are
+// saved through the program's own Save commands.
 //
 //   QT_QPA_PLATFORM=offscreen make_screenshots OUTPUT_FOLDER
 //
@@ -20,6 +21,7 @@
 #include "platform/testing.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/road_set.h"
+#include "tests/support/trainer_dialog.h"
 #include "ui/TrainingSetLine.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
@@ -65,6 +67,7 @@ public:
         train();
         save_files();
         watch_bob();
+        compare_rates();
     }
 
 private:
@@ -132,28 +135,38 @@ private:
         pt::choose_menu(window_, IDM_TRAINING_SET_EDITOR);
     }
 
+    // One run of the trainer, its epochs counted through the idle hook's
+    // turns and capped, so that a run that does not learn ends instead of
+    // hanging. False when the cap ended it.
+    bool train_once(DIALOG& trainer) {
+        orve_test::EPOCH_WATCH watch(window_.network_trainer());
+        pt::click(trainer, IDC_TRAINER_TRAIN);
+        return !watch.capped;
+    }
+
     void train() {
-        // The epochs are counted through the idle hook's turns and capped,
-        // so a run that does not learn ends instead of hanging.
-        bool capped = false;
         pt::on_next_modal([&](DIALOG& trainer) {
-            for (auto [box, text] : {std::pair{IDC_TRAINER_LEARNING_RATE, "0.25"},
-                                     std::pair{IDC_TRAINER_MOMENTUM, "0.9"},
-                                     std::pair{IDC_TRAINER_TOLERANCE, "0.05"}}) {
-                trainer.set_text(box, "");
-                pt::type_text(trainer, box, text);
-            }
-            {
-                orve_test::EPOCH_WATCH watch(window_.network_trainer());
-                pt::click(trainer, IDC_TRAINER_TRAIN);
-                capped = watch.capped;
+            orve_test::enter_values(trainer, "0.9", "0.25", "0.05");
+            check(train_once(trainer), "the network did not learn the training set");
+            pt::click(trainer, IDC_TRAINER_CLOSE);
+        });
+        pt::choose_menu(window_, IDM_NETWORK_TRAINER);
+        check(window_.network_loaded(), "no trained network reached the main window");
+    }
+
+    // Runs from the same initial weights (seed 1) at four learning rates,
+    // their curves side by side on the chart.
+    void compare_rates() {
+        pt::on_next_modal([&](DIALOG& trainer) {
+            orve_test::type_into(trainer, IDC_TRAINER_SEED, "1");
+            for (const char* rate : {"0.05", "0.1", "0.25", "0.5"}) {
+                orve_test::enter_values(trainer, "0.9", rate, "0.05");
+                check(train_once(trainer), std::string("no run learned at rate ") + rate);
             }
             shoot(trainer, out_ / "trainer.png");
             pt::click(trainer, IDC_TRAINER_CLOSE);
         });
         pt::choose_menu(window_, IDM_NETWORK_TRAINER);
-        check(!capped, "the network did not learn the training set");
-        check(window_.network_loaded(), "no trained network reached the main window");
     }
 
     void save_files() {

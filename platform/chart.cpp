@@ -1,6 +1,6 @@
 // The chart control. The points live here, not in the chart: Qt Charts gets
 // what is to be drawn (finite points, thinned to about two per pixel
-// column), at most every CHART_REDRAW_PERIOD_MS, so a series of 100,000
+// column), at most every chart_redraw_period_ms, so a series of 100,000
 // points costs a redraw no more than one of 2,000.
 
 #include "platform/chart.h"
@@ -172,7 +172,7 @@ void CHART_WIDGET::add_point(int key, CHART_POINT point) {
     if (it == series_.end())
         return;
     std::vector<CHART_POINT>& points = it->second.points;
-    if (points.size() >= static_cast<std::size_t>(CHART_MAX_POINTS))
+    if (points.size() >= static_cast<std::size_t>(chart_max_points))
         thin_older_half(points);
     points.push_back(point);
     changed();
@@ -185,7 +185,7 @@ std::vector<CHART_POINT> CHART_WIDGET::points(int key) const {
 
 void CHART_WIDGET::changed() {
     // The tick counter wraps, so the difference is taken unsigned.
-    if (drawn_once_ && tick_count() - drawn_at_ < CHART_REDRAW_PERIOD_MS)
+    if (drawn_once_ && tick_count() - drawn_at_ < chart_redraw_period_ms)
         return; // drawn with the next change after the period, or by redraw()
     redraw();
 }

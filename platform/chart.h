@@ -1,7 +1,7 @@
 #pragma once
 // Inside of the window layer: the chart control, a Qt Charts view that keeps
 // its series' points itself and hands the chart what to draw at most every
-// CHART_REDRAW_PERIOD_MS.
+// chart_redraw_period_ms.
 
 #include <QByteArray>
 #include <QChartView>

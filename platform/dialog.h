@@ -91,7 +91,7 @@ public:
 
     // Charts. A series is known by the number add_chart_series gives it,
     // which stays its own until it is removed. Points are kept as added, nan
-    // and inf included (they are not drawn), at most CHART_MAX_POINTS per
+    // and inf included (they are not drawn), at most chart_max_points per
     // series; later series are drawn over earlier ones.
     void set_chart_axes(int id, const CHART_AXIS& x, const CHART_AXIS& left,
                         const CHART_AXIS& right);

@@ -43,7 +43,7 @@ protected:
         return dialog.add_chart_series(chart_id, {name, colour, false, side});
     }
     // Lets the throttle pass, so the next point is drawn at once.
-    void wait_a_period() { clock.now += CHART_REDRAW_PERIOD_MS; }
+    void wait_a_period() { clock.now += chart_redraw_period_ms; }
 
     orve_test::FAKE_CLOCK clock; // stands still unless moved
     APPLICATION app;
@@ -94,7 +94,7 @@ TEST_F(Chart, RedrawsAtMostThirtyTimesASecond) {
     // before the period has passed; the first after it brings them all.
     for (int i = 1; i <= 1000; ++i)
         dialog.add_chart_point(chart_id, s, {100.0 * i, 1.0 / i});
-    clock.now += CHART_REDRAW_PERIOD_MS - 1;
+    clock.now += chart_redraw_period_ms - 1;
     dialog.add_chart_point(chart_id, s, {100100, 0.001});
     EXPECT_EQ(pt::chart_redraws(dialog, chart_id), redraws);
     EXPECT_EQ(pt::chart_drawn(dialog, chart_id, s).size(), 1u);
@@ -116,16 +116,16 @@ TEST_F(Chart, RedrawsAtMostThirtyTimesASecond) {
 
 TEST_F(Chart, AFullSeriesThinsItsOlderHalfKeepingTheFirstAndLastPoints) {
     int s = series(rgb(200, 0, 0));
-    for (int i = 0; i < CHART_MAX_POINTS; ++i)
+    for (int i = 0; i < chart_max_points; ++i)
         dialog.add_chart_point(chart_id, s, {static_cast<double>(i), 1.0 + i});
-    ASSERT_EQ(dialog.chart_points(chart_id, s).size(), static_cast<std::size_t>(CHART_MAX_POINTS));
+    ASSERT_EQ(dialog.chart_points(chart_id, s).size(), static_cast<std::size_t>(chart_max_points));
 
-    dialog.add_chart_point(chart_id, s, {CHART_MAX_POINTS, 0.5});
+    dialog.add_chart_point(chart_id, s, {chart_max_points, 0.5});
     std::vector<CHART_POINT> kept = dialog.chart_points(chart_id, s);
-    const std::size_t half = CHART_MAX_POINTS / 2;
+    const std::size_t half = chart_max_points / 2;
     ASSERT_EQ(kept.size(), half / 2 + half + 1);
     EXPECT_EQ(kept.front(), (CHART_POINT{0, 1}));
-    EXPECT_EQ(kept.back(), (CHART_POINT{CHART_MAX_POINTS, 0.5}));
+    EXPECT_EQ(kept.back(), (CHART_POINT{chart_max_points, 0.5}));
     // The older half keeps every second point, the newer half every point.
     for (std::size_t i = 0; i < half / 2; ++i)
         ASSERT_EQ(kept[i].x, 2.0 * i) << i;
@@ -194,7 +194,7 @@ TEST_F(Chart, SavesItsPictureAsPngAndSvg) {
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     std::string view = "viewBox=\"0 0 " + std::to_string(r.width) + " " + std::to_string(r.height);
     EXPECT_NE(svg.find(view), std::string::npos) << view;
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
     std::string path = dir.file("chart.svg");
     orve_test::write_file(path, svg);
     EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0);

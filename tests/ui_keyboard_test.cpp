@@ -202,13 +202,15 @@ TEST(TabOrder, TrainingDialogsFollowTheScreen) {
     }
     {
         // The progress box on the left, the three values top to bottom,
-        // then the two buttons left to right.
+        // then the two buttons left to right; then the stop rules and the
+        // seed on the right (the export buttons wait for a run).
         TrainerDlg trainer(&window);
         trainer.open();
         EXPECT_EQ(
             tab_chain(trainer, IDC_TRAINER_PROGRESS),
             (std::vector<int>{IDC_TRAINER_PROGRESS, IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM,
-                              IDC_TRAINER_TOLERANCE, IDC_TRAINER_TRAIN, IDC_TRAINER_CLOSE}));
+                              IDC_TRAINER_TOLERANCE, IDC_TRAINER_TRAIN, IDC_TRAINER_CLOSE,
+                              IDC_TRAINER_MAX_EPOCHS, IDC_TRAINER_TARGET, IDC_TRAINER_SEED}));
         trainer.destroy_window();
     }
 }

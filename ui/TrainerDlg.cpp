@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "io/numbers.h"
+#include "io/save_file.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
-#include "training/trainer.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -19,14 +19,67 @@ namespace {
 // times a second, and the rest as the run ends.
 constexpr std::uint32_t progress_period_ms = 50;
 
+// The progress box keeps this many lines: a run that never ends would
+// otherwise fill the memory.
+constexpr int progress_lines = 10000;
+
+// The chart compares the last runs of an opening, each in its own colour.
+constexpr std::size_t runs_shown = 5;
+constexpr COLOR run_colours[runs_shown] = {rgb(31, 119, 180), rgb(255, 127, 14), rgb(44, 160, 44),
+                                           rgb(214, 39, 40), rgb(148, 103, 189)};
+
+// What the user exports, and how its file is offered.
+struct EXPORT {
+    const char* title;
+    const char* name;
+    const char* filter;
+    const char* pattern;
+    const char* extension;
+};
+const EXPORT png_export{"Save Chart As...", "Training.png", "PNG Image (*.png)", "*.png", "png"};
+const EXPORT svg_export{"Save Chart As...", "Training.svg", "SVG Drawing (*.svg)", "*.svg", "svg"};
+const EXPORT csv_export{"Save Curve As...", "Training.csv", "CSV File (*.csv)", "*.csv", "csv"};
+
+std::optional<std::string> choose_export_file(const EXPORT& e) {
+    FILE_REQUEST request;
+    request.save = true;
+    request.title = e.title;
+    request.initial_name = e.name;
+    request.filters = {{"Other (*.*)", "*.*"}, {e.filter, e.pattern}};
+    request.selected_filter = 1;
+    request.default_extension = e.extension;
+    request.confirm_overwrite = true;
+    return choose_file(request);
+}
+
+// Writes an export through the safe save path; a failure is reported with
+// its reason and leaves the file that was there as it was.
+void write_export(const std::string& path, const std::string& content, const char* empty_reason) {
+    std::string error = empty_reason;
+    if (content.empty() || !io::save_file(path, content, error))
+        platform::message_box("Unable to save to file!", "ERROR!", ICON_STOP, error);
+}
+
+// A run's legend entry: its parameters, on two lines.
+std::string run_name(const TRAINING_PARAMETERS& p) {
+    return "rate " + io::shortest(p.learning_rate) + ", momentum " + io::shortest(p.momentum) +
+           "\ntolerance " + io::shortest(p.tolerance) + ", " +
+           (p.seed ? "seed " + std::to_string(*p.seed) : std::string("no seed"));
+}
+
+// "Max Epochs must be a whole number of 1 or more, or blank for none."
+std::string field_refusal(const char* field, const char* range) {
+    return std::string(field) + " must be " + range + ", or blank for none.";
+}
+
 } // namespace
 
 const DIALOG_TEMPLATE trainer_template{
     IDD_TRAINER,
     "Dialog",
-    230,
-    89,
-    {{IDC_TRAINER_PROGRESS, EDIT, "", 7, 7, 110, 57, MULTILINE | HSCROLL},
+    340,
+    300,
+    {{IDC_TRAINER_PROGRESS, EDIT, "", 7, 7, 110, 57, MULTILINE | HSCROLL | VSCROLL},
      {IDC_TRAINER_LEARNING_RATE_LABEL, LABEL_RIGHT, "Learning Rate:", 121, 14, 59, 8},
      {IDC_TRAINER_LEARNING_RATE, EDIT, "", 183, 10, 40, 14, CENTERED},
      {IDC_TRAINER_MOMENTUM_LABEL, LABEL_RIGHT, "Momentum Term:", 121, 31, 59, 8},
@@ -34,7 +87,19 @@ const DIALOG_TEMPLATE trainer_template{
      {IDC_TRAINER_TOLERANCE_LABEL, LABEL_RIGHT, "Tolerance:", 133, 48, 47, 8},
      {IDC_TRAINER_TOLERANCE, EDIT, "", 183, 45, 40, 14, CENTERED},
      {IDC_TRAINER_TRAIN, BUTTON, "Train Network", 31, 68, 60, 14},
-     {IDC_TRAINER_CLOSE, DEFAULT_BUTTON, "Close", 173, 68, 50, 14}}};
+     {IDC_TRAINER_CLOSE, DEFAULT_BUTTON, "Close", 173, 68, 50, 14},
+     {IDC_TRAINER_MAX_EPOCHS_LABEL, LABEL_RIGHT, "Max Epochs:", 229, 14, 51, 8},
+     {IDC_TRAINER_MAX_EPOCHS, EDIT, "", 283, 10, 50, 14, CENTERED},
+     {IDC_TRAINER_TARGET_LABEL, LABEL_RIGHT, "Target Error:", 229, 31, 51, 8},
+     {IDC_TRAINER_TARGET, EDIT, "", 283, 28, 50, 14, CENTERED},
+     {IDC_TRAINER_SEED_LABEL, LABEL_RIGHT, "Seed:", 229, 48, 51, 8},
+     {IDC_TRAINER_SEED, EDIT, "", 283, 45, 50, 14, CENTERED},
+     {IDC_TRAINER_BLANK_HINT, LABEL_RIGHT, "Leave blank for none.", 229, 66, 104, 8},
+     {IDC_TRAINER_CHART, CHART, "", 7, 86, 326, 168},
+     {IDC_TRAINER_SUMMARY, LABEL, "", 7, 258, 326, 18},
+     {IDC_TRAINER_SAVE_PNG, BUTTON, "Save Chart as PNG...", 7, 280, 86, 14},
+     {IDC_TRAINER_SAVE_SVG, BUTTON, "Save Chart as SVG...", 97, 280, 86, 14},
+     {IDC_TRAINER_SAVE_CSV, BUTTON, "Save Curve as CSV...", 187, 280, 86, 14}}};
 
 TrainerDlg::TrainerDlg(DIALOG* parent) : DIALOG(trainer_template, parent) {}
 
@@ -68,15 +133,36 @@ void TrainerDlg::on_init_dialog() {
     running_ = false;
     trained_.reset();
     learning_rate_ = momentum_ = tolerance_ = 0.0;
+    runs_.clear();
+    runs_started_ = 0;
     for (int box : {IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE})
         set_text(box, "0.00");
+    keep_last_lines(IDC_TRAINER_PROGRESS, progress_lines);
+    set_chart_axes(IDC_TRAINER_CHART, {"epoch"}, {"error (solid, log scale)", true},
+                   {"lines learned (dashed)", false, 0.0, count_ > 0 ? count_ : 1.0});
+    set_text(IDC_TRAINER_SUMMARY, set_ && count_ > 0 ? "" : empty_set_text);
+    for (int button : {IDC_TRAINER_SAVE_PNG, IDC_TRAINER_SAVE_SVG, IDC_TRAINER_SAVE_CSV})
+        enable(button, false); // until there is a run to save
 }
 
 void TrainerDlg::on_command(int id) {
-    if (id == IDC_TRAINER_TRAIN)
+    switch (id) {
+    case IDC_TRAINER_TRAIN:
         train_or_stop();
-    else if (id == IDC_TRAINER_CLOSE)
+        break;
+    case IDC_TRAINER_CLOSE:
         close(ID_OK);
+        break;
+    case IDC_TRAINER_SAVE_PNG:
+        save_picture(IMAGE_PNG);
+        break;
+    case IDC_TRAINER_SAVE_SVG:
+        save_picture(IMAGE_SVG);
+        break;
+    case IDC_TRAINER_SAVE_CSV:
+        save_curve();
+        break;
+    }
 }
 
 void TrainerDlg::on_cancel() {
@@ -103,6 +189,49 @@ bool TrainerDlg::take_parameter(int box, const char* message, double& value) {
     return true;
 }
 
+bool TrainerDlg::take_rules_and_seed(TRAINING_PARAMETERS& parameters) {
+    auto refuse = [this](int box, const char* field, const char* range) {
+        platform::message_box(field_refusal(field, range), "OOPS!", ICON_EXCLAMATION);
+        set_focus(box);
+        return false;
+    };
+    const std::string max_epochs = text(IDC_TRAINER_MAX_EPOCHS);
+    if (!is_blank(max_epochs) && !(parameters.rules.max_epochs = parse_max_epochs(max_epochs)))
+        return refuse(IDC_TRAINER_MAX_EPOCHS, "Max Epochs", max_epochs_range);
+    const std::string target = text(IDC_TRAINER_TARGET);
+    if (!is_blank(target) && !(parameters.rules.target_error = parse_target_error(target)))
+        return refuse(IDC_TRAINER_TARGET, "Target Error", target_error_range);
+    const std::string seed = text(IDC_TRAINER_SEED);
+    if (!is_blank(seed) && !(parameters.seed = parse_seed(seed)))
+        return refuse(IDC_TRAINER_SEED, "Seed", seed_range);
+    // A network whose error became nan or inf never learns a line again: a
+    // run that is to end by itself stops there.
+    parameters.rules.stop_on_divergence = parameters.rules.any_limit();
+    return true;
+}
+
+void TrainerDlg::start_curves(const TRAINING_PARAMETERS& parameters) {
+    if (runs_.size() == runs_shown) {
+        remove_chart_series(IDC_TRAINER_CHART, runs_.front().error);
+        remove_chart_series(IDC_TRAINER_CHART, runs_.front().learned);
+        runs_.pop_front();
+    }
+    COLOR colour = run_colours[runs_started_++ % runs_shown];
+    CURVES run;
+    run.learned =
+        add_chart_series(IDC_TRAINER_CHART, {"", colour, true, CHART_RIGHT}); // no legend entry
+    run.error = add_chart_series(IDC_TRAINER_CHART, {run_name(parameters), colour});
+    runs_.push_back(run);
+    for (int button : {IDC_TRAINER_SAVE_PNG, IDC_TRAINER_SAVE_SVG, IDC_TRAINER_SAVE_CSV})
+        enable(button, true);
+}
+
+void TrainerDlg::on_report(const EPOCH_REPORT& report) {
+    const double epoch = static_cast<double>(report.epoch);
+    add_chart_point(IDC_TRAINER_CHART, runs_.back().learned, {epoch, double(report.learned)});
+    add_chart_point(IDC_TRAINER_CHART, runs_.back().error, {epoch, report.error});
+}
+
 void TrainerDlg::train_or_stop() {
     if (running_) {
         // The press came in through the run's idle hook: only ask it to stop.
@@ -116,20 +245,22 @@ void TrainerDlg::train_or_stop() {
                         learning_rate) ||
         !take_parameter(IDC_TRAINER_TOLERANCE, "Need a value for tolerance!", tolerance))
         return;
+    TRAINING_PARAMETERS parameters;
+    if (!take_rules_and_seed(parameters))
+        return;
     // The run works on these copies: typing during a run changes nothing
     // until the next start.
-    momentum_ = momentum;
-    learning_rate_ = learning_rate;
-    tolerance_ = tolerance;
+    momentum_ = parameters.momentum = momentum;
+    learning_rate_ = parameters.learning_rate = learning_rate;
+    tolerance_ = parameters.tolerance = tolerance;
 
     set_text(IDC_TRAINER_TRAIN, "Stop Training");
-    running_ = true;
     const TRAINING_SET& set = set_ && count_ > 0 ? *set_ : empty_set_;
-    TRAINING_PARAMETERS parameters;
-    parameters.learning_rate = learning_rate_;
-    parameters.momentum = momentum_;
-    parameters.tolerance = tolerance_;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = new_training_network(parameters);
+    set_text(IDC_TRAINER_SUMMARY, set.count() > 0 ? "" : empty_set_text);
+    start_curves(parameters);
+    running_ = true;
+
     std::string held; // progress text not yet in the box
     std::uint32_t written_at = tick_count();
     TRAINING_HOOKS hooks;
@@ -144,11 +275,43 @@ void TrainerDlg::train_or_stop() {
         held.clear();
         written_at = now;
     };
+    hooks.report = [this](const EPOCH_REPORT& report) { on_report(report); };
+    hooks.diverged = [&](const EPOCH_REPORT& report) {
+        // Said at once; with no stop rule the run goes on until Stop.
+        if (!parameters.rules.stop_on_divergence)
+            set_text(IDC_TRAINER_SUMMARY, divergence_warning(report.epoch, report.error));
+    };
     hooks.idle = [] { pump_messages(); };
-    train_new_network(*network, set, parameters, running_, hooks);
+    const TRAINING_OUTCOME outcome = train_new_network(*network, set, parameters, running_, hooks);
     if (!held.empty())
         replace_selection(IDC_TRAINER_PROGRESS, held);
+    redraw_chart(IDC_TRAINER_CHART);
+    set_text(IDC_TRAINER_SUMMARY, training_summary(outcome, parameters));
     // The earlier run's network, if any, goes now.
     trained_ = std::move(network);
     set_text(IDC_TRAINER_TRAIN, "Train Network");
+}
+
+void TrainerDlg::save_picture(image_format format) {
+    std::optional<std::string> path =
+        choose_export_file(format == IMAGE_PNG ? png_export : svg_export);
+    if (path)
+        write_export(*path, chart_image(IDC_TRAINER_CHART, format), "the chart could not be drawn");
+}
+
+void TrainerDlg::save_curve() {
+    if (runs_.empty())
+        return;
+    std::optional<std::string> path = choose_export_file(csv_export);
+    if (!path)
+        return;
+    // The chart keeps the numbers of every progress line of the run (older
+    // ones thinned on a run of more than 10,000,000 epochs), both series alike.
+    const std::vector<CHART_POINT> errors = chart_points(IDC_TRAINER_CHART, runs_.back().error);
+    const std::vector<CHART_POINT> learned = chart_points(IDC_TRAINER_CHART, runs_.back().learned);
+    std::vector<EPOCH_REPORT> reports;
+    for (std::size_t i = 0; i < errors.size() && i < learned.size(); ++i)
+        reports.push_back({static_cast<long long>(errors[i].x), static_cast<int>(learned[i].y),
+                           count_, errors[i].y});
+    write_export(*path, curve_csv(reports), "");
 }

@@ -1,18 +1,23 @@
 #pragma once
 // The trainer dialog (template 140): the learning rate, the momentum term
-// and the tolerance, a Train/Stop button and the progress box. A run trains
-// a fresh 8-4-4 network on the editor's training set inside the button's
-// handler; its idle hook lets the dialog's events (a second press is the
-// stop request) in between epochs. The main window takes the network of the
-// last run when the dialog has closed.
+// and the tolerance, a Train/Stop button and the progress box; below and to
+// the right of them the optional stop rules and seed, the chart of the last
+// five runs of this opening, the summary of the last run and its exports. A
+// run trains a fresh 8-4-4 network on the editor's training set inside the
+// button's handler; its idle hook lets the dialog's events (a second press
+// is the stop request) in between epochs. The main window takes the network
+// of the last run when the dialog has closed.
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "learning/backprop.h"
 #include "platform/dialog.h"
+#include "training/trainer.h"
 #include "training/training_set.h"
 
 extern const platform::DIALOG_TEMPLATE trainer_template;
@@ -35,6 +40,12 @@ public:
     void watch_training(std::function<void(const GENERIC_BACKPROP_NETWORK&)> watcher);
 
     const GENERIC_BACKPROP_NETWORK* trained_network() const { return trained_.get(); }
+    // The two series of one run on the chart (IDC_TRAINER_CHART), and those
+    // of the runs it shows, the newest last.
+    struct CURVES {
+        int error = -1, learned = -1;
+    };
+    const std::deque<CURVES>& curves() const { return runs_; }
     bool running() const { return running_; }
     double learning_rate() const { return learning_rate_; }
     double momentum() const { return momentum_; }
@@ -56,6 +67,15 @@ private:
     // Reads one box; on a refusal shows the message, moves the focus into the
     // box and returns false.
     bool take_parameter(int box, const char* message, double& value);
+    // Reads the stop rules and the seed; on a refusal says which field and
+    // its valid range, moves the focus into it and returns false.
+    bool take_rules_and_seed(TRAINING_PARAMETERS& parameters);
+    void start_curves(const TRAINING_PARAMETERS& parameters);
+    // Each progress report, as it goes out: the one place the numbers of a
+    // progress line reach the dialog.
+    void on_report(const EPOCH_REPORT& report);
+    void save_picture(platform::image_format format);
+    void save_curve();
 
     const TRAINING_SET* set_ = nullptr;
     int count_ = 0;
@@ -66,4 +86,6 @@ private:
     double learning_rate_ = 0.0;
     double momentum_ = 0.0;
     double tolerance_ = 0.0;
+    std::deque<CURVES> runs_; // of this opening, the newest last
+    int runs_started_ = 0;    // of this opening: gives each run its colour
 };

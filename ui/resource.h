@@ -84,3 +84,16 @@ constexpr int IDC_TRAINER_LEARNING_RATE_LABEL = 1089;
 constexpr int IDC_TRAINER_TOLERANCE_LABEL = 1090;
 constexpr int IDC_TRAINER_TRAIN = 1091;
 constexpr int IDC_TRAINER_CLOSE = 1083;
+// Stop rules, seed, chart, summary and exports, after the controls above.
+constexpr int IDC_TRAINER_MAX_EPOCHS_LABEL = 1092;
+constexpr int IDC_TRAINER_MAX_EPOCHS = 1093;
+constexpr int IDC_TRAINER_TARGET_LABEL = 1094;
+constexpr int IDC_TRAINER_TARGET = 1095;
+constexpr int IDC_TRAINER_SEED_LABEL = 1096;
+constexpr int IDC_TRAINER_SEED = 1097;
+constexpr int IDC_TRAINER_BLANK_HINT = 1098;
+constexpr int IDC_TRAINER_CHART = 1099;
+constexpr int IDC_TRAINER_SUMMARY = 1100;
+constexpr int IDC_TRAINER_SAVE_PNG = 1101;
+constexpr int IDC_TRAINER_SAVE_SVG = 1102;
+constexpr int IDC_TRAINER_SAVE_CSV = 1103;
