@@ -1,4 +1,4 @@
-// The six file dialogs of the program, as each command asks for them: the
+// The file dialogs of the program, as each command asks for them: the
 // window that owns the dialog, its title, filters, proposed name and
 // extension, and whether it asks before overwriting.
 
@@ -12,8 +12,10 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
+#include "tests/support/trainer_dialog.h"
 #include "tests/support/window_test.h"
 #include "training/pattern.h"
+#include "ui/TrainerDlg.h"
 #include "ui/TrainingDlg.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
@@ -30,6 +32,9 @@ const FILTERS network_filters = {
 const FILTERS layout_filters = {{"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}};
 const FILTERS training_filters = {
     {"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}, {"Training Set (*.trn)", "*.trn"}};
+const FILTERS png_filters = {{"Other (*.*)", "*.*"}, {"PNG Image (*.png)", "*.png"}};
+const FILTERS svg_filters = {{"Other (*.*)", "*.*"}, {"SVG Drawing (*.svg)", "*.svg"}};
+const FILTERS csv_filters = {{"Other (*.*)", "*.*"}, {"CSV File (*.csv)", "*.csv"}};
 
 TEST(FileDialogs, EachCommandAsksWithItsOwnSettingsOverItsWindow) {
     orve_test::FAKE_CLOCK clock;
@@ -45,6 +50,11 @@ TEST(FileDialogs, EachCommandAsksWithItsOwnSettingsOverItsWindow) {
     const double in[8] = {}, out[4] = {};
     editor.training_set().append(std::make_unique<PATTERN>(8, 4, 0, in, out));
     editor.open();
+    // The trainer's exports need a run, even one on an empty set.
+    TrainerDlg& trainer = window.network_trainer();
+    trainer.open();
+    orve_test::enter_values(trainer, "0.9", "0.5", "0.1");
+    pt::click(trainer, IDC_TRAINER_TRAIN);
 
     const struct {
         DIALOG* owner;
@@ -66,6 +76,12 @@ TEST(FileDialogs, EachCommandAsksWithItsOwnSettingsOverItsWindow) {
          "trn"},
         {&editor, IDC_TRAINING_SAVE, true, "Save Training Set As...", "ORVENet.trn",
          &training_filters, 2, "trn"},
+        {&trainer, IDC_TRAINER_SAVE_PNG, true, "Save Chart As...", "Training.png", &png_filters, 1,
+         "png"},
+        {&trainer, IDC_TRAINER_SAVE_SVG, true, "Save Chart As...", "Training.svg", &svg_filters, 1,
+         "svg"},
+        {&trainer, IDC_TRAINER_SAVE_CSV, true, "Save Curve As...", "Training.csv", &csv_filters, 1,
+         "csv"},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.title);
@@ -74,7 +90,7 @@ TEST(FileDialogs, EachCommandAsksWithItsOwnSettingsOverItsWindow) {
         if (c.owner == &window)
             pt::choose_menu(window, c.id);
         else
-            pt::click(editor, c.id);
+            pt::click(*c.owner, c.id);
         ASSERT_EQ(prompter.calls().size(), 1u);
         const FILE_REQUEST& r = prompter.calls()[0].request;
         EXPECT_EQ(r.owner, c.owner);
@@ -86,6 +102,7 @@ TEST(FileDialogs, EachCommandAsksWithItsOwnSettingsOverItsWindow) {
         EXPECT_EQ(r.default_extension, c.extension);
         EXPECT_EQ(r.confirm_overwrite, c.save);
     }
+    trainer.destroy_window();
     editor.destroy_window();
     pt::clear_scripts();
 }

@@ -160,8 +160,7 @@ TEST_F(Watch, StopRulesEndTheRunAtTheirBoundaries) {
     EXPECT_EQ(run({.max_epochs = "1"}), 1);
     EXPECT_FALSE(stopped);
     EXPECT_EQ(progress_lines(trainer.text(IDC_TRAINER_PROGRESS)).size(), 1u);
-    EXPECT_EQ(summary().rfind("Reached the epoch limit after 1 epoch: 0 of 2 lines learned", 0),
-              0u)
+    EXPECT_EQ(summary().rfind("Reached the epoch limit after 1 epoch: 0 of 2 lines learned", 0), 0u)
         << summary();
     EXPECT_EQ(run({.target = "1e300"}), 1);
     EXPECT_EQ(summary().rfind("Reached the target error 1e+300 after 1 epoch: ", 0), 0u)
@@ -194,8 +193,7 @@ TEST_F(Watch, RefusedBoxesNameTheFieldAndItsRange) {
     open(orve_test::contradicting);
     const std::string max = "Max Epochs must be a whole number of 1 or more, or blank for none.";
     const std::string target = "Target Error must be a number greater than 0, or blank for none.";
-    const std::string seed =
-        "Seed must be a whole number from 0 to 4294967295, or blank for none.";
+    const std::string seed = "Seed must be a whole number from 0 to 4294967295, or blank for none.";
     struct {
         FIELDS fields;
         std::string message;
@@ -231,9 +229,9 @@ TEST_F(Watch, RefusedBoxesNameTheFieldAndItsRange) {
     EXPECT_EQ(trainer.text(IDC_TRAINER_PROGRESS), "");
 
     // The ends of each range are taken, blanks around them too.
-    for (const FIELDS& f : {FIELDS{.max_epochs = " 1 "}, FIELDS{.target = "1e-300"},
-                            FIELDS{.max_epochs = "1", .seed = "0"},
-                            FIELDS{.max_epochs = "1", .seed = "4294967295"}})
+    for (const FIELDS& f :
+         {FIELDS{.max_epochs = " 1 "}, FIELDS{.target = "1e-300"},
+          FIELDS{.max_epochs = "1", .seed = "0"}, FIELDS{.max_epochs = "1", .seed = "4294967295"}})
         EXPECT_GE(run(f, 3), 1);
     EXPECT_TRUE(prompter.calls().empty());
 }
@@ -255,11 +253,12 @@ TEST_F(Watch, ADivergingRunStopsAtItsFirstNanEpochOnlyWithAStopRule) {
     EXPECT_EQ(run(diverging, epochs + 200, epochs, [&] { during = summary(); }), epochs + 200);
     EXPECT_TRUE(stopped);
     EXPECT_EQ(during.rfind("The error became ", 0), 0u) << during;
-    EXPECT_NE(during.find(" at epoch " + first + ": the learning rate is far too large; press Stop"),
-              std::string::npos)
+    EXPECT_NE(
+        during.find(" at epoch " + first + ": the learning rate is far too large; press Stop"),
+        std::string::npos)
         << during;
-    EXPECT_EQ(summary().rfind("Stopped by you after " + std::to_string(epochs + 200) + " epochs", 0),
-              0u)
+    EXPECT_EQ(
+        summary().rfind("Stopped by you after " + std::to_string(epochs + 200) + " epochs", 0), 0u)
         << summary();
 }
 
@@ -297,7 +296,8 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     EXPECT_TRUE(trainer.chart_points(IDC_TRAINER_CHART, all[0].error).empty());
 
     // The last run's series hold the numbers of its progress lines.
-    std::vector<LINE> lines = progress_lines(trainer.text(IDC_TRAINER_PROGRESS).substr(before.size()));
+    std::vector<LINE> lines =
+        progress_lines(trainer.text(IDC_TRAINER_PROGRESS).substr(before.size()));
     ASSERT_EQ(lines.size(), 7u); // epochs 0 to 600 of 601
     std::vector<CHART_POINT> errors = trainer.chart_points(IDC_TRAINER_CHART, all[5].error);
     std::vector<CHART_POINT> learned = trainer.chart_points(IDC_TRAINER_CHART, all[5].learned);
@@ -331,9 +331,8 @@ TEST_F(Watch, ExportsSaveTheChartAndTheLastRunsCurve) {
     pt::click(trainer, IDC_TRAINER_SAVE_PNG);
     prompter.answer_file(dir.file("chart.svg"));
     pt::click(trainer, IDC_TRAINER_SAVE_SVG);
-    ASSERT_EQ(prompter.calls().size(), 3u); // no message: all saved
-    EXPECT_EQ(prompter.calls()[0].request.default_extension, "csv");
-    EXPECT_TRUE(prompter.calls()[0].request.confirm_overwrite);
+    ASSERT_EQ(prompter.calls().size(),
+              3u); // no message: all saved (the dialogs: ui_file_dialogs_test)
 
     // The CSV: a header, then the numbers of each progress line of the last
     // run, LF line ends, errors in their shortest exact form.

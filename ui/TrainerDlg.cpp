@@ -7,6 +7,7 @@
 #include "io/save_file.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
+#include "ui/file_dialogs.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -27,30 +28,6 @@ constexpr int progress_lines = 10000;
 constexpr std::size_t runs_shown = 5;
 constexpr COLOR run_colours[runs_shown] = {rgb(31, 119, 180), rgb(255, 127, 14), rgb(44, 160, 44),
                                            rgb(214, 39, 40), rgb(148, 103, 189)};
-
-// What the user exports, and how its file is offered.
-struct EXPORT {
-    const char* title;
-    const char* name;
-    const char* filter;
-    const char* pattern;
-    const char* extension;
-};
-const EXPORT png_export{"Save Chart As...", "Training.png", "PNG Image (*.png)", "*.png", "png"};
-const EXPORT svg_export{"Save Chart As...", "Training.svg", "SVG Drawing (*.svg)", "*.svg", "svg"};
-const EXPORT csv_export{"Save Curve As...", "Training.csv", "CSV File (*.csv)", "*.csv", "csv"};
-
-std::optional<std::string> choose_export_file(const EXPORT& e) {
-    FILE_REQUEST request;
-    request.save = true;
-    request.title = e.title;
-    request.initial_name = e.name;
-    request.filters = {{"Other (*.*)", "*.*"}, {e.filter, e.pattern}};
-    request.selected_filter = 1;
-    request.default_extension = e.extension;
-    request.confirm_overwrite = true;
-    return choose_file(request);
-}
 
 // Writes an export through the safe save path; a failure is reported with
 // its reason and leaves the file that was there as it was.
@@ -294,7 +271,8 @@ void TrainerDlg::train_or_stop() {
 
 void TrainerDlg::save_picture(image_format format) {
     std::optional<std::string> path =
-        choose_export_file(format == IMAGE_PNG ? png_export : svg_export);
+        ask_for_file(*this, format == IMAGE_PNG ? file_kind::chart_png : file_kind::chart_svg,
+                     file_action::save);
     if (path)
         write_export(*path, chart_image(IDC_TRAINER_CHART, format), "the chart could not be drawn");
 }
@@ -302,7 +280,7 @@ void TrainerDlg::save_picture(image_format format) {
 void TrainerDlg::save_curve() {
     if (runs_.empty())
         return;
-    std::optional<std::string> path = choose_export_file(csv_export);
+    std::optional<std::string> path = ask_for_file(*this, file_kind::curve_csv, file_action::save);
     if (!path)
         return;
     // The chart keeps the numbers of every progress line of the run (older

@@ -39,11 +39,35 @@ const FILE_DIALOG& dialog_of(file_kind kind) {
         "trn",
         {{"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}, {"Training Set (*.trn)", "*.trn"}},
         2};
+    static const FILE_DIALOG chart_png{"",
+                                       "Save Chart As...",
+                                       "Training.png",
+                                       "png",
+                                       {{"Other (*.*)", "*.*"}, {"PNG Image (*.png)", "*.png"}},
+                                       1};
+    static const FILE_DIALOG chart_svg{"",
+                                       "Save Chart As...",
+                                       "Training.svg",
+                                       "svg",
+                                       {{"Other (*.*)", "*.*"}, {"SVG Drawing (*.svg)", "*.svg"}},
+                                       1};
+    static const FILE_DIALOG curve_csv{"",
+                                       "Save Curve As...",
+                                       "Training.csv",
+                                       "csv",
+                                       {{"Other (*.*)", "*.*"}, {"CSV File (*.csv)", "*.csv"}},
+                                       1};
     switch (kind) {
     case file_kind::network:
         return network;
     case file_kind::layout:
         return layout;
+    case file_kind::chart_png:
+        return chart_png;
+    case file_kind::chart_svg:
+        return chart_svg;
+    case file_kind::curve_csv:
+        return curve_csv;
     case file_kind::training_set:
         break;
     }

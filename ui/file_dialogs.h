@@ -9,7 +9,9 @@
 #include "platform/dialog.h"
 #include "platform/prompter.h"
 
-enum class file_kind { network, layout, training_set };
+// The trainer's exports (the chart as a picture, the curve as numbers) are
+// saved only.
+enum class file_kind { network, layout, training_set, chart_png, chart_svg, curve_csv };
 enum class file_action { open, save };
 
 // The dialog's settings: a save proposes the default name and asks before
