@@ -1,7 +1,7 @@
 // The chart control. The points live here, not in the chart: Qt Charts gets
 // what is to be drawn (finite points, thinned to about two per pixel
-// column), at most every chart_redraw_period_ms, so a series of 100,000
-// points costs a redraw no more than one of 2,000.
+// column), at most 30 times a second, so a series of 100,000 points costs a
+// redraw no more than one of 2,000.
 
 #include "platform/chart.h"
 
@@ -19,7 +19,6 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/application.h"
 #include "platform/convert.h"
 
 namespace platform {
@@ -90,7 +89,8 @@ QList<QPointF> decimated(const QList<QPointF>& line, int pairs) {
     return out;
 }
 
-CHART_WIDGET::CHART_WIDGET(QWidget* parent) : QChartView(parent) {
+CHART_WIDGET::CHART_WIDGET(QWidget* parent)
+    : QChartView(parent), throttle_(this, [this] { redraw(); }) {
     setRenderHint(QPainter::Antialiasing);
     setFocusPolicy(Qt::NoFocus);
     chart()->legend()->setAlignment(Qt::AlignRight);
@@ -164,7 +164,7 @@ void CHART_WIDGET::remove_series(int key) {
     chart()->removeSeries(it->second.line);
     delete it->second.line;
     series_.erase(it);
-    changed();
+    throttle_.request();
 }
 
 void CHART_WIDGET::add_point(int key, CHART_POINT point) {
@@ -175,19 +175,12 @@ void CHART_WIDGET::add_point(int key, CHART_POINT point) {
     if (points.size() >= static_cast<std::size_t>(chart_max_points))
         thin_older_half(points);
     points.push_back(point);
-    changed();
+    throttle_.request();
 }
 
 std::vector<CHART_POINT> CHART_WIDGET::points(int key) const {
     auto it = series_.find(key);
     return it == series_.end() ? std::vector<CHART_POINT>{} : it->second.points;
-}
-
-void CHART_WIDGET::changed() {
-    // The tick counter wraps, so the difference is taken unsigned.
-    if (drawn_once_ && tick_count() - drawn_at_ < chart_redraw_period_ms)
-        return; // drawn with the next change after the period, or by redraw()
-    redraw();
 }
 
 // The range an axis shows: its own, or one that fits the finite points of
@@ -237,8 +230,6 @@ void CHART_WIDGET::redraw() {
         s.line->setPointsVisible(line.size() == 1);
         s.line->replace(decimated(line, drawn_pairs));
     }
-    drawn_at_ = tick_count();
-    drawn_once_ = true;
     ++redraws_;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Inside of the window layer: the chart control, a Qt Charts view that keeps
-// its series' points itself and hands the chart what to draw at most every
-// chart_redraw_period_ms.
+// its series' points itself and hands the chart what to draw through a
+// DRAW_THROTTLE: at most 30 times a second, and not while it is hidden.
 
 #include <QByteArray>
 #include <QChartView>
@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/throttle.h"
 #include "platform/types.h"
 
 class QAbstractAxis;
@@ -31,6 +32,7 @@ public:
     int series_count() const { return static_cast<int>(series_.size()); }
     // The points a series keeps; none for an unknown key.
     std::vector<CHART_POINT> points(int key) const;
+    // Draws now what the chart holds, whatever the throttle says.
     void redraw();
     QByteArray image(image_format format);
 
@@ -52,7 +54,6 @@ private:
         QAbstractAxis* axis = nullptr; // owned by the chart
     };
 
-    void changed();
     void make_axis(AXIS& axis, const CHART_AXIS& setting, Qt::Alignment where);
     void attach(SERIES& s);
     AXIS& axis_of(const SERIES& s) { return s.style.side == CHART_LEFT ? left_ : right_; }
@@ -62,9 +63,8 @@ private:
     std::map<int, SERIES> series_;
     int next_key_ = 0;
     AXIS x_, left_, right_;
-    std::uint32_t drawn_at_ = 0;
-    bool drawn_once_ = false;
     int redraws_ = 0;
+    DRAW_THROTTLE throttle_;
 };
 
 // Makes room in a full series: every second point of the older half goes,

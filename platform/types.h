@@ -126,11 +126,6 @@ struct CHART_SERIES {
 // The most points a series keeps. A series that is full makes room by
 // dropping every second point of its older half (its first point stays).
 constexpr int chart_max_points = 100000;
-// A chart redraws at most this often, however fast points come: a point
-// that comes sooner is drawn with the next one after the period, or by
-// redraw_chart.
-constexpr std::uint32_t chart_redraw_period_ms = 1000 / 30 + 1;
-
 enum image_format { IMAGE_PNG, IMAGE_SVG };
 
 // Message box icons.

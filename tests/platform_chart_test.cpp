@@ -29,6 +29,9 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 const DIALOG_TEMPLATE chart_template{
     910, "Chart", 240, 160, {{chart_id, CHART, "Training", 4, 4, 232, 152}}};
 
+// The least time between two redraws: 30 a second at most.
+constexpr std::uint32_t period_ms = 1000 / 30;
+
 const CHART_AXIS epochs{"epoch"};
 const CHART_AXIS error_axis{"error", true};
 const CHART_AXIS learned_axis{"lines learned", false, 0.0, 16.0};
@@ -43,7 +46,7 @@ protected:
         return dialog.add_chart_series(chart_id, {name, colour, false, side});
     }
     // Lets the throttle pass, so the next point is drawn at once.
-    void wait_a_period() { clock.now += chart_redraw_period_ms; }
+    void wait_a_period() { clock.now += period_ms; }
 
     orve_test::FAKE_CLOCK clock; // stands still unless moved
     APPLICATION app;
@@ -94,7 +97,7 @@ TEST_F(Chart, RedrawsAtMostThirtyTimesASecond) {
     // before the period has passed; the first after it brings them all.
     for (int i = 1; i <= 1000; ++i)
         dialog.add_chart_point(chart_id, s, {100.0 * i, 1.0 / i});
-    clock.now += chart_redraw_period_ms - 1;
+    clock.now += period_ms - 1;
     dialog.add_chart_point(chart_id, s, {100100, 0.001});
     EXPECT_EQ(pt::chart_redraws(dialog, chart_id), redraws);
     EXPECT_EQ(pt::chart_drawn(dialog, chart_id, s).size(), 1u);
