@@ -79,14 +79,9 @@ bool write_all(int fd, std::string_view content, int& err) {
     return true;
 }
 
-// Writes, flushes and closes an open descriptor; closes it on failure too.
-bool finish(int fd, std::string_view content, std::string& error) {
+// Flushes and closes an open descriptor; closes it on failure too.
+bool flush_and_close(int fd, std::string& error) {
     int err = 0;
-    if (!write_all(fd, content, err)) {
-        ::close(fd);
-        error = reason("cannot write the file", err);
-        return false;
-    }
     if ((err = injected(save_step::flush)) != 0 || (::fsync(fd) != 0 && (err = errno) != EINVAL)) {
         ::close(fd);
         error = reason("cannot flush the file to disk", err);
@@ -105,15 +100,23 @@ bool finish(int fd, std::string_view content, std::string& error) {
 }
 
 // The folder cannot take a new file but the file itself can be written:
-// write it in place, as a plain save would.
-bool save_in_place(const std::string& target, std::string_view content, std::string& error) {
+// write it in place, as a plain save would. -1 with `error` on failure.
+int open_in_place(const std::string& target, std::string& error) {
     int err = injected(save_step::open_in_place);
     int fd = err ? -1 : ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0)
         error = reason("cannot open the file for writing", err ? err : errno);
-        return false;
-    }
-    return finish(fd, content, error);
+    return fd;
+}
+
+// The permissions of the new file: the target's when it exists, else what
+// a plain create would give.
+mode_t new_file_mode(bool exists, const struct stat& st) {
+    if (exists)
+        return st.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 } // namespace
@@ -122,7 +125,12 @@ void set_save_fault_hook(std::function<int(save_step)> hook) {
     fault_hook() = std::move(hook);
 }
 
-bool save_file(const std::string& path, std::string_view content, std::string& error) {
+SAVE_STREAM::~SAVE_STREAM() {
+    abandon();
+}
+
+bool SAVE_STREAM::open(const std::string& path, std::string& error) {
+    abandon();
     if (path.empty()) {
         error = "no file name";
         return false;
@@ -146,50 +154,94 @@ bool save_file(const std::string& path, std::string_view content, std::string& e
         error = reason("cannot write to this file", err);
         return false;
     }
+    target_ = target;
     // Devices and pipes cannot be replaced by renaming; write to them directly.
     if (exists && !S_ISREG(st.st_mode))
-        return save_in_place(target, content, error);
+        return (fd_ = open_in_place(target, error)) >= 0;
 
-    std::string folder = folder_of(target);
-    std::string temp = folder + "/." + name_of(target) + ".XXXXXX";
-    int fd = -1;
+    std::string temp = folder_of(target) + "/." + name_of(target) + ".XXXXXX";
     err = injected(save_step::create);
     if (err == 0) {
         // mkstemp creates the file exclusively (O_EXCL) with mode 0600.
-        fd = ::mkstemp(temp.data());
-        if (fd < 0)
+        fd_ = ::mkstemp(temp.data());
+        if (fd_ < 0)
             err = errno;
     }
-    if (fd < 0) {
+    if (fd_ < 0) {
         if (exists && (err == EACCES || err == EPERM) && ::access(target.c_str(), W_OK) == 0)
-            return save_in_place(target, content, error);
+            return (fd_ = open_in_place(target, error)) >= 0;
         error = reason("cannot create the file", err);
         return false;
     }
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    mode_t mode;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
+    temp_ = temp;
+    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    ::fchmod(fd_, new_file_mode(exists, st));
+    return true;
+}
 
-    if (!finish(fd, content, error)) {
-        ::unlink(temp.c_str());
+bool SAVE_STREAM::write(std::string_view text, std::string& error) {
+    if (fd_ < 0) {
+        error = "the file is not open";
         return false;
     }
-    err = injected(save_step::rename);
-    if (err != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+    pending_.append(text);
+    return pending_.size() < buffer_size || write_pending(error);
+}
+
+bool SAVE_STREAM::write_pending(std::string& error) {
+    int err = 0;
+    if (!write_all(fd_, pending_, err)) {
+        error = reason("cannot write the file", err);
+        abandon();
+        return false;
+    }
+    pending_.clear();
+    wrote_ = true;
+    return true;
+}
+
+bool SAVE_STREAM::commit(std::string& error) {
+    if (fd_ < 0) {
+        error = "the file is not open";
+        return false;
+    }
+    if ((!pending_.empty() || !wrote_) && !write_pending(error))
+        return false;
+    const int fd = fd_;
+    fd_ = -1;
+    if (!flush_and_close(fd, error)) {
+        abandon();
+        return false;
+    }
+    if (temp_.empty())
+        return true; // written in place
+    int err = injected(save_step::rename);
+    if (err != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
         if (err == 0)
             err = errno;
-        ::unlink(temp.c_str());
+        abandon();
         error = reason("cannot replace the file", err);
         return false;
     }
+    temp_.clear();
     return true;
+}
+
+void SAVE_STREAM::abandon() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
+    target_.clear();
+    pending_.clear();
+    wrote_ = false;
+}
+
+bool save_file(const std::string& path, std::string_view content, std::string& error) {
+    SAVE_STREAM out;
+    return out.open(path, error) && out.write(content, error) && out.commit(error);
 }
 
 } // namespace io

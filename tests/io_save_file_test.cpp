@@ -114,3 +114,51 @@ TEST_F(SaveFile, ANewFileInAReadOnlyFolderIsNotWrittenInPlace) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SaveFile, AStreamReplacesTheTargetOnlyWhenCommitted) {
+    std::string path = dir.file("curve.csv");
+    write_file(path, "old");
+    std::string error;
+    io::SAVE_STREAM out;
+    ASSERT_TRUE(out.open(path, error)) << error;
+    // More than the stream's buffer, so some pieces reach the new file
+    // before the commit.
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        std::string piece = std::to_string(i) + ",0,0.5\n";
+        expected += piece;
+        ASSERT_TRUE(out.write(piece, error)) << error;
+    }
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(entries(), 2u); // the target and the new file beside it
+    ASSERT_TRUE(out.commit(error)) << error;
+    EXPECT_EQ(read_file(path), expected);
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(SaveFile, AnAbandonedOrFailedStreamLeavesTheTargetAsItWas) {
+    std::string path = dir.file("progress.txt");
+    write_file(path, "old");
+    std::string error;
+    {
+        io::SAVE_STREAM dropped;
+        ASSERT_TRUE(dropped.open(path, error)) << error;
+        ASSERT_TRUE(dropped.write("never committed", error)) << error;
+    }
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(entries(), 1u);
+
+    io::set_save_fault_hook([](io::save_step s) { return s == io::save_step::write ? ENOSPC : 0; });
+    io::SAVE_STREAM full;
+    ASSERT_TRUE(full.open(path, error)) << error;
+    EXPECT_TRUE(full.write("small", error)); // held until the commit
+    EXPECT_FALSE(full.commit(error));
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_FALSE(full.is_open());
+    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(entries(), 1u);
+}
+
+} // namespace
