@@ -4,6 +4,11 @@
 #include "learning/backprop.h"
 #include "training/pattern.h"
 
+bool can_drive_bob(const GENERIC_BACKPROP_NETWORK& network) {
+    return network.layer_size(0) == DRIVER_INPUTS &&
+           network.layer_size(network.layer_count() - 1) == DRIVER_OUTPUTS;
+}
+
 int best_output(const double outputs[4]) {
     // Written as "not greater" so that a NaN on either side moves on to the
     // later index, as a tie does.
@@ -60,15 +65,13 @@ int DRIVER::step() {
 }
 
 int DRIVER::move_bob(int direction) {
-    static constexpr int dx[4] = {0, 0, 1, -1};
-    static constexpr int dy[4] = {-1, 1, 0, 0};
     if (direction < 0 || direction > 3)
         return 0;
 
     const int x = world_.bob_x();
     const int y = world_.bob_y();
-    const int new_x = x + dx[direction];
-    const int new_y = y + dy[direction];
+    const int new_x = x + DIRECTION_DX[direction];
+    const int new_y = y + DIRECTION_DY[direction];
     const int n = world_.grid_size();
     if (new_x < 0 || new_y < 0 || new_x >= n || new_y >= n ||
         world_.cell(new_x, new_y) != EMPTY_SPACE) {

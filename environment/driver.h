@@ -21,6 +21,11 @@ constexpr int SOUTH = 1; // y + 1
 constexpr int EAST = 2;  // x + 1
 constexpr int WEST = 3;  // x - 1
 
+// The change of Bob's cell for each direction code, and its name.
+constexpr int DIRECTION_DX[4] = {0, 0, 1, -1};
+constexpr int DIRECTION_DY[4] = {-1, 1, 0, 0};
+constexpr const char* DIRECTION_NAMES[4] = {"North", "South", "East", "West"};
+
 // Menu commands grayed for the length of a run, in the order they are grayed
 // and enabled again.
 constexpr int RUN_LOCKED_COMMANDS[] = {IDM_OPEN_NETWORK, IDM_OPEN_LAYOUT, IDM_SAVE_LAYOUT,
@@ -91,6 +96,12 @@ public:
     virtual void step_taken(const STEP_RECORD& /*step*/,
                             const GENERIC_BACKPROP_NETWORK& /*network*/) {}
 };
+
+// The only networks that can drive Bob: 8 inputs (his sensors) and 4
+// outputs (the directions).
+constexpr int DRIVER_INPUTS = 8;
+constexpr int DRIVER_OUTPUTS = 4;
+bool can_drive_bob(const GENERIC_BACKPROP_NETWORK& network);
 
 // The index of the strongest of four outputs. A tie goes to the later
 // index, and so does any comparison with a NaN.

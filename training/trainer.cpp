@@ -28,7 +28,7 @@ EPOCH run_epoch(GENERIC_BACKPROP_NETWORK& network, const TRAINING_SET& set, doub
         int within = 0;
         e.error = 0.0;
         for (int j = 0; j < 4; ++j) {
-            if (std::fabs(network.get_value(j) - p.out_value(j)) < tolerance)
+            if (within_tolerance(network.get_value(j), p.out_value(j), tolerance))
                 ++within;
             e.error += std::fabs(network.get_error(j));
         }
@@ -146,8 +146,6 @@ train_network(const TRAINING_SET& set, double learning_rate, double momentum, do
 
 // ---- Texts ----------------------------------------------------------------------
 
-const char* const empty_set_text = "The training set is empty: there is nothing to learn.";
-
 namespace {
 
 // 1400 as "1,400".
@@ -214,10 +212,6 @@ std::string training_summary(const TRAINING_OUTCOME& o, const TRAINING_PARAMETER
 
 // ---- Fields -----------------------------------------------------------------------
 
-const char* const max_epochs_range = "a whole number of 1 or more";
-const char* const target_error_range = "a number greater than 0";
-const char* const seed_range = "a whole number from 0 to 4294967295";
-
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -241,11 +235,15 @@ std::optional<long long> parse_max_epochs(std::string_view text) {
     return v;
 }
 
-std::optional<double> parse_target_error(std::string_view text) {
+std::optional<double> parse_positive(std::string_view text) {
     double v = 0.0;
     if (!io::parse_double(trimmed(text), v) || !std::isfinite(v) || v <= 0.0)
         return std::nullopt;
     return v;
+}
+
+std::optional<double> parse_target_error(std::string_view text) {
+    return parse_positive(text);
 }
 
 std::optional<std::uint32_t> parse_seed(std::string_view text) {
@@ -257,10 +255,14 @@ std::optional<std::uint32_t> parse_seed(std::string_view text) {
 
 // ---- The curve file -----------------------------------------------------------------
 
+std::string curve_csv_row(const EPOCH_REPORT& r) {
+    return std::to_string(r.epoch) + ',' + std::to_string(r.learned) + ',' + io::shortest(r.error) +
+           '\n';
+}
+
 std::string curve_csv(const std::vector<EPOCH_REPORT>& reports) {
-    std::string out = "epoch,learned,error\n";
+    std::string out = curve_csv_header;
     for (const EPOCH_REPORT& r : reports)
-        out += std::to_string(r.epoch) + ',' + std::to_string(r.learned) + ',' +
-               io::shortest(r.error) + '\n';
+        out += curve_csv_row(r);
     return out;
 }

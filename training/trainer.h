@@ -14,6 +14,7 @@
 #include "learning/backprop.h"
 #include "training/training_set.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,12 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK>
 train_network(const TRAINING_SET& set, double learning_rate, double momentum, double tolerance,
               bool& running, const std::function<void(const std::string&)>& progress,
               const std::function<void()>& idle);
+
+// The trainer's test of one output: strictly closer to its wanted value
+// than the tolerance. A pattern is learned when all four outputs pass.
+inline bool within_tolerance(double output, double wanted, double tolerance) {
+    return std::fabs(output - wanted) < tolerance;
+}
 
 // ---- The shared core --------------------------------------------------------
 //
@@ -166,7 +173,7 @@ std::string training_summary(const TRAINING_OUTCOME& outcome,
 std::string divergence_warning(long long epoch, double error);
 
 // Shown before a run on an empty set, and its summary.
-extern const char* const empty_set_text; // "The training set is empty: ..."
+inline constexpr char empty_set_text[] = "The training set is empty: there is nothing to learn.";
 
 // ---- Fields -----------------------------------------------------------------
 //
@@ -179,15 +186,22 @@ bool is_blank(std::string_view text);
 std::optional<long long> parse_max_epochs(std::string_view text); // whole, >= 1
 std::optional<double> parse_target_error(std::string_view text);  // finite, > 0
 std::optional<std::uint32_t> parse_seed(std::string_view text);   // 0 to 4294967295
+// Finite and > 0: orve-lab's learning rate, momentum term and tolerance (the
+// dialog reads those boxes by their leading number instead).
+std::optional<double> parse_positive(std::string_view text);
 
 // The valid ranges, for messages that name a field and its range.
-extern const char* const max_epochs_range;   // "a whole number of 1 or more"
-extern const char* const target_error_range; // "a number greater than 0"
-extern const char* const seed_range;         // "a whole number from 0 to 4294967295"
+inline constexpr char max_epochs_range[] = "a whole number of 1 or more";
+inline constexpr char positive_range[] = "a number greater than 0";
+inline constexpr char target_error_range[] = "a number greater than 0";
+inline constexpr char seed_range[] = "a whole number from 0 to 4294967295";
 
 // ---- The curve file -------------------------------------------------------------
 
 // The reports of a run as CSV: the header "epoch,learned,error", then one
 // row per report, LF line ends, numbers in the C locale in the shortest form
-// that reads back exactly (nan and inf as "nan", "inf").
+// that reads back exactly (nan and inf as "nan", "inf"). The header and the
+// rows alone for a file written as the run goes.
 std::string curve_csv(const std::vector<EPOCH_REPORT>& reports);
+inline constexpr char curve_csv_header[] = "epoch,learned,error\n";
+std::string curve_csv_row(const EPOCH_REPORT& report);

@@ -490,7 +490,7 @@ void VortleDlg::open_network() {
     }
     int inputs = opened->layer_size(0);
     int outputs = opened->layer_size(opened->layer_count() - 1);
-    if (inputs != 8 || outputs != 4) {
+    if (!can_drive_bob(*opened)) {
         platform::message_box(io::format("This network file is incompatible with ORVE!\n\n"
                                          "ORVE requires 8 input nodes and 4 output nodes.\n"
                                          "This file has %d input nodes and %d output nodes!",
