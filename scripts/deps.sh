@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-apps
   libclang-rt-14-dev locales
   libbenchmark-dev libfann-dev
+  libcli11-dev nlohmann-json3-dev groff-base
   dpkg-dev desktop-file-utils clang-format
   qt6-svg-dev libxml2-utils
 )

@@ -1,5 +1,6 @@
 # Installs the build into a temporary prefix and checks what lands there:
-# the program, a valid desktop entry and the hicolor icons at their sizes.
+# the programs, the man page, a valid desktop entry and the hicolor icons
+# at their sizes.
 if(ORVE_BUILD_UI)
   find_program(ORVE_DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
   add_test(NAME orve_install

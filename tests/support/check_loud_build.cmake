@@ -23,7 +23,7 @@ function(expect_refusal label pattern)
 endfunction()
 
 # Every folder the build adds, each without its CMakeLists.txt in turn.
-foreach(folder io core training learning environment platform ui packaging tests)
+foreach(folder io core training learning environment platform ui packaging lab tests)
   file(RENAME ${copy}/${folder}/CMakeLists.txt ${copy}/${folder}/CMakeLists.txt.aside)
   expect_refusal("${folder} without CMakeLists.txt" "${folder}/CMakeLists.txt is missing")
   file(RENAME ${copy}/${folder}/CMakeLists.txt.aside ${copy}/${folder}/CMakeLists.txt)
@@ -33,6 +33,10 @@ endforeach()
 file(MAKE_DIRECTORY ${WORK}/empty)
 expect_refusal("no Qt" "Qt6" -DCMAKE_FIND_ROOT_PATH=${WORK}/empty
   -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY -DORVE_BUILD_TESTS=OFF)
+
+# Without the window layer, a machine without CLI11 (orve-lab's command line).
+expect_refusal("no CLI11" "CLI11" -DCMAKE_FIND_ROOT_PATH=${WORK}/empty
+  -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY -DORVE_BUILD_TESTS=OFF -DORVE_BUILD_UI=OFF)
 
 file(REMOVE_RECURSE ${WORK})
 if(failures)

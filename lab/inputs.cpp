@@ -1,0 +1,119 @@
+#include "lab/inputs.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "environment/driver.h"
+#include "environment/layout_file.h"
+#include "io/numbers.h"
+#include "io/read_file.h"
+#include "lab/lab.h"
+#include "learning/network_file.h"
+
+namespace lab {
+
+std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path) {
+    auto set = std::make_unique<TRAINING_SET>();
+    bool full = false;
+    std::string error;
+    if (!open_training_set_file(*set, path, full, error))
+        fail(exit_error, about(path, error));
+    if (full)
+        std::fprintf(stderr, "orve-lab: warning: %s\n",
+                     about(path, io::format("the training set is full (%d lines): the lines after "
+                                            "them were not read",
+                                            TRAINING_SET::capacity))
+                         .c_str());
+    return set;
+}
+
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, bool drives_bob) {
+    std::string error;
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = open_network_file(path, error);
+    if (!network)
+        fail(exit_error, about(path, error));
+    if (drives_bob && !can_drive_bob(*network))
+        fail(exit_error,
+             about(path, io::format("the network has %d inputs and %d outputs; Bob needs %d and %d",
+                                    network->layer_size(0),
+                                    network->layer_size(network->layer_count() - 1), DRIVER_INPUTS,
+                                    DRIVER_OUTPUTS)));
+    return network;
+}
+
+std::unique_ptr<GRID_WORLD> load_layout(const std::string& path) {
+    auto world = std::make_unique<GRID_WORLD>();
+    std::ifstream in;
+    std::string error;
+    if (!io::open_for_reading(path, in, error))
+        fail(exit_error, about(path, error));
+    read_layout(*world, in);
+    return world;
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in;
+    std::string error;
+    if (!io::open_for_reading(path, in, error))
+        fail(exit_error, about(path, error));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        fail(exit_error, about(path, "cannot read the file"));
+    return bytes;
+}
+
+std::optional<CELL> parse_cell(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    CELL c;
+    if (comma == std::string::npos || !io::parse_int(text.substr(0, comma), c.x) ||
+        !io::parse_int(text.substr(comma + 1), c.y))
+        return std::nullopt;
+    return c;
+}
+
+namespace {
+
+// The starting-point cells inside the current grid.
+std::vector<CELL> starting_points(const GRID_WORLD& world) {
+    std::vector<CELL> found;
+    for (int y = 0; y < world.grid_size(); ++y)
+        for (int x = 0; x < world.grid_size(); ++x)
+            if (world.cell(x, y) == STARTING_POINT)
+                found.push_back({x, y});
+    return found;
+}
+
+CELL default_start(const GRID_WORLD& world, const std::string& layout_path) {
+    const std::vector<CELL> found = starting_points(world);
+    if (found.size() != 1)
+        fail(exit_usage, about(layout_path,
+                               found.empty() ? std::string("the layout has no starting-point cell")
+                                             : io::format("the layout has %zu starting-point cells",
+                                                          found.size())) +
+                             "; say where Bob starts with --start X,Y");
+    return found[0];
+}
+
+} // namespace
+
+void place_bob(GRID_WORLD& world, const std::string& layout_path, std::optional<CELL> start) {
+    const CELL c = start ? *start : default_start(world, layout_path);
+    const std::string where = io::format("--start %d,%d", c.x, c.y);
+    const int n = world.grid_size();
+    if (c.x < 0 || c.y < 0 || c.x >= n || c.y >= n)
+        fail(exit_usage, io::format("%s: the cell lies outside the %d x %d grid (cells 0 to %d)",
+                                    where.c_str(), n, n, n - 1));
+    const int code = world.cell(c.x, c.y);
+    if (code != EMPTY_SPACE && code != STARTING_POINT)
+        fail(exit_usage, io::format("%s: the cell holds %s; Bob starts on an empty cell or a "
+                                    "starting point",
+                                    where.c_str(), code == WALL ? "a wall" : "a blocked code"));
+    // A starting point goes only onto an empty cell: the user would have
+    // emptied this one by placing Bob elsewhere first, which ends the same.
+    world.store_cell(c.x, c.y, EMPTY_SPACE);
+    world.set_cell(c.x, c.y, STARTING_POINT);
+}
+
+} // namespace lab

@@ -1,0 +1,136 @@
+// orve-lab merge: shards of one sweep back into the file a single sweep
+// writes. Refuses a file that is no shard, shards of different sweeps, a row
+// outside the sweep, a duplicate row and a missing row, naming the file and
+// the row.
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "io/numbers.h"
+#include "lab/inputs.h"
+#include "lab/lab.h"
+#include "lab/output.h"
+#include "lab/sweep.h"
+
+namespace lab {
+
+namespace {
+
+struct SHARD_FILE {
+    std::string path;
+    SHARD_TITLE title;
+    std::string header;                                      // the CSV header with its row column
+    std::vector<std::pair<std::uint64_t, std::string>> rows; // number, the row without it
+};
+
+bool next_line(std::istringstream& in, std::string& line) {
+    if (!std::getline(in, line))
+        return false;
+    if (in.eof())
+        return !line.empty(); // a last line without its line feed still counts
+    return true;
+}
+
+std::size_t commas(const std::string& s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), ','));
+}
+
+SHARD_FILE read_shard(const std::string& path) {
+    SHARD_FILE f;
+    f.path = path;
+    std::istringstream in(file_bytes(path));
+    std::string line;
+    std::optional<SHARD_TITLE> title;
+    if (!next_line(in, line) || !(title = parse_shard_title(line)))
+        fail(exit_error, about(path, "not a shard of an orve-lab sweep (its first line is not "
+                                     "\"# orve-lab sweep ... shard K/N\")"));
+    f.title = *title;
+    if (!next_line(in, f.header) ||
+        (f.header != "row," + sweep_header(false).substr(0, sweep_header(false).size() - 1) &&
+         f.header != "row," + sweep_header(true).substr(0, sweep_header(true).size() - 1)))
+        fail(exit_error, about(path, "line 2: expected the sweep's column header"));
+    for (long line_number = 3; next_line(in, line); ++line_number) {
+        const std::size_t comma = line.find(',');
+        long long row = -1;
+        if (comma == std::string::npos || !io::parse_long(line.substr(0, comma), row) || row < 0)
+            fail(exit_error,
+                 about(path, io::format("line %ld: expected a row number", line_number)));
+        if (static_cast<std::uint64_t>(row) >= f.title.rows)
+            fail(exit_error,
+                 about(path, io::format("line %ld: row %lld is outside the sweep's "
+                                        "%llu rows",
+                                        line_number, row,
+                                        static_cast<unsigned long long>(f.title.rows))));
+        if (commas(line) != commas(f.header))
+            fail(exit_error, about(path, io::format("line %ld: row %lld does not have the "
+                                                    "header's columns",
+                                                    line_number, row)));
+        f.rows.push_back({static_cast<std::uint64_t>(row), line.substr(comma + 1) + "\n"});
+    }
+    return f;
+}
+
+// A missing row, with the shard file that should have held it, if given.
+[[noreturn]] void missing_row(const std::vector<SHARD_FILE>& shards, std::uint64_t row) {
+    for (const SHARD_FILE& s : shards)
+        if (row % s.title.shard.n == s.title.shard.k - 1)
+            fail(exit_error, about(s.path, io::format("row %llu is missing",
+                                                      static_cast<unsigned long long>(row))));
+    const SHARD& first = shards.front().title.shard;
+    fail(exit_error, io::format("row %llu is missing: it belongs to shard %llu/%llu, which is not "
+                                "among the files",
+                                static_cast<unsigned long long>(row),
+                                static_cast<unsigned long long>(row % first.n + 1),
+                                static_cast<unsigned long long>(first.n)));
+}
+
+} // namespace
+
+int run_merge(const MERGE_OPTIONS& options) {
+    std::vector<SHARD_FILE> shards;
+    for (const std::string& path : options.shard_paths) {
+        shards.push_back(read_shard(path));
+        const SHARD_FILE& first = shards.front();
+        const SHARD_FILE& last = shards.back();
+        if (last.title.sweep_id != first.title.sweep_id || last.title.rows != first.title.rows ||
+            last.header != first.header)
+            fail(exit_error, about(last.path, "a shard of another sweep than " + first.path));
+    }
+
+    // Every row of every file, in row order (and file order within a row):
+    // a row that repeats the one before it is a duplicate, a gap a missing row.
+    struct ENTRY {
+        std::uint64_t row;
+        const SHARD_FILE* file;
+        const std::string* text;
+    };
+    std::vector<ENTRY> entries;
+    for (const SHARD_FILE& s : shards)
+        for (const auto& [row, line] : s.rows)
+            entries.push_back({row, &s, &line});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ENTRY& a, const ENTRY& b) { return a.row < b.row; });
+
+    OUTPUT_FILE out(options.output_path);
+    out.write(shards.front().header.substr(4) + "\n"); // without "row,"
+    std::uint64_t next = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ENTRY& e = entries[i];
+        if (e.row < next)
+            fail(exit_error,
+                 about(e.file->path, io::format("row %llu is already in ",
+                                                static_cast<unsigned long long>(e.row)) +
+                                         entries[i - 1].file->path));
+        if (e.row > next)
+            missing_row(shards, next);
+        out.write(*e.text);
+        ++next;
+    }
+    if (next < shards.front().title.rows)
+        missing_row(shards, next);
+    out.commit();
+    return exit_done;
+}
+
+} // namespace lab

@@ -1,0 +1,260 @@
+#include "lab/sweep.h"
+
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <thread>
+#include <unistd.h>
+
+#include "io/numbers.h"
+#include "lab/lab.h"
+#include "lab/output.h"
+#include "lab/terminal.h"
+#include "lab/train.h"
+#include "lab/workers.h"
+#include "orve_version.h"
+
+namespace lab {
+
+std::optional<std::uint64_t> SWEEP_PLAN::row_count() const {
+    std::uint64_t n = static_cast<std::uint64_t>(last_seed) - first_seed + 1;
+    for (std::size_t size : {rates.size(), momenta.size(), tolerances.size()})
+        if (__builtin_mul_overflow(n, static_cast<std::uint64_t>(size), &n))
+            return std::nullopt;
+    return n;
+}
+
+SWEEP_ROW row_at(const SWEEP_PLAN& plan, std::uint64_t i) {
+    const std::uint64_t seeds = static_cast<std::uint64_t>(plan.last_seed) - plan.first_seed + 1;
+    SWEEP_ROW row;
+    row.seed = static_cast<std::uint32_t>(plan.first_seed + i % seeds);
+    i /= seeds;
+    row.tolerance = plan.tolerances[i % plan.tolerances.size()];
+    i /= plan.tolerances.size();
+    row.momentum = plan.momenta[i % plan.momenta.size()];
+    i /= plan.momenta.size();
+    row.rate = plan.rates[i];
+    return row;
+}
+
+std::string sweep_header(bool walks) {
+    return std::string("rate,momentum,tolerance,seed,epochs,learned,count,error,ended") +
+           (walks ? ",walk_steps,walk_end,bad_moves,wall_hits\n" : "\n");
+}
+
+namespace {
+
+std::string row_text(const SWEEP_ROW& r, const TRAINING_OUTCOME& o, const WALK_SUMMARY* walk) {
+    std::string t = io::shortest(r.rate) + ',' + io::shortest(r.momentum) + ',' +
+                    io::shortest(r.tolerance) + ',' + std::to_string(r.seed) + ',' +
+                    std::to_string(o.epochs) + ',' + std::to_string(o.learned) + ',' +
+                    std::to_string(o.count) + ',' + io::shortest(o.error) + ',' +
+                    training_end_name(o.ended);
+    if (walk)
+        t += ',' + std::to_string(walk->steps) + ',' + walk_end_name(walk->end) + ',' +
+             std::to_string(walk->bad_moves) + ',' + io::shortest(walk->wall_hits);
+    return t + '\n';
+}
+
+// The arguments that make a worker run row `row` of the plan.
+std::vector<std::string> worker_arguments(const SWEEP_PLAN& plan, const SWEEP_ROW& row) {
+    // --name=value throughout, so that no value is ever taken for an option.
+    std::vector<std::string> a = {"orve-lab",
+                                  "sweep-row",
+                                  "--rate=" + io::shortest(row.rate),
+                                  "--momentum=" + io::shortest(row.momentum),
+                                  "--tolerance=" + io::shortest(row.tolerance),
+                                  "--seeds=" + std::to_string(row.seed),
+                                  "--max-epochs=" + std::to_string(plan.max_epochs)};
+    if (plan.target_error)
+        a.push_back("--target-error=" + io::shortest(*plan.target_error));
+    if (plan.layout_path) {
+        a.push_back("--layout=" + *plan.layout_path);
+        a.push_back("--steps=" + std::to_string(plan.steps));
+        if (plan.start)
+            a.push_back(io::format("--start=%d,%d", plan.start->x, plan.start->y));
+    }
+    a.push_back("--");
+    a.push_back(plan.set_path);
+    return a;
+}
+
+// 64-bit FNV-1a.
+std::uint64_t fnv1a(const std::string& bytes, std::uint64_t h = 14695981039346656037u) {
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211u;
+    }
+    return h;
+}
+
+std::string joined(const std::vector<double>& values) {
+    std::string t;
+    for (double v : values)
+        t += (t.empty() ? "" : ",") + io::shortest(v);
+    return t;
+}
+
+// What makes two sweeps the same sweep: the program's version, the set's
+// and the layout's contents and every value of the plan (not the paths, so
+// shards run on other machines merge).
+std::string sweep_id(const SWEEP_PLAN& plan) {
+    std::string d = std::string("orve-lab ") + orve::version + "\nrate " + joined(plan.rates) +
+                    "\nmomentum " + joined(plan.momenta) + "\ntolerance " +
+                    joined(plan.tolerances) +
+                    io::format("\nseeds %u-%u\nmax-epochs %lld\ntarget-error ", plan.first_seed,
+                               plan.last_seed, plan.max_epochs) +
+                    (plan.target_error ? io::shortest(*plan.target_error) : "none") + "\nset ";
+    std::uint64_t h = fnv1a(file_bytes(plan.set_path), fnv1a(d));
+    if (plan.layout_path) {
+        std::string w = "\nlayout steps " + std::to_string(plan.steps) + " start " +
+                        (plan.start ? io::format("%d,%d", plan.start->x, plan.start->y) : "none");
+        h = fnv1a(file_bytes(*plan.layout_path), fnv1a(w, h));
+    }
+    return io::format("%016llx", static_cast<unsigned long long>(h));
+}
+
+// Reads the inputs once here, so that a bad file or start is reported by
+// the sweep itself, before any worker runs.
+void check_inputs(const SWEEP_PLAN& plan) {
+    load_training_set(plan.set_path);
+    if (plan.layout_path) {
+        const std::unique_ptr<GRID_WORLD> world = load_layout(*plan.layout_path);
+        place_bob(*world, *plan.layout_path, plan.start);
+    }
+}
+
+unsigned core_count() {
+    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<unsigned>(n) : 1u;
+}
+
+// The rows as the workers finish them, written in row order.
+class ROW_WRITER {
+public:
+    ROW_WRITER(OUTPUT_FILE& out, bool numbered) : out_(out), numbered_(numbered) {}
+    void add(std::uint64_t position, std::uint64_t row, std::string text) {
+        waiting_[position] = (numbered_ ? std::to_string(row) + ',' : std::string()) + text;
+        for (auto it = waiting_.begin(); it != waiting_.end() && it->first == next_;
+             it = waiting_.erase(it), ++next_)
+            out_.write(it->second);
+    }
+
+private:
+    OUTPUT_FILE& out_;
+    bool numbered_;
+    std::uint64_t next_ = 0;
+    std::map<std::uint64_t, std::string> waiting_;
+};
+
+// A worker's output must be one row: one line, ended by a line feed.
+void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row) {
+    if (ended.exit_code == exit_signalled)
+        fail(exit_signalled, "sweep stopped; nothing was written");
+    const auto first_feed = ended.output.find('\n');
+    if (ended.exit_code != 0 || first_feed + 1 != ended.output.size())
+        fail(exit_error,
+             io::format("the run of rate %s, momentum %s, tolerance %s, seed %u "
+                        "failed (worker exit code %d); nothing was written",
+                        io::shortest(row.rate).c_str(), io::shortest(row.momentum).c_str(),
+                        io::shortest(row.tolerance).c_str(), row.seed, ended.exit_code));
+}
+
+} // namespace
+
+int run_sweep(const SWEEP_OPTIONS& options) {
+    catch_stop_signals();
+    const SWEEP_PLAN& plan = options.plan;
+    const std::optional<std::uint64_t> rows = plan.row_count();
+    if (!rows)
+        fail(exit_usage, "the sweep has more rows than a 64-bit count holds");
+    check_inputs(plan);
+    const SHARD shard = options.shard.value_or(SHARD{});
+
+    OUTPUT_FILE out(options.output_path);
+    if (options.shard) {
+        out.write(shard_title({sweep_id(plan), *rows, shard}) + "\n");
+        out.write("row," + sweep_header(plan.layout_path.has_value()));
+    } else {
+        out.write(sweep_header(plan.layout_path.has_value()));
+    }
+
+    // This shard's rows, the p-th of them being row k - 1 + p n.
+    const std::uint64_t count = *rows > shard.k - 1 ? (*rows - shard.k) / shard.n + 1 : 0;
+    const auto row_of = [&](std::uint64_t p) { return shard.k - 1 + p * shard.n; };
+
+    ROW_WRITER writer(out, options.shard.has_value());
+    LIVE_LINE live(true);
+    WORKER_POOL pool(options.jobs ? options.jobs : core_count());
+    std::uint64_t started = 0, done = 0;
+    while (done < count) {
+        while (!pool.full() && started < count) {
+            pool.start(started, worker_arguments(plan, row_at(plan, row_of(started))));
+            ++started;
+        }
+        std::optional<WORKER_POOL::ENDED> ended = pool.wait_one();
+        if (!ended) {
+            pool.stop_all();
+            fail(exit_signalled, "sweep stopped; nothing was written");
+        }
+        check_worker(*ended, row_at(plan, row_of(ended->tag)));
+        writer.add(ended->tag, row_of(ended->tag), std::move(ended->output));
+        ++done;
+        live.show(io::format("sweep: %llu of %llu rows done", static_cast<unsigned long long>(done),
+                             static_cast<unsigned long long>(count)));
+    }
+    live.clear();
+    out.commit();
+    return exit_done;
+}
+
+int run_sweep_row(const SWEEP_PLAN& plan) {
+    catch_stop_signals();
+    const std::unique_ptr<TRAINING_SET> set = load_training_set(plan.set_path);
+    const SWEEP_ROW row = row_at(plan, 0);
+    TRAINING_PARAMETERS p;
+    p.learning_rate = row.rate;
+    p.momentum = row.momentum;
+    p.tolerance = row.tolerance;
+    p.seed = row.seed;
+    p.rules.max_epochs = plan.max_epochs;
+    p.rules.target_error = plan.target_error;
+    const TRAINING_RESULT trained = lab_training(*set, p, {});
+    if (trained.outcome.ended == training_end::stopped)
+        return exit_signalled;
+
+    std::optional<WALK_SUMMARY> walk;
+    if (plan.layout_path) {
+        const std::unique_ptr<GRID_WORLD> world = load_layout(*plan.layout_path);
+        place_bob(*world, *plan.layout_path, plan.start);
+        walk = walk_bob(*trained.network, *world, plan.steps, [](const WALK_STEP&) {});
+    }
+    print(row_text(row, trained.outcome, walk ? &*walk : nullptr));
+    return exit_done;
+}
+
+// ---- Shard files ----------------------------------------------------------------
+
+std::string shard_title(const SHARD_TITLE& t) {
+    return io::format("# orve-lab sweep %s rows %llu shard %llu/%llu", t.sweep_id.c_str(),
+                      static_cast<unsigned long long>(t.rows),
+                      static_cast<unsigned long long>(t.shard.k),
+                      static_cast<unsigned long long>(t.shard.n));
+}
+
+std::optional<SHARD_TITLE> parse_shard_title(const std::string& line) {
+    static const std::regex title(
+        R"(# orve-lab sweep ([0-9a-f]{16}) rows (\d+) shard (\d+)/(\d+))");
+    std::smatch m;
+    SHARD_TITLE t;
+    long long rows = 0, k = 0, n = 0;
+    if (!std::regex_match(line, m, title) || !io::parse_long(m[2].str(), rows) ||
+        !io::parse_long(m[3].str(), k) || !io::parse_long(m[4].str(), n) || k < 1 || k > n)
+        return std::nullopt;
+    t.sweep_id = m[1];
+    t.rows = static_cast<std::uint64_t>(rows);
+    t.shard = {static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(n)};
+    return t;
+}
+
+} // namespace lab

@@ -1,0 +1,88 @@
+#include "lab/train.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "io/numbers.h"
+#include "lab/inputs.h"
+#include "lab/lab.h"
+#include "lab/output.h"
+#include "lab/terminal.h"
+#include "learning/network_file.h"
+
+namespace lab {
+
+TRAINING_RESULT lab_training(const TRAINING_SET& set, TRAINING_PARAMETERS parameters,
+                             TRAINING_HOOKS hooks) {
+    parameters.rules.stop_on_divergence = true;
+    bool running = !stop_requested();
+    hooks.idle = [&running] {
+        if (stop_requested())
+            running = false;
+    };
+    return run_training(set, parameters, running, hooks);
+}
+
+int exit_code(training_end ended) {
+    switch (ended) {
+    case training_end::learned:
+    case training_end::target:
+        return exit_done;
+    case training_end::max_epochs:
+        return exit_limit;
+    case training_end::diverged:
+        return exit_diverged;
+    case training_end::stopped:
+        break;
+    }
+    return exit_signalled;
+}
+
+namespace {
+
+// "epoch 12300, 12/16 learned, error 0.0031, 45678 epochs/s"
+std::string live_text(const EPOCH_REPORT& r, std::chrono::steady_clock::time_point start) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = seconds > 0 ? static_cast<double>(r.epoch + 1) / seconds : 0.0;
+    return io::format("epoch %lld, %d/%d learned, error %.2g, %.0f epochs/s", r.epoch, r.learned,
+                      r.count, r.error, rate);
+}
+
+} // namespace
+
+int run_train(const TRAIN_OPTIONS& options) {
+    catch_stop_signals();
+    const std::unique_ptr<TRAINING_SET> set = load_training_set(options.set_path);
+    // Every output is opened before the run, so a target that cannot be
+    // written fails now rather than after an hour of training.
+    OUTPUT_FILE network_file(options.network_path);
+    OUTPUT_FILE progress_file(options.progress_path);
+    OUTPUT_FILE curve_file(options.curve_path);
+    if (set->count() == 0)
+        std::fprintf(stderr, "orve-lab: warning: %s\n",
+                     about(options.set_path, empty_set_text).c_str());
+
+    LIVE_LINE live(!options.quiet);
+    const auto start = std::chrono::steady_clock::now();
+    curve_file.write(curve_csv_header);
+    TRAINING_HOOKS hooks;
+    hooks.progress = [&](const std::string& text) { progress_file.write(text); };
+    hooks.report = [&](const EPOCH_REPORT& r) {
+        curve_file.write(curve_csv_row(r));
+        if (live.due())
+            live.show(live_text(r, start));
+    };
+    const TRAINING_RESULT result = lab_training(*set, options.parameters, hooks);
+    live.clear();
+
+    network_file.write(network_file_text(*result.network));
+    network_file.commit();
+    progress_file.commit();
+    curve_file.commit();
+    if (!options.quiet)
+        print(training_summary(result.outcome, options.parameters) + "\n");
+    return exit_code(result.outcome.ended);
+}
+
+} // namespace lab

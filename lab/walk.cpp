@@ -1,0 +1,208 @@
+#include "lab/walk.h"
+
+#include <nlohmann/json.hpp>
+
+#include "environment/driver.h"
+#include "io/numbers.h"
+#include "lab/columns.h"
+#include "lab/lab.h"
+#include "lab/output.h"
+
+namespace lab {
+
+namespace {
+
+// The main window as the run loop sees it, without a window: time passes
+// only when the loop waits (so no step waits for real), and the loop's turns
+// are where a step is recorded and where the stop request of the step limit
+// comes in, as a press of Stop Network would.
+class WALK_HOST final : public DRIVER_HOST {
+public:
+    WALK_HOST(GRID_WORLD& world, GENERIC_BACKPROP_NETWORK& network, long long max_steps,
+              const std::function<void(const WALK_STEP&)>& on_step)
+        : world_(world), network_(network), max_steps_(max_steps), on_step_(on_step),
+          driver_(world, *this) {}
+
+    WALK_SUMMARY run() {
+        driver_.start_stop();
+        finish_step(); // a bad move ends the loop without another turn
+        WALK_SUMMARY s;
+        s.steps = steps_;
+        s.end = last_bad_ ? walk_end::bad_move : walk_end::steps;
+        s.bad_moves = world_.bad_moves();
+        s.wall_hits = world_.wall_hits();
+        return s;
+    }
+
+private:
+    std::uint32_t tick_count() override { return now_; }
+    void pump_one_message(std::uint32_t max_wait_ms) override {
+        now_ += max_wait_ms;
+        finish_step();
+        if (steps_ >= max_steps_ && !stop_asked_) {
+            stop_asked_ = true;
+            driver_.start_stop(); // during a run: the stop request
+        }
+    }
+    void draw_grid() override {}
+    // A step begins with the sensor reading and shows its outputs next.
+    void set_sensor_text(const std::string&) override {
+        current_ = WALK_STEP{};
+        current_.x = world_.bob_x();
+        current_.y = world_.bob_y();
+        for (int i = 0; i < GRID_WORLD::SENSOR_COUNT; ++i)
+            current_.sensors[i] = world_.sensor_value(i);
+        bad_moves_before_ = world_.bad_moves();
+    }
+    void set_outputs_text(const std::string&) override {
+        for (int i = 0; i < 4; ++i)
+            current_.outputs[i] = driver_.output(i);
+        step_open_ = true;
+    }
+    void set_status_text(const std::string&) override {}
+    void set_start_button_text(const std::string&) override {}
+    void set_speed_button_text(const std::string&) override {}
+    void enable_command(int, bool) override {}
+    void message_box(const MESSAGE_BOX& box) override { fail(exit_error, box.text); }
+    GENERIC_BACKPROP_NETWORK* network() override { return &network_; }
+
+    void finish_step() {
+        if (!step_open_)
+            return;
+        step_open_ = false;
+        WALK_STEP& s = current_;
+        s.step = ++steps_;
+        s.winner = best_output(s.outputs);
+        s.bad = world_.bad_moves() > bad_moves_before_;
+        s.new_x = s.bad ? s.x + DIRECTION_DX[s.winner] : world_.bob_x();
+        s.new_y = s.bad ? s.y + DIRECTION_DY[s.winner] : world_.bob_y();
+        last_bad_ = s.bad;
+        on_step_(s);
+    }
+
+    GRID_WORLD& world_;
+    GENERIC_BACKPROP_NETWORK& network_;
+    const long long max_steps_;
+    const std::function<void(const WALK_STEP&)>& on_step_;
+    DRIVER driver_;
+    std::uint32_t now_ = 0;
+    long long steps_ = 0;
+    bool stop_asked_ = false;
+    bool step_open_ = false;
+    bool last_bad_ = false;
+    int bad_moves_before_ = 0;
+    WALK_STEP current_;
+};
+
+std::string csv_header() {
+    std::string h = "step,x,y";
+    for (const char* n : sensor_columns)
+        h += std::string(",") + n;
+    for (const char* n : output_columns)
+        h += std::string(",") + n;
+    return h + ",winner,new_x,new_y,bad\n";
+}
+
+std::string csv_row(const WALK_STEP& s) {
+    std::string r = io::format("%lld,%d,%d", s.step, s.x, s.y);
+    for (double v : s.sensors)
+        r += "," + io::shortest(v);
+    for (double v : s.outputs)
+        r += "," + io::shortest(v);
+    return r +
+           io::format(",%s,%d,%d,%d\n", DIRECTION_NAMES[s.winner], s.new_x, s.new_y, s.bad ? 1 : 0);
+}
+
+nlohmann::ordered_json json_step(const WALK_STEP& s) {
+    nlohmann::ordered_json j = {{"step", s.step}, {"x", s.x}, {"y", s.y}};
+    for (int i = 0; i < 8; ++i)
+        j[sensor_columns[i]] = s.sensors[i];
+    for (int i = 0; i < 4; ++i)
+        j[output_columns[i]] = s.outputs[i];
+    j["winner"] = DIRECTION_NAMES[s.winner];
+    j["new_x"] = s.new_x;
+    j["new_y"] = s.new_y;
+    j["bad"] = s.bad ? 1 : 0;
+    return j;
+}
+
+// "step 3: at 4,5, sensors N 0 NE 1 ..., outputs North 0.01234 ..., best West, moved to 3,5"
+std::string text_line(const WALK_STEP& s) {
+    static const char* const labels[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    std::string line = io::format("step %lld: at %d,%d, sensors", s.step, s.x, s.y);
+    for (int i = 0; i < 8; ++i)
+        line += io::format(" %s ", labels[i]) + io::shortest(s.sensors[i]);
+    line += ", outputs";
+    for (int i = 0; i < 4; ++i)
+        line += io::format(" %s %.5f", DIRECTION_NAMES[i], s.outputs[i]);
+    return line + io::format(", best %s, %s %d,%d\n", DIRECTION_NAMES[s.winner],
+                             s.bad ? "bad move to" : "moved to", s.new_x, s.new_y);
+}
+
+std::string text_end(const WALK_SUMMARY& w) {
+    return io::format("end: %s after %lld %s (bad moves %d, wall hits %.0f)\n",
+                      w.end == walk_end::bad_move ? "a bad move" : "all steps made", w.steps,
+                      w.steps == 1 ? "step" : "steps", w.bad_moves, w.wall_hits);
+}
+
+// The steps as they come, then the end, in the chosen format. JSON is
+// streamed too: the steps array is opened first and each step follows.
+struct WALK_PRINTER {
+    output_format format;
+    bool first = true;
+
+    void begin() {
+        if (format == output_format::csv)
+            print(csv_header());
+        else if (format == output_format::json)
+            print("{\"steps\":[");
+    }
+    void step(const WALK_STEP& s) {
+        if (format == output_format::csv)
+            print(csv_row(s));
+        else if (format == output_format::json)
+            print((first ? "" : ",") + json_step(s).dump());
+        else
+            print(text_line(s));
+        first = false;
+    }
+    void end(const WALK_SUMMARY& w) {
+        if (format == output_format::text) {
+            print(text_end(w));
+        } else if (format == output_format::json) {
+            const nlohmann::ordered_json tail = {{"bad_moves", w.bad_moves},
+                                                 {"wall_hits", static_cast<long long>(w.wall_hits)},
+                                                 {"end", walk_end_name(w.end)}};
+            // The tail's members after the array, in one object.
+            print("]," + tail.dump().substr(1) + "\n");
+        }
+    }
+};
+
+} // namespace
+
+const char* walk_end_name(walk_end end) {
+    return end == walk_end::bad_move ? "bad_move" : "steps";
+}
+
+WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long long max_steps,
+                      const std::function<void(const WALK_STEP&)>& on_step) {
+    WALK_HOST host(world, network, max_steps, on_step);
+    return host.run();
+}
+
+int run_walk(const WALK_OPTIONS& options) {
+    const std::unique_ptr<GENERIC_BACKPROP_NETWORK> network =
+        load_network(options.network_path, true);
+    const std::unique_ptr<GRID_WORLD> world = load_layout(options.layout_path);
+    place_bob(*world, options.layout_path, options.start);
+
+    WALK_PRINTER printer{options.format};
+    printer.begin();
+    const WALK_SUMMARY summary =
+        walk_bob(*network, *world, options.steps, [&](const WALK_STEP& s) { printer.step(s); });
+    printer.end(summary);
+    return summary.end == walk_end::bad_move ? exit_limit : exit_done;
+}
+
+} // namespace lab

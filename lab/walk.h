@@ -1,0 +1,56 @@
+#pragma once
+// orve-lab walk: the loaded network walks Bob through a layout exactly as
+// the main window's run does, through the driver's own run loop, with no
+// delay between steps.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "environment/grid_world.h"
+#include "lab/inputs.h"
+#include "learning/backprop.h"
+
+namespace lab {
+
+enum class output_format { text, json, csv };
+
+struct WALK_OPTIONS {
+    std::string network_path;
+    std::string layout_path;
+    std::optional<CELL> start;
+    long long steps = 1000;
+    output_format format = output_format::text;
+};
+
+// One step as the run made it.
+struct WALK_STEP {
+    long long step = 0; // from 1
+    int x = 0, y = 0;   // the cell Bob stood on
+    double sensors[8] = {};
+    double outputs[4] = {};
+    int winner = 0;           // a direction code
+    int new_x = 0, new_y = 0; // the cell he moved to or, on a bad move, tried to reach
+    bool bad = false;
+};
+
+enum class walk_end { bad_move, steps };
+
+struct WALK_SUMMARY {
+    long long steps = 0;
+    walk_end end = walk_end::steps;
+    int bad_moves = 0;
+    double wall_hits = 0.0; // counted as the main window counts them
+};
+
+// Runs the driver's run loop with Bob placed in `world` until a bad move or
+// `max_steps` (>= 1) steps; `on_step` sees each step as it is made.
+WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long long max_steps,
+                      const std::function<void(const WALK_STEP&)>& on_step);
+
+// "bad_move" or "steps".
+const char* walk_end_name(walk_end end);
+
+int run_walk(const WALK_OPTIONS& options);
+
+} // namespace lab

@@ -1,0 +1,217 @@
+// orve-lab sweep and merge: the rows in their fixed order, the same bytes
+// whatever --jobs is, each row what train and walk give for its values,
+// shards merged back into the one-process file, and merge's refusals.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "io/numbers.h"
+#include "tests/support/lab_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using orve_test::csv_fields;
+using orve_test::lines_of;
+using orve_test::PROGRAM_RESULT;
+using orve_test::read_file;
+using orve_test::run_lab;
+using orve_test::TempDir;
+
+class LabSweep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set = orve_test::write_set(dir, "road.trn", orve_test::road);
+        layout = orve_test::write_layout(dir, "empty.txt", 20, {{0, 0}});
+    }
+    // 2 rates x 1 momentum x 2 tolerances x 3 seeds = 12 rows, each walked.
+    std::vector<std::string> sweep_args(const std::string& out, std::vector<std::string> extra) {
+        std::vector<std::string> a = {"sweep",      set,    "--rate",       "0.5,1",
+                                      "--momentum", "0.9",  "--tolerance",  "0.1,0.2",
+                                      "--seeds",    "1-3",  "--max-epochs", "3000",
+                                      "--layout",   layout, "-o",           out};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    }
+    std::string sweep(const std::string& name, std::vector<std::string> extra) {
+        PROGRAM_RESULT r = run_lab(sweep_args(dir.file(name), extra));
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "");
+        return read_file(dir.file(name));
+    }
+
+    TempDir dir;
+    std::string set, layout;
+};
+
+TEST_F(LabSweep, RowsComeInTheFixedOrderWithTheSameBytesWhateverTheJobs) {
+    const std::string one = sweep("one.csv", {"--jobs", "1"});
+    const std::string four = sweep("four.csv", {"--jobs", "4"});
+    EXPECT_EQ(four, one);
+    EXPECT_EQ(sweep("default.csv", {}), one);
+
+    const std::vector<std::string> rows = lines_of(one);
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(rows[0], "rate,momentum,tolerance,seed,epochs,learned,count,error,ended,"
+                       "walk_steps,walk_end,bad_moves,wall_hits");
+    // Rate, then momentum, then tolerance, then seed, the seed turning fastest.
+    std::size_t i = 1;
+    for (const char* rate : {"0.5", "1"})
+        for (const char* tolerance : {"0.1", "0.2"})
+            for (const char* seed : {"1", "2", "3"}) {
+                SCOPED_TRACE(rows[i]);
+                const std::vector<std::string> f = csv_fields(rows[i++]);
+                ASSERT_EQ(f.size(), 13u);
+                EXPECT_EQ(f[0], rate);
+                EXPECT_EQ(f[1], "0.9");
+                EXPECT_EQ(f[2], tolerance);
+                EXPECT_EQ(f[3], seed);
+                EXPECT_EQ(f[6], "5");
+                EXPECT_EQ(f[8], "learned");
+            }
+}
+
+TEST_F(LabSweep, EveryRowIsWhatTrainAndWalkGiveForItsValues) {
+    const std::vector<std::string> rows = lines_of(sweep("rows.csv", {}));
+    for (std::size_t r : {1u, 8u}) {
+        const std::vector<std::string> f = csv_fields(rows[r]);
+        SCOPED_TRACE(rows[r]);
+        const std::string net = dir.file("row" + std::to_string(r) + ".net");
+        PROGRAM_RESULT train =
+            run_lab({"train", set, "--rate", f[0], "--momentum", f[1], "--tolerance", f[2],
+                     "--seed", f[3], "--max-epochs", "3000", "-o", net});
+        ASSERT_EQ(train.exit_code, 0) << train.err;
+        // "All 5 lines learned after 363 epochs (error 0.0015)."
+        double error = 0;
+        ASSERT_TRUE(io::parse_double(f[7], error));
+        EXPECT_EQ(train.out, "All 5 lines learned after " + f[4] + " epochs (error " +
+                                 io::format("%.2g", error) + ").\n");
+
+        PROGRAM_RESULT walk = run_lab({"walk", net, layout, "--format", "json"});
+        const nlohmann::json doc = nlohmann::json::parse(walk.out);
+        EXPECT_EQ(std::to_string(doc["steps"].size()), f[9]);
+        EXPECT_EQ(doc["end"], f[10]);
+        EXPECT_EQ(std::to_string(doc["bad_moves"].get<int>()), f[11]);
+        EXPECT_EQ(std::to_string(doc["wall_hits"].get<int>()), f[12]);
+        EXPECT_EQ(walk.exit_code, f[10] == "bad_move" ? 3 : 0);
+    }
+}
+
+TEST_F(LabSweep, EndingsOtherThanLearnedAreRows) {
+    PROGRAM_RESULT r = run_lab({"sweep", set, "--rate", "1e300,0.5", "--momentum", "0.9",
+                                "--tolerance", "0.1", "--seeds", "4", "--max-epochs", "20",
+                                "--target-error", "1e-9", "-o", dir.file("endings.csv")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> rows = lines_of(read_file(dir.file("endings.csv")));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "rate,momentum,tolerance,seed,epochs,learned,count,error,ended");
+    EXPECT_EQ(rows[1], "1e+300,0.9,0.1,4,1,0,5,nan,diverged");
+    EXPECT_EQ(csv_fields(rows[2])[8], "max_epochs");
+    EXPECT_EQ(csv_fields(rows[2])[4], "20");
+}
+
+TEST_F(LabSweep, ThreeShardsMergeIntoTheOneProcessFile) {
+    const std::string whole = sweep("whole.csv", {});
+    std::vector<std::string> shards;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string name = "shard" + std::to_string(k) + ".csv";
+        const std::string text = sweep(name, {"--shard", std::to_string(k) + "/3", "--jobs", "2"});
+        shards.push_back(dir.file(name));
+        // Its title, the numbered header, and rows k - 1, k + 2, ...
+        const std::vector<std::string> lines = lines_of(text);
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_TRUE(std::regex_match(
+            lines[0],
+            std::regex("# orve-lab sweep [0-9a-f]{16} rows 12 shard " + std::to_string(k) + "/3")))
+            << lines[0];
+        EXPECT_EQ(lines[1], "row," + lines_of(whole)[0]);
+        for (std::size_t j = 0; j < 4; ++j)
+            EXPECT_EQ(lines[2 + j],
+                      std::to_string(k - 1 + 3 * j) + "," + lines_of(whole)[1 + k - 1 + 3 * j]);
+    }
+    // The same sweep's title in every shard.
+    EXPECT_EQ(lines_of(read_file(shards[0]))[0].substr(0, 33),
+              lines_of(read_file(shards[2]))[0].substr(0, 33));
+
+    PROGRAM_RESULT m = run_lab({"merge", shards[2], shards[0], shards[1], "-o", dir.file("m.csv")});
+    ASSERT_EQ(m.exit_code, 0) << m.err;
+    EXPECT_EQ(m.out, "");
+    EXPECT_EQ(read_file(dir.file("m.csv")), whole);
+}
+
+TEST_F(LabSweep, MergeRefusesMissingAndDuplicateRowsAndOtherSweeps) {
+    const std::string whole = sweep("whole.csv", {});
+    for (int k = 1; k <= 3; ++k)
+        sweep("s" + std::to_string(k) + ".csv", {"--shard", std::to_string(k) + "/3"});
+    // The same values but other seeds: another sweep.
+    sweep("other.csv", {"--shard", "1/3", "--seeds", "2-4"});
+    const std::string s1 = dir.file("s1.csv"), s2 = dir.file("s2.csv"), s3 = dir.file("s3.csv");
+    // Shard 2 with its row 4 twice.
+    const std::string second = read_file(s2);
+    const std::size_t row4 = second.find("\n4,") + 1;
+    const std::string row4_line = second.substr(row4, second.find('\n', row4) + 1 - row4);
+    orve_test::write_file(dir.file("damaged.csv"), second + row4_line);
+
+    struct Case {
+        std::vector<std::string> files;
+        std::string says;
+    } cases[] = {
+        {{s1, s3}, "row 1 is missing: it belongs to shard 2/3"},
+        {{s1, s2, s3, s2}, s2 + ": row 1 is already in " + s2},
+        {{s1, dir.file("damaged.csv"), s3}, dir.file("damaged.csv") + ": row 4 is already in"},
+        {{s1, dir.file("other.csv"), s2, s3}, dir.file("other.csv") + ": a shard of another sweep"},
+        {{s1, dir.file("whole.csv")}, dir.file("whole.csv") + ": not a shard"},
+    };
+    orve_test::write_file(dir.file("merged.csv"), "left alone");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = {"merge"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        args.insert(args.end(), {"-o", dir.file("merged.csv")});
+        PROGRAM_RESULT r = run_lab(args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(read_file(dir.file("merged.csv")), "left alone");
+    }
+    // Row 4 missing from the damaged shard: named with that file.
+    std::string holed = second;
+    holed.erase(row4, row4_line.size());
+    orve_test::write_file(dir.file("holed.csv"), holed);
+    PROGRAM_RESULT r = run_lab({"merge", s1, dir.file("holed.csv"), s3, "-o", dir.file("m.csv")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(dir.file("holed.csv") + ": row 4 is missing"), std::string::npos) << r.err;
+}
+
+TEST_F(LabSweep, ASignalStopsEveryRunAndWritesNothing) {
+    // Row 0 diverges at once; row 1 would run for a long time.
+    const std::string contradicting = orve_test::write_set(dir, "c.trn", orve_test::contradicting);
+    bool sent = false;
+    PROGRAM_RESULT r = orve_test::run_lab_on_terminal(
+        {"sweep", contradicting, "--rate", "1e300,0.5", "--momentum", "0.9", "--tolerance", "0.1",
+         "--seeds", "1", "--max-epochs", "1000000000", "--jobs", "1", "-o",
+         dir.file("stopped.csv")},
+        "", [&](const std::string& terminal, pid_t pid) {
+            if (!sent && terminal.find("1 of 2 rows done") != std::string::npos) {
+                kill(pid, SIGTERM);
+                sent = true;
+            }
+        });
+    ASSERT_TRUE(sent) << r.err;
+    EXPECT_EQ(r.exit_code, 130);
+    EXPECT_FALSE(orve_test::file_exists(dir.file("stopped.csv")));
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 3) << "only the two sets and the layout";
+}
+
+} // namespace

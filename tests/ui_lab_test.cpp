@@ -1,0 +1,255 @@
+// orve-lab against the windows: train gives the network file and the
+// progress text of the trainer dialog for the same set and values, and walk
+// takes the steps of the main window's run on the same network and layout.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/nodes.h"
+#include "io/numbers.h"
+#include "platform/application.h"
+#include "platform/testing.h"
+#include "tests/support/epoch_watch.h"
+#include "tests/support/lab_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/window_test.h"
+#include "ui/VortleDlg.h"
+#include "ui/resource.h"
+
+using namespace platform;
+namespace pt = platform::testing;
+using orve_test::PROGRAM_RESULT;
+using orve_test::read_file;
+using orve_test::run_lab;
+
+namespace {
+
+class LabAgainstTheWindows : public ::testing::Test {
+protected:
+    void SetUp() override { window.open(); }
+    void TearDown() override { pt::clear_scripts(); }
+
+    // The editor's Open with the set file.
+    void open_set(const std::string& path) {
+        pt::on_next_modal([&](DIALOG& editor) {
+            prompter.answer_file(path);
+            pt::click(editor, IDC_TRAINING_OPEN);
+            pt::click(editor, ID_CANCEL);
+        });
+        pt::choose_menu(window, IDM_TRAINING_SET_EDITOR);
+    }
+
+    // A run of the trainer dialog with the values, which must end by itself;
+    // `seed` stands for the dialog's Seed: the generator's state set right
+    // before the run builds its network. Returns the progress box's text.
+    std::string train_in_dialog(const char* rate, const char* momentum, const char* tolerance,
+                                std::optional<std::uint32_t> seed) {
+        std::string progress;
+        bool capped = false;
+        pt::on_next_modal([&](DIALOG& trainer) {
+            for (auto [box, text] : {std::pair{IDC_TRAINER_LEARNING_RATE, rate},
+                                     std::pair{IDC_TRAINER_MOMENTUM, momentum},
+                                     std::pair{IDC_TRAINER_TOLERANCE, tolerance}}) {
+                trainer.set_text(box, "");
+                pt::type_text(trainer, box, text);
+            }
+            if (seed)
+                set_random_state(*seed);
+            {
+                orve_test::EPOCH_WATCH watch(window.network_trainer());
+                pt::click(trainer, IDC_TRAINER_TRAIN);
+                capped = watch.capped;
+            }
+            progress = trainer.text(IDC_TRAINER_PROGRESS);
+            pt::click(trainer, IDC_TRAINER_CLOSE);
+        });
+        pt::choose_menu(window, IDM_NETWORK_TRAINER);
+        EXPECT_FALSE(capped) << "the run did not end by itself";
+        return progress;
+    }
+
+    std::string save_network(const std::string& name) {
+        prompter.answer_file(dir.file(name));
+        pt::choose_menu(window, IDM_SAVE_NETWORK);
+        return read_file(dir.file(name));
+    }
+
+    orve_test::FAKE_CLOCK clock;
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+    orve_test::TempDir dir;
+};
+
+// The dialog's run builds the first network of this fresh process, as
+// orve-lab's run does in its own: the files agree byte for byte, ids and all.
+class TrainAgainstTheDialog : public LabAgainstTheWindows,
+                              public ::testing::WithParamInterface<std::optional<std::uint32_t>> {};
+
+TEST_P(TrainAgainstTheDialog, SameNetworkFileAndProgressText) {
+    const std::optional<std::uint32_t> seed = GetParam();
+    const std::string set = orve_test::write_set(dir, "road.trn", orve_test::road);
+    open_set(set);
+    const std::string progress = train_in_dialog("0.5", "0.9", "0.1", seed);
+    const std::string saved = save_network("dialog.net");
+    ASSERT_FALSE(saved.empty());
+
+    // No seed is seed 1: both give the dialog's network.
+    std::vector<std::vector<std::string>> seeds = {{}};
+    if (seed)
+        seeds = {{"--seed", std::to_string(*seed)}};
+    else
+        seeds.push_back({"--seed", "1"});
+    for (const std::vector<std::string>& s : seeds) {
+        SCOPED_TRACE(s.empty() ? "no seed" : s[1]);
+        std::vector<std::string> args = {"train",       set,
+                                         "--rate",      "0.5",
+                                         "--momentum",  "0.9",
+                                         "--tolerance", "0.1",
+                                         "-o",          dir.file("lab.net"),
+                                         "--progress",  dir.file("lab.txt")};
+        args.insert(args.end(), s.begin(), s.end());
+        PROGRAM_RESULT r = run_lab(args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(read_file(dir.file("lab.net")), saved);
+        EXPECT_EQ(read_file(dir.file("lab.txt")), progress);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TrainAgainstTheDialog,
+                         ::testing::Values(std::nullopt, std::optional<std::uint32_t>(0),
+                                           std::optional<std::uint32_t>(4294967295u)),
+                         [](const auto& info) {
+                             return info.param ? "Seed" + std::to_string(*info.param)
+                                               : std::string("NoSeed");
+                         });
+
+// ---- walk --------------------------------------------------------------------------
+
+// One step as the main window shows it: its status and outputs texts.
+struct SHOWN {
+    std::string status, outputs;
+    bool operator==(const SHOWN&) const = default;
+};
+
+class WalkAgainstTheMainWindow : public LabAgainstTheWindows {
+protected:
+    void SetUp() override {
+        LabAgainstTheWindows::SetUp();
+        const std::string set = orve_test::write_set(dir, "road.trn", orve_test::road);
+        net = orve_test::train_network_file(dir, set, "road.net");
+        // The road with walls across it: the network meets situations it
+        // never learned.
+        layout = orve_test::write_layout(dir, "walls.txt", 20, {{0, 0}},
+                                         {{9, 0}, {8, 2}, {12, 1}, {3, 4}, {15, 6}});
+    }
+
+    POINT cell_point(int x, int y) {
+        const RECT r = window.control_rect(IDC_GRID_PICTURE);
+        const int s = window.world().cell_size();
+        return {r.left + x * (s + 1) + 1 + s / 2, r.top + y * (s + 1) + 1 + s / 2};
+    }
+    void click_cell(int x, int y) {
+        pt::mouse(window, LEFT_DOWN, cell_point(x, y));
+        pt::mouse(window, LEFT_UP, cell_point(x, y));
+    }
+
+    // Opens both files, puts Bob on the layout's starting point as a user
+    // can (a starting point goes only onto an empty cell: first beside it,
+    // then back), and runs the network, pressing Stop after `cap` steps.
+    std::vector<SHOWN> run_in_window(long cap) {
+        prompter.answer_file(net);
+        pt::choose_menu(window, IDM_OPEN_NETWORK);
+        prompter.answer_file(layout);
+        pt::choose_menu(window, IDM_OPEN_LAYOUT);
+        pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
+        click_cell(1, 0);
+        click_cell(0, 0);
+        EXPECT_EQ(window.world().bob_x(), 0);
+        EXPECT_EQ(window.world().bob_y(), 0);
+
+        std::vector<SHOWN> shown;
+        std::function<void()> watch = [&] {
+            SHOWN now{window.text(IDC_STATUS_BOX), window.text(IDC_OUTPUTS_BOX)};
+            if (!now.outputs.empty() && (shown.empty() || !(shown.back() == now)))
+                shown.push_back(now);
+            clock.now += 500; // the step delay passes
+            if (static_cast<long>(shown.size()) == cap && window.driver().running())
+                pt::click(window, IDC_START_STOP);
+            pt::on_next_turn(watch);
+        };
+        pt::on_next_turn(watch);
+        pt::click(window, IDC_START_STOP);
+        pt::clear_scripts();
+        // A bad move ends the loop before another turn: its texts are left.
+        SHOWN last{window.text(IDC_STATUS_BOX), window.text(IDC_OUTPUTS_BOX)};
+        if (shown.empty() || !(shown.back() == last))
+            shown.push_back(last);
+        return shown;
+    }
+
+    // orve-lab's steps, in the window's words.
+    std::vector<SHOWN> as_shown(const nlohmann::json& steps) {
+        std::vector<SHOWN> out;
+        for (const nlohmann::json& s : steps) {
+            const int x = s["x"], y = s["y"], nx = s["new_x"], ny = s["new_y"];
+            const char* names[4] = {"North", "South", "East", "West"};
+            int best = 0;
+            while (s["winner"] != names[best])
+                ++best;
+            SHOWN w;
+            w.status =
+                s["bad"] == 1
+                    ? io::format("The neural network has attempted\r\nto make a bad move."
+                                 "\r\n\r\nNetwork operation has been terminated.\r\n"
+                                 "(Attempted move to: %d,%d)",
+                                 nx, ny)
+                    : io::format("OldX = %d, OldY = %d\r\nNewX = %d, NewY = %d!", x, y, nx, ny);
+            w.outputs = io::format("Prev. Outputs:\r\nNorth = %02.5f\r\nSouth = %02.5f\r\nEast = "
+                                   "%02.5f\r\nWest = %02.5f\r\n( %d is best! )",
+                                   s["north"].get<double>(), s["south"].get<double>(),
+                                   s["east"].get<double>(), s["west"].get<double>(), best);
+            out.push_back(w);
+        }
+        return out;
+    }
+
+    std::string net, layout;
+};
+
+TEST_F(WalkAgainstTheMainWindow, SameStepsAndTheSameEndAsTheRun) {
+    PROGRAM_RESULT r = run_lab({"walk", net, layout, "--format", "json"});
+    ASSERT_EQ(r.exit_code, 3) << "this layout should end in a bad move: " << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    ASSERT_GT(doc["steps"].size(), 3u);
+
+    const std::vector<SHOWN> shown = run_in_window(100000);
+    EXPECT_EQ(shown, as_shown(doc["steps"]));
+    EXPECT_EQ(doc["end"], "bad_move");
+    EXPECT_FALSE(window.driver().running());
+    EXPECT_EQ(window.world().bad_moves(), doc["bad_moves"].get<int>());
+    EXPECT_EQ(window.world().wall_hits(), doc["wall_hits"].get<double>());
+    EXPECT_EQ(window.world().bob_x(), doc["steps"].back()["x"].get<int>());
+    EXPECT_EQ(window.world().bob_y(), doc["steps"].back()["y"].get<int>());
+}
+
+TEST_F(WalkAgainstTheMainWindow, AStepLimitEndsLikeAStopPress) {
+    PROGRAM_RESULT r = run_lab({"walk", net, layout, "--format", "json", "--steps", "3"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(r.out);
+    ASSERT_EQ(doc["steps"].size(), 3u);
+    EXPECT_EQ(doc["end"], "steps");
+
+    EXPECT_EQ(run_in_window(3), as_shown(doc["steps"]));
+    EXPECT_EQ(window.world().bad_moves(), 0);
+    EXPECT_EQ(window.world().wall_hits(), doc["wall_hits"].get<double>());
+    EXPECT_EQ(window.world().bob_x(), doc["steps"][2]["new_x"].get<int>());
+}
+
+} // namespace
