@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps configure build test format-check format sanitize bench fuzz run clean package screenshots
+.PHONY: all deps configure build test test-slurm format-check format sanitize bench fuzz run clean package screenshots
 
 all: build
 
@@ -19,6 +19,11 @@ build: configure
 
 test: build format-check
 	cd build/release && ctest --output-on-failure -j $(CTEST_JOBS) --timeout 120
+
+# orve-lab's README examples on a throwaway one-node Slurm cluster (installs
+# Slurm and munge; not part of make test).
+test-slurm: build
+	bash scripts/test-slurm.sh
 
 # Every C++ file as the repository's .clang-format lays it out: format-check
 # fails and names the files that are not, format rewrites them.

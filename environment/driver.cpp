@@ -5,8 +5,8 @@
 #include "training/pattern.h"
 
 bool can_drive_bob(const GENERIC_BACKPROP_NETWORK& network) {
-    return network.layer_size(0) == DRIVER_INPUTS &&
-           network.layer_size(network.layer_count() - 1) == DRIVER_OUTPUTS;
+    return network.layer_size(0) == driver_inputs &&
+           network.layer_size(network.layer_count() - 1) == driver_outputs;
 }
 
 int best_output(const double outputs[4]) {
@@ -70,8 +70,8 @@ int DRIVER::move_bob(int direction) {
 
     const int x = world_.bob_x();
     const int y = world_.bob_y();
-    const int new_x = x + DIRECTION_DX[direction];
-    const int new_y = y + DIRECTION_DY[direction];
+    const int new_x = x + direction_dx[direction];
+    const int new_y = y + direction_dy[direction];
     const int n = world_.grid_size();
     if (new_x < 0 || new_y < 0 || new_x >= n || new_y >= n ||
         world_.cell(new_x, new_y) != EMPTY_SPACE) {

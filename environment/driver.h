@@ -22,9 +22,9 @@ constexpr int EAST = 2;  // x + 1
 constexpr int WEST = 3;  // x - 1
 
 // The change of Bob's cell for each direction code, and its name.
-constexpr int DIRECTION_DX[4] = {0, 0, 1, -1};
-constexpr int DIRECTION_DY[4] = {-1, 1, 0, 0};
-constexpr const char* DIRECTION_NAMES[4] = {"North", "South", "East", "West"};
+constexpr int direction_dx[4] = {0, 0, 1, -1};
+constexpr int direction_dy[4] = {-1, 1, 0, 0};
+constexpr const char* direction_names[4] = {"North", "South", "East", "West"};
 
 // Menu commands grayed for the length of a run, in the order they are grayed
 // and enabled again.
@@ -99,8 +99,8 @@ public:
 
 // The only networks that can drive Bob: 8 inputs (his sensors) and 4
 // outputs (the directions).
-constexpr int DRIVER_INPUTS = 8;
-constexpr int DRIVER_OUTPUTS = 4;
+constexpr int driver_inputs = 8;
+constexpr int driver_outputs = 4;
 bool can_drive_bob(const GENERIC_BACKPROP_NETWORK& network);
 
 // The index of the strongest of four outputs. A tie goes to the later

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "io/numbers.h"
+#include "lab/checks.h"
 #include "lab/columns.h"
 #include "lab/inputs.h"
 #include "lab/lab.h"
@@ -88,6 +89,18 @@ std::string text_line(const EVAL_LINE& e) {
 }
 
 } // namespace
+
+SUBCOMMAND add_eval(CLI::App& program) {
+    auto o = std::make_shared<EVAL_OPTIONS>();
+    CLI::App* s = program.add_subcommand(
+        "eval", "Run every line of a training set through a network, without learning.");
+    set_synopsis(s, "orve-lab eval NET.net SET.trn --tolerance T [--format text|json|csv]");
+    s->add_option("NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
+    s->add_option("SET.trn", o->set_path, "the training set file")->required();
+    add_positive(s, "--tolerance", o->tolerance, "the tolerance (> 0)")->type_name("T")->required();
+    add_format(s, o->format);
+    return {s, [o] { return run_eval(*o); }};
+}
 
 int run_eval(const EVAL_OPTIONS& options) {
     const std::unique_ptr<GENERIC_BACKPROP_NETWORK> network =

@@ -16,6 +16,8 @@ struct EVAL_OPTIONS {
     output_format format = output_format::text;
 };
 
+// orve-lab eval and its options.
+SUBCOMMAND add_eval(CLI::App& program);
 int run_eval(const EVAL_OPTIONS& options);
 
 } // namespace lab

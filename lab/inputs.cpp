@@ -38,8 +38,8 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, 
         fail(exit_error,
              about(path, io::format("the network has %d inputs and %d outputs; Bob needs %d and %d",
                                     network->layer_size(0),
-                                    network->layer_size(network->layer_count() - 1), DRIVER_INPUTS,
-                                    DRIVER_OUTPUTS)));
+                                    network->layer_size(network->layer_count() - 1), driver_inputs,
+                                    driver_outputs)));
     return network;
 }
 

@@ -3,6 +3,10 @@
 // outside the sweep, a duplicate row and a missing row, naming the file and
 // the row.
 
+#include "lab/merge.h"
+
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <sstream>
 #include <vector>
@@ -86,6 +90,18 @@ SHARD_FILE read_shard(const std::string& path) {
 }
 
 } // namespace
+
+SUBCOMMAND add_merge(CLI::App& program) {
+    auto o = std::make_shared<MERGE_OPTIONS>();
+    CLI::App* s = program.add_subcommand(
+        "merge", "Put the shards of one sweep back together into the file one sweep writes.");
+    set_synopsis(s, "orve-lab merge SHARD.csv... -o RESULTS.csv");
+    s->add_option("SHARD.csv", o->shard_paths, "the shard files")->required();
+    s->add_option("-o", o->output_path, "the results file to write")
+        ->type_name("RESULTS.csv")
+        ->required();
+    return {s, [o] { return run_merge(*o); }};
+}
 
 int run_merge(const MERGE_OPTIONS& options) {
     std::vector<SHARD_FILE> shards;

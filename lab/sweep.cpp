@@ -1,5 +1,6 @@
 #include "lab/sweep.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <regex>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "io/numbers.h"
+#include "lab/checks.h"
 #include "lab/lab.h"
 #include "lab/output.h"
 #include "lab/terminal.h"
@@ -17,7 +19,7 @@
 namespace lab {
 
 std::optional<std::uint64_t> SWEEP_PLAN::row_count() const {
-    std::uint64_t n = static_cast<std::uint64_t>(last_seed) - first_seed + 1;
+    std::uint64_t n = static_cast<std::uint64_t>(seeds.last) - seeds.first + 1;
     for (std::size_t size : {rates.size(), momenta.size(), tolerances.size()})
         if (__builtin_mul_overflow(n, static_cast<std::uint64_t>(size), &n))
             return std::nullopt;
@@ -25,9 +27,9 @@ std::optional<std::uint64_t> SWEEP_PLAN::row_count() const {
 }
 
 SWEEP_ROW row_at(const SWEEP_PLAN& plan, std::uint64_t i) {
-    const std::uint64_t seeds = static_cast<std::uint64_t>(plan.last_seed) - plan.first_seed + 1;
+    const std::uint64_t seeds = static_cast<std::uint64_t>(plan.seeds.last) - plan.seeds.first + 1;
     SWEEP_ROW row;
-    row.seed = static_cast<std::uint32_t>(plan.first_seed + i % seeds);
+    row.seed = static_cast<std::uint32_t>(plan.seeds.first + i % seeds);
     i /= seeds;
     row.tolerance = plan.tolerances[i % plan.tolerances.size()];
     i /= plan.tolerances.size();
@@ -35,6 +37,25 @@ SWEEP_ROW row_at(const SWEEP_PLAN& plan, std::uint64_t i) {
     i /= plan.momenta.size();
     row.rate = plan.rates[i];
     return row;
+}
+
+std::optional<SHARD> parse_shard(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    long long k = 0, n = 0;
+    if (slash == std::string::npos || !io::parse_long(text.substr(0, slash), k) ||
+        !io::parse_long(text.substr(slash + 1), n) || k < 1 || k > n)
+        return std::nullopt;
+    return SHARD{static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(n)};
+}
+
+std::optional<SEEDS> parse_seeds(const std::string& text) {
+    const std::size_t dash = text.find('-');
+    std::optional<std::uint32_t> a = parse_seed(text.substr(0, dash));
+    std::optional<std::uint32_t> b =
+        dash == std::string::npos ? a : parse_seed(text.substr(dash + 1));
+    if (!a || !b || *a > *b)
+        return std::nullopt;
+    return SEEDS{*a, *b};
 }
 
 std::string sweep_header(bool walks) {
@@ -90,8 +111,11 @@ std::uint64_t fnv1a(const std::string& bytes, std::uint64_t h = 1469598103934665
 
 std::string joined(const std::vector<double>& values) {
     std::string t;
-    for (double v : values)
-        t += (t.empty() ? "" : ",") + io::shortest(v);
+    for (double v : values) {
+        if (!t.empty())
+            t += ',';
+        t += io::shortest(v);
+    }
     return t;
 }
 
@@ -102,8 +126,8 @@ std::string sweep_id(const SWEEP_PLAN& plan) {
     std::string d = std::string("orve-lab ") + orve::version + "\nrate " + joined(plan.rates) +
                     "\nmomentum " + joined(plan.momenta) + "\ntolerance " +
                     joined(plan.tolerances) +
-                    io::format("\nseeds %u-%u\nmax-epochs %lld\ntarget-error ", plan.first_seed,
-                               plan.last_seed, plan.max_epochs) +
+                    io::format("\nseeds %u-%u\nmax-epochs %lld\ntarget-error ", plan.seeds.first,
+                               plan.seeds.last, plan.max_epochs) +
                     (plan.target_error ? io::shortest(*plan.target_error) : "none") + "\nset ";
     std::uint64_t h = fnv1a(file_bytes(plan.set_path), fnv1a(d));
     if (plan.layout_path) {
@@ -162,6 +186,69 @@ void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row) {
 
 } // namespace
 
+namespace {
+
+// What sweep and its worker share: the values of the plan.
+void add_plan_options(CLI::App* s, SWEEP_PLAN& plan) {
+    s->add_option("SET.trn", plan.set_path, "the training set file")->required();
+    for (auto [name, list, what] : {std::tuple{"--rate", &plan.rates, "learning rates"},
+                                    std::tuple{"--momentum", &plan.momenta, "momentum terms"},
+                                    std::tuple{"--tolerance", &plan.tolerances, "tolerances"}})
+        add_checked(s, name, *list, parse_list, "a comma-separated list of numbers greater than 0",
+                    std::string("the ") + what + ", comma separated (each > 0)")
+            ->type_name("LIST")
+            ->required();
+    add_checked(s, "--seeds", plan.seeds, parse_seeds,
+                "A-B (whole numbers from 0 to 4294967295, A <= B) or one seed",
+                "the seeds A to B (inclusive), or one seed")
+        ->type_name("A-B")
+        ->required();
+    add_checked(s, "--max-epochs", plan.max_epochs, parse_max_epochs, max_epochs_range,
+                "stop each run after this many epochs")
+        ->type_name("N")
+        ->required();
+    add_target_error(s, plan.target_error, "stop a run at an error at or below this");
+    CLI::Option* layout =
+        s->add_option_function<std::string>(
+             "--layout", [&plan](const std::string& path) { plan.layout_path = path; },
+             "walk each trained network there")
+            ->type_name("LAYOUT.txt");
+    add_start_and_steps(s, plan.start, plan.steps, layout);
+}
+
+} // namespace
+
+SUBCOMMAND add_sweep(CLI::App& program) {
+    auto o = std::make_shared<SWEEP_OPTIONS>();
+    CLI::App* s = program.add_subcommand(
+        "sweep", "Train once per combination of the listed values, each run in a fresh process, "
+                 "and write one CSV row each.");
+    set_synopsis(s, "orve-lab sweep SET.trn --rate LIST --momentum LIST --tolerance LIST --seeds "
+                    "A-B\n"
+                    "          --max-epochs N [--target-error E]\n"
+                    "          [--layout LAYOUT.txt [--start X,Y] [--steps N]]\n"
+                    "          [--jobs N] [--shard K/N] -o RESULTS.csv");
+    add_plan_options(s, o->plan);
+    add_checked(s, "--jobs", o->jobs, parse_count, max_epochs_range,
+                "runs at a time (default: the number of cores)")
+        ->type_name("N");
+    add_checked(s, "--shard", o->shard, parse_shard, "K/N (whole numbers, 1 <= K <= N)",
+                "only rows i with i mod N = K - 1, numbered, for merge")
+        ->type_name("K/N");
+    s->add_option("-o", o->output_path, "the results file to write")
+        ->type_name("RESULTS.csv")
+        ->required();
+    return {s, [o] { return run_sweep(*o); }};
+}
+
+SUBCOMMAND add_sweep_row(CLI::App& program) {
+    auto plan = std::make_shared<SWEEP_PLAN>();
+    CLI::App* s = program.add_subcommand("sweep-row", "")->group(""); // hidden from --help
+    set_synopsis(s, "orve-lab sweep-row (a worker of sweep)");
+    add_plan_options(s, *plan);
+    return {s, [plan] { return run_sweep_row(*plan); }};
+}
+
 int run_sweep(const SWEEP_OPTIONS& options) {
     catch_stop_signals();
     const SWEEP_PLAN& plan = options.plan;
@@ -185,7 +272,10 @@ int run_sweep(const SWEEP_OPTIONS& options) {
 
     ROW_WRITER writer(out, options.shard.has_value());
     LIVE_LINE live(true);
-    WORKER_POOL pool(options.jobs ? options.jobs : core_count());
+    // More workers than rows would only wait.
+    const std::uint64_t jobs =
+        options.jobs > 0 ? static_cast<std::uint64_t>(options.jobs) : core_count();
+    WORKER_POOL pool(static_cast<unsigned>(std::max<std::uint64_t>(1, std::min(jobs, count))));
     std::uint64_t started = 0, done = 0;
     while (done < count) {
         while (!pool.full() && started < count) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/command.h"
 #include "lab/inputs.h"
 #include "lab/walk.h"
 #include "training/trainer.h"
@@ -22,12 +23,20 @@ namespace lab {
 struct SHARD {
     std::uint64_t k = 1, n = 1; // 1 <= k <= n
 };
+// "K/N" with 1 <= K <= N.
+std::optional<SHARD> parse_shard(const std::string& text);
+
+struct SEEDS {
+    std::uint32_t first = 0, last = 0; // first <= last, both included
+};
+// "A-B" with A <= B, or one seed "A".
+std::optional<SEEDS> parse_seeds(const std::string& text);
 
 // What every row of a sweep shares.
 struct SWEEP_PLAN {
     std::string set_path;
     std::vector<double> rates, momenta, tolerances;
-    std::uint32_t first_seed = 0, last_seed = 0;
+    SEEDS seeds;
     long long max_epochs = 1;
     std::optional<double> target_error;
     std::optional<std::string> layout_path; // with it, each row also walks
@@ -40,7 +49,7 @@ struct SWEEP_PLAN {
 
 struct SWEEP_OPTIONS {
     SWEEP_PLAN plan;
-    unsigned jobs = 0; // 0: the number of cores
+    long long jobs = 0; // runs at a time; 0: the number of cores
     std::optional<SHARD> shard;
     std::string output_path;
 };
@@ -58,11 +67,14 @@ SWEEP_ROW row_at(const SWEEP_PLAN& plan, std::uint64_t i);
 // The CSV header of a sweep, with or without the walk's columns.
 std::string sweep_header(bool walks);
 
+// orve-lab sweep and its options.
+SUBCOMMAND add_sweep(CLI::App& program);
 int run_sweep(const SWEEP_OPTIONS& options);
 
-// The worker: one row of the plan (its lists holding one value each, its
-// seeds one seed), trained and walked in this fresh process; the row's CSV
-// line on stdout.
+// The worker, orve-lab sweep-row (not for users): one row of a plan (its
+// lists holding one value each, its seeds one seed), trained and walked in
+// this fresh process; the row's CSV line on stdout.
+SUBCOMMAND add_sweep_row(CLI::App& program);
 int run_sweep_row(const SWEEP_PLAN& row_plan);
 
 // The first line of a shard file:
@@ -76,13 +88,5 @@ struct SHARD_TITLE {
 };
 std::string shard_title(const SHARD_TITLE& title);
 std::optional<SHARD_TITLE> parse_shard_title(const std::string& line);
-
-// merge: shard files back into one sweep's file.
-struct MERGE_OPTIONS {
-    std::vector<std::string> shard_paths;
-    std::string output_path;
-};
-
-int run_merge(const MERGE_OPTIONS& options);
 
 } // namespace lab

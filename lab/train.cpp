@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "io/numbers.h"
+#include "lab/checks.h"
 #include "lab/inputs.h"
 #include "lab/lab.h"
 #include "lab/output.h"
@@ -50,6 +51,41 @@ std::string live_text(const EPOCH_REPORT& r, std::chrono::steady_clock::time_poi
 }
 
 } // namespace
+
+SUBCOMMAND add_train(CLI::App& program) {
+    auto o = std::make_shared<TRAIN_OPTIONS>();
+    TRAINING_PARAMETERS& p = o->parameters;
+    CLI::App* s = program.add_subcommand(
+        "train", "Train a fresh 8-4-4 network on a training set, as the trainer dialog does.");
+    set_synopsis(s, "orve-lab train SET.trn --rate R --momentum M --tolerance T -o NET.net\n"
+                    "          [--seed N] [--max-epochs N] [--target-error E]\n"
+                    "          [--progress FILE] [--curve FILE.csv] [--quiet]");
+    s->add_option("SET.trn", o->set_path, "the training set file")->required();
+    add_positive(s, "--rate", p.learning_rate, "the learning rate (> 0)")
+        ->type_name("R")
+        ->required();
+    add_positive(s, "--momentum", p.momentum, "the momentum term (> 0)")
+        ->type_name("M")
+        ->required();
+    add_positive(s, "--tolerance", p.tolerance, "the tolerance (> 0)")->type_name("T")->required();
+    s->add_option("-o", o->network_path, "the network file to write")
+        ->type_name("NET.net")
+        ->required();
+    add_checked(s, "--seed", p.seed, parse_seed, seed_range,
+                "the generator's state before the network is built (0 to 4294967295; none: the "
+                "fresh-process state, as seed 1)")
+        ->type_name("N");
+    add_checked(s, "--max-epochs", p.rules.max_epochs, parse_max_epochs, max_epochs_range,
+                "stop after this many epochs")
+        ->type_name("N");
+    add_target_error(s, p.rules.target_error, "stop at an epoch whose error is at or below this");
+    s->add_option("--progress", o->progress_path, "write the progress lines there (CR LF)")
+        ->type_name("FILE");
+    s->add_option("--curve", o->curve_path, "write the curve there (CSV: epoch,learned,error)")
+        ->type_name("FILE.csv");
+    s->add_flag("--quiet", o->quiet, "no summary on stdout and no live line on stderr");
+    return {s, [o] { return run_train(*o); }};
+}
 
 int run_train(const TRAIN_OPTIONS& options) {
     catch_stop_signals();

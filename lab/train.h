@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "lab/command.h"
 #include "training/trainer.h"
 
 namespace lab {
@@ -18,6 +19,8 @@ struct TRAIN_OPTIONS {
     bool quiet = false;
 };
 
+// orve-lab train and its options.
+SUBCOMMAND add_train(CLI::App& program);
 int run_train(const TRAIN_OPTIONS& options);
 
 // A run as orve-lab makes it, for train and a sweep's rows: a nan or inf

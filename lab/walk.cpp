@@ -4,6 +4,7 @@
 
 #include "environment/driver.h"
 #include "io/numbers.h"
+#include "lab/checks.h"
 #include "lab/columns.h"
 #include "lab/lab.h"
 #include "lab/output.h"
@@ -13,9 +14,9 @@ namespace lab {
 namespace {
 
 // The main window as the run loop sees it, without a window: time passes
-// only when the loop waits (so no step waits for real), and the loop's turns
-// are where a step is recorded and where the stop request of the step limit
-// comes in, as a press of Stop Network would.
+// only when the loop waits, so no step waits for real. The driver tells
+// every step it takes; the loop's turns are where the stop request of the
+// step limit comes in, as a press of Stop Network would.
 class WALK_HOST final : public DRIVER_HOST {
 public:
     WALK_HOST(GRID_WORLD& world, GENERIC_BACKPROP_NETWORK& network, long long max_steps,
@@ -25,7 +26,6 @@ public:
 
     WALK_SUMMARY run() {
         driver_.start_stop();
-        finish_step(); // a bad move ends the loop without another turn
         WALK_SUMMARY s;
         s.steps = steps_;
         s.end = last_bad_ ? walk_end::bad_move : walk_end::steps;
@@ -38,47 +38,37 @@ private:
     std::uint32_t tick_count() override { return now_; }
     void pump_one_message(std::uint32_t max_wait_ms) override {
         now_ += max_wait_ms;
-        finish_step();
         if (steps_ >= max_steps_ && !stop_asked_) {
             stop_asked_ = true;
             driver_.start_stop(); // during a run: the stop request
         }
     }
-    void draw_grid() override {}
-    // A step begins with the sensor reading and shows its outputs next.
-    void set_sensor_text(const std::string&) override {
-        current_ = WALK_STEP{};
-        current_.x = world_.bob_x();
-        current_.y = world_.bob_y();
+    void step_taken(const STEP_RECORD& record, const GENERIC_BACKPROP_NETWORK&) override {
+        WALK_STEP s;
+        s.step = ++steps_;
+        s.x = record.x;
+        s.y = record.y;
+        // The sensors the step read, the outputs it computed.
         for (int i = 0; i < GRID_WORLD::SENSOR_COUNT; ++i)
-            current_.sensors[i] = world_.sensor_value(i);
-        bad_moves_before_ = world_.bad_moves();
-    }
-    void set_outputs_text(const std::string&) override {
+            s.sensors[i] = world_.sensor_value(i);
         for (int i = 0; i < 4; ++i)
-            current_.outputs[i] = driver_.output(i);
-        step_open_ = true;
+            s.outputs[i] = driver_.output(i);
+        s.winner = record.best;
+        s.bad = !record.moved;
+        s.new_x = s.bad ? s.x + direction_dx[s.winner] : world_.bob_x();
+        s.new_y = s.bad ? s.y + direction_dy[s.winner] : world_.bob_y();
+        last_bad_ = s.bad;
+        on_step_(s);
     }
+    void draw_grid() override {}
+    void set_sensor_text(const std::string&) override {}
+    void set_outputs_text(const std::string&) override {}
     void set_status_text(const std::string&) override {}
     void set_start_button_text(const std::string&) override {}
     void set_speed_button_text(const std::string&) override {}
     void enable_command(int, bool) override {}
     void message_box(const MESSAGE_BOX& box) override { fail(exit_error, box.text); }
     GENERIC_BACKPROP_NETWORK* network() override { return &network_; }
-
-    void finish_step() {
-        if (!step_open_)
-            return;
-        step_open_ = false;
-        WALK_STEP& s = current_;
-        s.step = ++steps_;
-        s.winner = best_output(s.outputs);
-        s.bad = world_.bad_moves() > bad_moves_before_;
-        s.new_x = s.bad ? s.x + DIRECTION_DX[s.winner] : world_.bob_x();
-        s.new_y = s.bad ? s.y + DIRECTION_DY[s.winner] : world_.bob_y();
-        last_bad_ = s.bad;
-        on_step_(s);
-    }
 
     GRID_WORLD& world_;
     GENERIC_BACKPROP_NETWORK& network_;
@@ -88,10 +78,7 @@ private:
     std::uint32_t now_ = 0;
     long long steps_ = 0;
     bool stop_asked_ = false;
-    bool step_open_ = false;
     bool last_bad_ = false;
-    int bad_moves_before_ = 0;
-    WALK_STEP current_;
 };
 
 std::string csv_header() {
@@ -110,7 +97,7 @@ std::string csv_row(const WALK_STEP& s) {
     for (double v : s.outputs)
         r += "," + io::shortest(v);
     return r +
-           io::format(",%s,%d,%d,%d\n", DIRECTION_NAMES[s.winner], s.new_x, s.new_y, s.bad ? 1 : 0);
+           io::format(",%s,%d,%d,%d\n", direction_names[s.winner], s.new_x, s.new_y, s.bad ? 1 : 0);
 }
 
 nlohmann::ordered_json json_step(const WALK_STEP& s) {
@@ -119,7 +106,7 @@ nlohmann::ordered_json json_step(const WALK_STEP& s) {
         j[sensor_columns[i]] = s.sensors[i];
     for (int i = 0; i < 4; ++i)
         j[output_columns[i]] = s.outputs[i];
-    j["winner"] = DIRECTION_NAMES[s.winner];
+    j["winner"] = direction_names[s.winner];
     j["new_x"] = s.new_x;
     j["new_y"] = s.new_y;
     j["bad"] = s.bad ? 1 : 0;
@@ -134,8 +121,8 @@ std::string text_line(const WALK_STEP& s) {
         line += io::format(" %s ", labels[i]) + io::shortest(s.sensors[i]);
     line += ", outputs";
     for (int i = 0; i < 4; ++i)
-        line += io::format(" %s %.5f", DIRECTION_NAMES[i], s.outputs[i]);
-    return line + io::format(", best %s, %s %d,%d\n", DIRECTION_NAMES[s.winner],
+        line += io::format(" %s %.5f", direction_names[i], s.outputs[i]);
+    return line + io::format(", best %s, %s %d,%d\n", direction_names[s.winner],
                              s.bad ? "bad move to" : "moved to", s.new_x, s.new_y);
 }
 
@@ -189,6 +176,19 @@ WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long
                       const std::function<void(const WALK_STEP&)>& on_step) {
     WALK_HOST host(world, network, max_steps, on_step);
     return host.run();
+}
+
+SUBCOMMAND add_walk(CLI::App& program) {
+    auto o = std::make_shared<WALK_OPTIONS>();
+    CLI::App* s = program.add_subcommand(
+        "walk", "Let a network walk Bob through a layout, as Start Network does, with no delay.");
+    set_synopsis(s, "orve-lab walk NET.net LAYOUT.txt [--start X,Y] [--steps N] "
+                    "[--format text|json|csv]");
+    s->add_option("NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
+    s->add_option("LAYOUT.txt", o->layout_path, "the layout file")->required();
+    add_start_and_steps(s, o->start, o->steps, nullptr);
+    add_format(s, o->format);
+    return {s, [o] { return run_walk(*o); }};
 }
 
 int run_walk(const WALK_OPTIONS& options) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "environment/grid_world.h"
+#include "lab/command.h"
 #include "lab/inputs.h"
 #include "learning/backprop.h"
 
@@ -51,6 +52,8 @@ WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long
 // "bad_move" or "steps".
 const char* walk_end_name(walk_end end);
 
+// orve-lab walk and its options.
+SUBCOMMAND add_walk(CLI::App& program);
 int run_walk(const WALK_OPTIONS& options);
 
 } // namespace lab

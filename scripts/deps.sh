@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages ORVE needs to build and test, only those that
-# are missing, without asking anything. A second run installs nothing.
+# are missing, without asking anything. A second run installs nothing. With
+# package names as arguments, installs those instead (make test-slurm).
 set -eu
 
 packages=(
@@ -15,6 +16,10 @@ packages=(
   dpkg-dev desktop-file-utils clang-format
   qt6-svg-dev libxml2-utils
 )
+
+if [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

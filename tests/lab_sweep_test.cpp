@@ -24,7 +24,7 @@ using orve_test::lines_of;
 using orve_test::PROGRAM_RESULT;
 using orve_test::read_file;
 using orve_test::run_lab;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 
 class LabSweep : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ protected:
         return read_file(dir.file(name));
     }
 
-    TempDir dir;
+    TEMP_DIR dir;
     std::string set, layout;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/numbers.h"
 #include "learning/network_file.h"
 #include "tests/support/lab_files.h"
 #include "tests/support/run_program.h"
@@ -24,11 +25,11 @@ namespace {
 using orve_test::PROGRAM_RESULT;
 using orve_test::read_file;
 using orve_test::run_lab;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 
 const std::string closing = "\r\nNetwork training complete!";
 
-std::vector<std::string> train_args(const TempDir& dir, const std::string& set,
+std::vector<std::string> train_args(const TEMP_DIR& dir, const std::string& set,
                                     std::vector<std::string> extra) {
     std::vector<std::string> a = {"train",       set,
                                   "--rate",      "0.5",
@@ -125,7 +126,7 @@ TEST(LabTrain, EndingsExitCodesAndSummaries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TEMP_DIR dir;
         std::string set = orve_test::write_set(dir, "set.trn", c.rows);
         // A later value of an option replaces an earlier one, so the extras
         // can change the defaults of train_args.
@@ -150,7 +151,7 @@ TEST(LabTrain, EndingsExitCodesAndSummaries) {
 }
 
 TEST(LabTrain, QuietLeavesOutTheSummaryButNotTheErrors) {
-    TempDir dir;
+    TEMP_DIR dir;
     std::string set = orve_test::write_set(dir, "set.trn", orve_test::learnable);
     PROGRAM_RESULT quiet = run_lab(train_args(dir, set, {"--quiet"}));
     EXPECT_EQ(quiet.exit_code, 0);
@@ -161,7 +162,7 @@ TEST(LabTrain, QuietLeavesOutTheSummaryButNotTheErrors) {
 }
 
 TEST(LabTrain, AnEmptySetEndsAtOnceWithAWarning) {
-    TempDir dir;
+    TEMP_DIR dir;
     std::string set = dir.file("empty.trn");
     orve_test::write_file(set, "");
     PROGRAM_RESULT r = run_lab(train_args(dir, set, {}));
@@ -180,7 +181,7 @@ TEST(LabTrain, AnEmptySetEndsAtOnceWithAWarning) {
 // The first network this test process builds is the first of a fresh
 // process, as orve-lab's is: the same file byte for byte, ids included.
 TEST(LabTrain, WritesTheTrainersNetworkAndProgressText) {
-    TempDir dir;
+    TEMP_DIR dir;
     std::string set = orve_test::write_set(dir, "set.trn", orve_test::learnable);
     std::string text;
     bool running = true;
@@ -194,7 +195,7 @@ TEST(LabTrain, WritesTheTrainersNetworkAndProgressText) {
 }
 
 TEST(LabTrain, NoSeedIsSeedOneAndEachSeedGivesItsOwnNetwork) {
-    TempDir dir;
+    TEMP_DIR dir;
     std::string set = orve_test::write_set(dir, "set.trn", orve_test::learnable);
     auto net_with = [&](std::vector<std::string> seed) {
         std::vector<std::string> extra = {"--max-epochs", "50"};
@@ -216,7 +217,7 @@ TEST(LabTrain, NoSeedIsSeedOneAndEachSeedGivesItsOwnNetwork) {
 TEST(LabTrain, ASignalStopsTheRunAfterItsEpochAndTheFilesAreStillWritten) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        TempDir dir;
+        TEMP_DIR dir;
         // Never learned: only the signal ends this run.
         std::string set = orve_test::write_set(dir, "set.trn", orve_test::contradicting);
         bool sent = false;
@@ -252,7 +253,7 @@ TEST(LabTrain, ASignalStopsTheRunAfterItsEpochAndTheFilesAreStillWritten) {
 }
 
 TEST(LabTrain, AFailedOutputLeavesNoOtherFileBehind) {
-    TempDir dir;
+    TEMP_DIR dir;
     std::string set = orve_test::write_set(dir, "set.trn", orve_test::learnable);
     orve_test::write_file(dir.file("curve.csv"), "old curve");
     PROGRAM_RESULT r = run_lab({"train", set, "--rate", "0.5", "--momentum", "0.9", "--tolerance",

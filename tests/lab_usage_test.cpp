@@ -16,7 +16,7 @@ namespace {
 
 using orve_test::PROGRAM_RESULT;
 using orve_test::run_lab;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 
 class LabCommandLine : public ::testing::Test {
 protected:
@@ -68,7 +68,7 @@ protected:
     }
     std::string out() { return dir.file("out"); }
 
-    TempDir dir;
+    TEMP_DIR dir;
     std::string set, net, layout, shard;
 };
 

@@ -24,7 +24,7 @@ using orve_test::lines_of;
 using orve_test::PROGRAM_RESULT;
 using orve_test::read_file;
 using orve_test::run_lab;
-using orve_test::TempDir;
+using orve_test::TEMP_DIR;
 
 class LabWalk : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
         return run_lab(args);
     }
     const std::vector<orve_test::ROW>& road = orve_test::road;
-    TempDir dir;
+    TEMP_DIR dir;
     std::string net, layout;
 };
 
@@ -247,7 +247,7 @@ std::vector<double> forward(const FILE_NETWORK& n, const double inputs[8]) {
 }
 
 TEST(LabEval, GivesTheForwardPassOfTheNetworksWeights) {
-    TempDir dir;
+    TEMP_DIR dir;
     const std::string set = orve_test::write_set(dir, "road.trn", orve_test::road);
     // A network that has learned only part of the set.
     const std::string net = orve_test::train_network_file(dir, set, "part.net",
@@ -295,7 +295,7 @@ TEST(LabEval, GivesTheForwardPassOfTheNetworksWeights) {
 }
 
 TEST(LabEval, AnOutputExactlyTheToleranceAwayIsNotWithin) {
-    TempDir dir;
+    TEMP_DIR dir;
     const std::string set = orve_test::write_set(dir, "one.trn", {orve_test::road[0]});
     const std::string net = orve_test::train_network_file(dir, set, "one.net");
     PROGRAM_RESULT c = run_lab({"eval", net, set, "--tolerance", "1", "--format", "csv"});

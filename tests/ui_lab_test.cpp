@@ -84,7 +84,7 @@ protected:
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
-    orve_test::TempDir dir;
+    orve_test::TEMP_DIR dir;
 };
 
 // The dialog's run builds the first network of this fresh process, as

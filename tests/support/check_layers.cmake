@@ -3,7 +3,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Part: the files it holds, then the folders whose headers they may include.
-set(parts io core patterns trainer learning environment platform platform_testing ui)
+set(parts io core patterns trainer learning environment platform platform_testing ui lab)
 set(io_files "io/*")
 set(io_may io)
 set(core_files "core/*")
@@ -24,6 +24,10 @@ set(platform_testing_files "platform/testing*")
 set(platform_testing_may platform)
 set(ui_files "ui/*")
 set(ui_may ui platform environment training learning core io)
+# orve-lab: the program's libraries without a window (CLI11 and nlohmann-json
+# are included with <>).
+set(lab_files "lab/*")
+set(lab_may lab environment training learning core io)
 
 set(failures "")
 foreach(part ${parts})

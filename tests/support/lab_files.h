@@ -34,7 +34,7 @@ inline std::vector<std::string> csv_fields(const std::string& line) {
     return f;
 }
 
-inline std::string write_set(const TempDir& dir, const std::string& name,
+inline std::string write_set(const TEMP_DIR& dir, const std::string& name,
                              const std::vector<ROW>& rows) {
     std::string path = dir.file(name);
     std::string error;
@@ -54,7 +54,7 @@ inline const std::vector<ROW> road = {
 };
 
 // An empty grid of `size` cells with the starting points given.
-inline std::string write_layout(const TempDir& dir, const std::string& name, int size,
+inline std::string write_layout(const TEMP_DIR& dir, const std::string& name, int size,
                                 const std::vector<std::pair<int, int>>& starts,
                                 const std::vector<std::pair<int, int>>& walls = {}) {
     GRID_WORLD world;
@@ -70,7 +70,7 @@ inline std::string write_layout(const TempDir& dir, const std::string& name, int
 
 // orve-lab train at rate 0.5, momentum 0.9 and tolerance 0.1 and the extra
 // options, expected to end with `exit_code`; returns the network's path.
-inline std::string train_network_file(const TempDir& dir, const std::string& set,
+inline std::string train_network_file(const TEMP_DIR& dir, const std::string& set,
                                       const std::string& name, std::vector<std::string> extra = {},
                                       int exit_code = 0) {
     std::vector<std::string> args = {"train", set,           "--rate", "0.5", "--momentum",

@@ -1,0 +1,114 @@
+// orve-lab sweep with --jobs 1, 2, 4, ... up to the number of cores: a sweep
+// of 40 runs, each in its own worker process, timed on the wall clock.
+// Prints runs per second and the speed-up over one job; the goal is at
+// least 0.8 x N up to the number of physical cores. Every sweep's file must
+// be the one-job file byte for byte.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "training/training_set.h"
+
+extern char** environ;
+
+namespace {
+
+// 16 lines, two of them contradicting each other: no run learns the set, so
+// every run trains its full --max-epochs and all runs weigh the same.
+void write_set(const std::string& path) {
+    TRAINING_SET set;
+    for (int i = 0; i < 16; ++i) {
+        double in[8], out[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 8; ++k)
+            in[k] = (i >> (k % 4)) & 1;
+        out[i % 4] = 1;
+        if (i == 15)
+            for (int k = 0; k < 8; ++k)
+                in[k] = (14 >> (k % 4)) & 1; // line 14's inputs, another move
+        set.append(std::make_unique<PATTERN>(8, 4, i, in, out));
+    }
+    std::string error;
+    if (!save_training_set_file(set, path, error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+        std::exit(1);
+    }
+}
+
+int run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+int main() {
+    char folder[] = "/tmp/orve-sweep-bench.XXXXXX";
+    if (!mkdtemp(folder))
+        return 1;
+    const std::string dir = folder;
+    const std::string set = dir + "/set.trn";
+    write_set(set);
+
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    std::vector<long> jobs;
+    for (long n = 1; n < cores; n *= 2)
+        jobs.push_back(n);
+    jobs.push_back(cores);
+
+    const int runs = 40; // 2 rates x 1 momentum x 1 tolerance x 20 seeds
+    std::printf("orve-lab sweep, %d runs of 20000 epochs on 16 lines, %ld cores:\n", runs, cores);
+    std::printf("  jobs   seconds   runs/s   speed-up   speed-up / jobs\n");
+    double one_job = 0;
+    std::string first;
+    for (long n : jobs) {
+        const std::string out = dir + "/results-" + std::to_string(n) + ".csv";
+        const auto start = std::chrono::steady_clock::now();
+        const int code = run({ORVE_LAB_PROGRAM, "sweep", set, "--rate", "0.25,0.5", "--momentum",
+                              "0.9", "--tolerance", "0.05", "--seeds", "1-20", "--max-epochs",
+                              "20000", "--jobs", std::to_string(n), "-o", out});
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (code != 0) {
+            std::fprintf(stderr, "sweep --jobs %ld failed with exit code %d\n", n, code);
+            return 1;
+        }
+        const std::string bytes = read(out);
+        if (first.empty())
+            first = bytes;
+        else if (bytes != first) {
+            std::fprintf(stderr, "sweep --jobs %ld wrote other bytes than --jobs 1\n", n);
+            return 1;
+        }
+        if (n == 1)
+            one_job = seconds;
+        const double speed_up = one_job / seconds;
+        std::printf("  %4ld   %7.2f   %6.1f   %8.2f   %15.2f%s\n", n, seconds, runs / seconds,
+                    speed_up, speed_up / static_cast<double>(n),
+                    speed_up >= 0.8 * static_cast<double>(n) ? "" : "   (below 0.8 x N)");
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
