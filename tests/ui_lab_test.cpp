@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/nodes.h"
 #include "io/numbers.h"
 #include "platform/application.h"
 #include "platform/testing.h"
@@ -45,9 +44,8 @@ protected:
         pt::choose_menu(window, IDM_TRAINING_SET_EDITOR);
     }
 
-    // A run of the trainer dialog with the values, which must end by itself;
-    // `seed` stands for the dialog's Seed: the generator's state set right
-    // before the run builds its network. Returns the progress box's text.
+    // A run of the trainer dialog with the values (and the Seed, if any),
+    // which must end by itself. Returns the progress box's text.
     std::string train_in_dialog(const char* rate, const char* momentum, const char* tolerance,
                                 std::optional<std::uint32_t> seed) {
         std::string progress;
@@ -59,8 +57,10 @@ protected:
                 trainer.set_text(box, "");
                 pt::type_text(trainer, box, text);
             }
-            if (seed)
-                set_random_state(*seed);
+            if (seed) {
+                trainer.set_text(IDC_TRAINER_SEED, "");
+                pt::type_text(trainer, IDC_TRAINER_SEED, std::to_string(*seed));
+            }
             {
                 orve_test::EPOCH_WATCH watch(window.network_trainer());
                 pt::click(trainer, IDC_TRAINER_TRAIN);
