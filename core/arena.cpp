@@ -115,6 +115,7 @@ void ARENA::release() {
     chunks.clear();
     chunks.shrink_to_fit();
     next = end = nullptr;
+    set_next = set_end = nullptr;
     held = 0;
     next_chunk = 0;
 }
@@ -125,6 +126,28 @@ void ARENA::swap(ARENA& other) noexcept {
     std::swap(end, other.end);
     std::swap(held, other.held);
     std::swap(next_chunk, other.next_chunk);
+    std::swap(set_next, other.set_next);
+    std::swap(set_end, other.set_end);
+}
+
+char* ARENA::new_chunk(std::size_t bytes) noexcept {
+    char* chunk = static_cast<char*>(::operator new(bytes, std::nothrow));
+    if (!chunk)
+        return nullptr;
+    try {
+        chunks.push_back(chunk);
+    } catch (const std::bad_alloc&) {
+        ::operator delete(chunk);
+        return nullptr;
+    }
+    if (!live_chunks.insert(chunk, chunk + bytes)) {
+        chunks.pop_back();
+        ::operator delete(chunk);
+        return nullptr;
+    }
+    ORVE_POISON(chunk, bytes);
+    held += bytes;
+    return chunk;
 }
 
 bool ARENA::add_chunk(std::size_t at_least) noexcept {
@@ -134,26 +157,26 @@ bool ARENA::add_chunk(std::size_t at_least) noexcept {
     std::size_t bytes = size - heap_header_room;
     if (bytes < at_least)
         bytes = at_least; // a single object larger than a chunk gets its own
-    char* chunk = static_cast<char*>(::operator new(bytes, std::nothrow));
+    char* chunk = new_chunk(bytes);
     if (!chunk)
         return false;
-    try {
-        chunks.push_back(chunk);
-    } catch (const std::bad_alloc&) {
-        ::operator delete(chunk);
-        return false;
-    }
-    if (!live_chunks.insert(chunk, chunk + bytes)) {
-        chunks.pop_back();
-        ::operator delete(chunk);
-        return false;
-    }
-    ORVE_POISON(chunk, bytes);
     next = chunk;
     end = chunk + bytes;
-    held += bytes;
     next_chunk = size < largest_chunk ? size * 2 : largest_chunk;
     return true;
+}
+
+ARENA::SET_RUN::SET_RUN(ARENA& arena, std::size_t bytes) : arena(arena) {
+    // A chunk of its own, so the objects built meanwhile do not land between
+    // the sets and the arena's current chunk is not cut short.
+    if (char* chunk = bytes ? arena.new_chunk(rounded(bytes)) : nullptr) {
+        arena.set_next = chunk;
+        arena.set_end = chunk + rounded(bytes);
+    }
+}
+
+ARENA::SET_RUN::~SET_RUN() {
+    arena.set_next = arena.set_end = nullptr;
 }
 
 void* ARENA::take(std::size_t bytes) noexcept {
@@ -166,9 +189,25 @@ void* ARENA::take(std::size_t bytes) noexcept {
     return p;
 }
 
+void* ARENA::take_set(std::size_t bytes) noexcept {
+    bytes = rounded(bytes ? bytes : 1);
+    if (static_cast<std::size_t>(set_end - set_next) < bytes)
+        return take(bytes);
+    void* p = set_next;
+    set_next += bytes;
+    ORVE_UNPOISON(p, bytes);
+    return p;
+}
+
 void* ARENA::allocate_object(std::size_t bytes) noexcept {
     if (current)
         return current->take(bytes);
+    return ::operator new(bytes, std::nothrow);
+}
+
+void* ARENA::allocate_set(std::size_t bytes) noexcept {
+    if (current)
+        return current->take_set(bytes);
     return ::operator new(bytes, std::nothrow);
 }
 

@@ -45,10 +45,30 @@ public:
         ARENA* previous;
     };
 
+    // While a SET_RUN lives (inside a BUILDING on the same arena), the value
+    // and error sets allocated come one after the other, with no gap, from a
+    // chunk of their own reserved for `bytes`: the sets of the links a
+    // network builds in a row lie side by side in link order, where a
+    // compiled pass can walk them. When the chunk cannot be had, or is full,
+    // sets come from the arena as usual.
+    class SET_RUN {
+    public:
+        SET_RUN(ARENA& arena, std::size_t bytes);
+        ~SET_RUN();
+        SET_RUN(const SET_RUN&) = delete;
+        SET_RUN& operator=(const SET_RUN&) = delete;
+
+    private:
+        ARENA& arena;
+    };
+
     // Memory for a node, link, set or list element: from the arena being
     // built, or from operator new outside any scope. Aligned to 8 bytes.
     // Null (never an exception) when no memory can be had.
     static void* allocate_object(std::size_t bytes) noexcept;
+    // The same for a value or error set: from the arena's SET_RUN, if it has
+    // one with room, else as allocate_object.
+    static void* allocate_set(std::size_t bytes) noexcept;
     // Gives back what allocate_object gave: nothing happens for memory in an
     // arena chunk, the rest goes to operator delete.
     static void free_object(void* p, std::size_t bytes) noexcept;
@@ -60,7 +80,11 @@ public:
 
 private:
     void* take(std::size_t bytes) noexcept;
+    void* take_set(std::size_t bytes) noexcept;
     bool add_chunk(std::size_t at_least) noexcept;
+    // A chunk of exactly `bytes`, held and poisoned; null when there is no
+    // memory.
+    char* new_chunk(std::size_t bytes) noexcept;
 
     static ARENA* current;
 
@@ -69,4 +93,7 @@ private:
     char* end = nullptr;
     std::size_t held = 0;
     std::size_t next_chunk = 0;
+    // The SET_RUN's chunk, while one lives.
+    char* set_next = nullptr;
+    char* set_end = nullptr;
 };

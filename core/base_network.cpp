@@ -1,5 +1,6 @@
 #include "core/base_network.h"
 
+#include "core/generation.h"
 #include "core/records.h"
 
 #include <utility>
@@ -20,6 +21,7 @@ void for_each_item(const std::unique_ptr<T*[]>& items, int count, F f) {
 // become 0.
 void destroy(int& node_count, std::unique_ptr<BASE_NODE*[]>& nodes, int& link_count,
              std::unique_ptr<BASE_LINK*[]>& links, ARENA& arena) {
+    structure::changed();
     // Nodes first: a node's destruction frees only its list elements, so the
     // links are still whole when their turn comes.
     for_each_item(nodes, node_count, [](BASE_NODE* node) { delete node; });
@@ -49,6 +51,7 @@ void BASE_NETWORK::release_network() {
 }
 
 void BASE_NETWORK::swap_network(HELD& held) {
+    structure::changed();
     std::swap(node_count, held.node_count);
     std::swap(link_count, held.link_count);
     nodes.swap(held.nodes);

@@ -1,6 +1,7 @@
 #include "core/list.h"
 
 #include "core/arena.h"
+#include "core/generation.h"
 #include "core/nodes.h"
 
 #include <cstdio>
@@ -25,6 +26,7 @@ int LIST::insert(BASE_LINK* link) {
         std::fputs("Unable to allocate Node...\n", stdout);
         return 0;
     }
+    structure::changed();
     if (!cursor) {
         element->prev = tail;
         if (tail)
@@ -63,6 +65,7 @@ int LIST::delete_item(BASE_LINK* link) {
 }
 
 void LIST::unlink_current() {
+    structure::changed();
     ELEMENT* e = cursor;
     if (e == head) {
         if (e == tail)
@@ -98,6 +101,7 @@ int LIST::remove_current() {
 }
 
 void LIST::clear() {
+    structure::changed();
     ELEMENT* e = head;
     while (e) {
         ELEMENT* following = e->next;

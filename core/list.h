@@ -1,7 +1,9 @@
 #pragma once
 // LIST: the doubly linked list of link references with a cursor in which
-// every node keeps its in links and its out links. All traversal of links
-// goes through the cursor: rewind, then count times current and next.
+// every node keeps its in links and its out links. Traversal of links goes
+// through the cursor: rewind, then count times current and next. The one
+// exception is for_each_item, which looks at the links without moving the
+// cursor, for checks that must leave every cursor where it stands.
 
 #include <cstddef>
 #include <new>
@@ -42,6 +44,11 @@ public:
     void next() { cursor = (cursor && cursor->next) ? cursor->next : head; }
     // Frees every element and leaves the links alive.
     void clear();
+    // f(link) for every element from head to tail; the cursor stays.
+    template <typename F> void for_each_item(F f) const {
+        for (const ELEMENT* e = head; e; e = e->next)
+            f(e->item);
+    }
 
 private:
     struct ELEMENT {

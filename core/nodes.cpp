@@ -1,5 +1,6 @@
 #include "core/nodes.h"
 
+#include "core/generation.h"
 #include "core/records.h"
 #include "io/numbers.h"
 
@@ -30,9 +31,12 @@ void* allocate_or_throw(std::size_t bytes) {
 }
 
 // count doubles, uninitialised.
+// count doubles, uninitialised: from the arena's run of sets while a network
+// builds one, else as any other object.
 VALUE_SET new_set(int count) {
-    return VALUE_SET(
-        static_cast<double*>(allocate_or_throw(static_cast<std::size_t>(count) * sizeof(double))));
+    if (void* p = ARENA::allocate_set(static_cast<std::size_t>(count) * sizeof(double)))
+        return VALUE_SET(static_cast<double*>(p));
+    throw std::bad_alloc();
 }
 
 VALUE_SET zero_set(int count) {
@@ -115,6 +119,7 @@ BASE_NODE::BASE_NODE(int value_count, int error_count)
       error_set_size(error_count > 0 ? error_count : 0) {}
 
 BASE_NODE::~BASE_NODE() {
+    structure::changed();
     out_links_.clear();
     in_links_.clear();
 }
@@ -127,6 +132,7 @@ void BASE_NODE::load(std::istream& in) {
     records::NODE_RECORD record;
     if (!records::read_node(in, record))
         return;
+    structure::changed(); // the sets move
     id = record.id;
     value_set = set_of(record.values);
     value_set_size = static_cast<int>(record.values.size());
@@ -226,7 +232,9 @@ BASE_LINK::BASE_LINK(int value_count)
     : id(++link_counter), value_set(zero_set(value_count)),
       value_set_size(value_count > 0 ? value_count : 0) {}
 
-BASE_LINK::~BASE_LINK() = default;
+BASE_LINK::~BASE_LINK() {
+    structure::changed();
+}
 
 void BASE_LINK::save(std::ostream& out) const {
     records::write_plain_link(out, id, value_set.get(), value_set_size);
@@ -237,6 +245,7 @@ void BASE_LINK::load(std::istream& in) {
     std::vector<double> read;
     if (!records::read_plain_link(in, new_id, read))
         return;
+    structure::changed(); // the set moves
     id = new_id;
     value_set = set_of(read);
     value_set_size = static_cast<int>(read.size());
@@ -265,9 +274,11 @@ void BASE_LINK::set_value(double value, int index) {
     value_set[index] = value;
 }
 void BASE_LINK::set_source(BASE_NODE* node) {
+    structure::changed();
     source_node = node;
 }
 void BASE_LINK::set_dest(BASE_NODE* node) {
+    structure::changed();
     dest_node = node;
 }
 BASE_NODE* BASE_LINK::source() const {

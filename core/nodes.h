@@ -79,13 +79,17 @@ public:
     // links, then sets the link's source and destination.
     void connect_to(BASE_NODE* dest, BASE_LINK* link);
 
-protected:
-    void set_id(int new_id) { id = new_id; }
-    // Direct access to the sets for the subclasses' arithmetic.
+    // The sets' own memory, for the subclasses' arithmetic and for a compiled
+    // pass (learning/backprop_plan.h), which reads and writes in place what
+    // the node's operations would. The arrays stay where they are until load
+    // replaces them.
     double* values() { return value_set.get(); }
     const double* values() const { return value_set.get(); }
     double* errors() { return error_set.get(); }
     const double* errors() const { return error_set.get(); }
+
+protected:
+    void set_id(int new_id) { id = new_id; }
 
 private:
     int id;
@@ -161,11 +165,12 @@ public:
     virtual ~BASE_LINK();
 
     int get_id() const { return id; }
+    // The value set's own memory, as for nodes.
+    double* values() { return value_set.get(); }
+    const double* values() const { return value_set.get(); }
 
 protected:
     void set_id(int new_id) { id = new_id; }
-    double* values() { return value_set.get(); }
-    const double* values() const { return value_set.get(); }
     // The one-line link record of the network file (core/records.h), which
     // the link classes of the learning networks write and read in place of
     // save's: id, weight (value 0), source and destination node ids. Loading

@@ -146,8 +146,13 @@ void ADALINE_Network::create_network() {
         nodes[i] = new INPUT_NODE(1);
     nodes[node_count - 2] = new BIAS_NODE(1.0);
     BASE_NODE* element = nodes[node_count - 1] = new ADALINE_NODE(learning_rate);
-    for (int i = 0; i < link_count; ++i)
-        links[i] = new ADALINE_LINK();
+    {
+        // The links' weights side by side in link order, as in the
+        // backpropagation network.
+        ARENA::SET_RUN sets(arena, static_cast<std::size_t>(link_count) * sizeof(double));
+        for (int i = 0; i < link_count; ++i)
+            links[i] = new ADALINE_LINK();
+    }
     for (int i = 0; i < link_count; ++i)
         connect(nodes[i], element, links[i]);
 }

@@ -152,6 +152,42 @@ TEST(Arena, ALinkOfTheArenaCanBeDisconnectedAndANodeReloaded) {
     delete b;
 }
 
+TEST(Arena, SetsOfARunLieSideBySideWhateverIsBuiltBetweenThem) {
+    ARENA arena;
+    std::vector<BASE_LINK*> links;
+    BASE_NODE* between = nullptr;
+    BASE_LINK* after = nullptr;
+    {
+        ARENA::BUILDING building(arena);
+        {
+            // Room for five sets of two; the sixth link's set no longer fits.
+            ARENA::SET_RUN sets(arena, 5 * 2 * sizeof(double));
+            for (int i = 0; i < 6; ++i) {
+                links.push_back(new BASE_LINK(2));
+                if (i == 1)
+                    between = new BASE_NODE(1, 1); // its sets come from the run too
+            }
+        }
+        after = new BASE_LINK(2);
+    }
+    const double* first = links[0]->values();
+    EXPECT_EQ(links[1]->values(), first + 2);
+    EXPECT_EQ(between->values(), first + 4);
+    EXPECT_EQ(between->errors(), first + 5);
+    EXPECT_EQ(links[2]->values(), first + 6);
+    EXPECT_EQ(links[3]->values(), first + 8);
+    // Full: the rest come from the arena's ordinary chunks, still zeroed.
+    for (BASE_LINK* link : {links[4], links[5], after}) {
+        EXPECT_TRUE(in_arena(link->values()));
+        EXPECT_TRUE(link->values() < first || link->values() >= first + 10);
+        EXPECT_EQ(link->get_value(1), 0.0);
+    }
+    for (BASE_LINK* link : links)
+        delete link;
+    delete after;
+    delete between;
+}
+
 // Memory given back inside the arena, and the unused rest of a chunk, stay
 // off limits until the arena is released.
 TEST(ArenaDeathTest, UseAfterFreeInsideTheArenaIsCaughtUnderAddressSanitizer) {
