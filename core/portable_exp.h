@@ -57,21 +57,26 @@ inline constexpr TWO_TO_J_32 two_to_j_32[32] = {
     {0x1.f50765b6e4540p+0, 0x1.9d3e12dd8a18bp-54},
 };
 
+// The constants of the reduction, shared by both forms below.
+namespace detail {
+// x = (32k + j) ln2/32 + r with |r| <= ln2/64, so e^x = 2^k 2^(j/32) e^r.
+// ln2/32 is split in two so that n times the first part is exact.
+inline constexpr double inv_step = 0x1.71547652b82fep+5; // 32 / ln2
+inline constexpr double step_hi = 0x1.62e42fee00000p-6;  // ln2/32, first 32 bits
+inline constexpr double step_lo = 0x1.a39ef35793c76p-38; // ln2/32 - step_hi
+// Adding and taking away 1.5 * 2^52 rounds to the nearest whole number
+// (ties to even) without a call.
+inline constexpr double round_shift = 0x1.8p52;
+} // namespace detail
+
 inline double exp(double x) {
+    using namespace detail;
     if (x != x)
         return x; // not a number
     if (x > 709.8)
         return HUGE_VAL; // beyond the largest double
     if (x < -745.2)
         return 0.0; // below the smallest subnormal
-    // x = (32k + j) ln2/32 + r with |r| <= ln2/64, so e^x = 2^k 2^(j/32) e^r.
-    // ln2/32 is split in two so that n times the first part is exact.
-    constexpr double inv_step = 0x1.71547652b82fep+5; // 32 / ln2
-    constexpr double step_hi = 0x1.62e42fee00000p-6;  // ln2/32, first 32 bits
-    constexpr double step_lo = 0x1.a39ef35793c76p-38; // ln2/32 - step_hi
-    // Adding and taking away 1.5 * 2^52 rounds to the nearest whole number
-    // (ties to even) without a call.
-    constexpr double round_shift = 0x1.8p52;
     const double n = (x * inv_step + round_shift) - round_shift;
     const double r = (x - n * step_hi) - n * step_lo;
     // e^r - 1 by its series to r^6; what is left (r^7/7!) is below a
@@ -93,6 +98,48 @@ inline double exp(double x) {
     if (k > -1022 && k < 1023)
         return m * std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
     return std::ldexp(m, k);
+}
+
+// Two doubles side by side (two lanes of one SSE2 register on x86-64; the
+// compiler's generic vectors elsewhere).
+using double2 = double __attribute__((vector_size(16)));
+using int64x2 = std::int64_t __attribute__((vector_size(16)));   // what comparisons give
+using uint64x2 = std::uint64_t __attribute__((vector_size(16))); // bits, wrapping
+
+// exp of both lanes at once, each lane the same bits that exp gives it
+// alone: the same operations in the same order, lane by lane. Lanes with
+// |x| below 700 take exp's main road, where 2^k stays a normal number; the
+// rest (the edges, infinities and not-a-numbers) go through exp itself.
+inline double2 exp(double2 x) {
+    using namespace detail;
+    const double2 shifted = x * inv_step + round_shift;
+    const double2 n = shifted - round_shift;
+    const double2 r = (x - n * step_hi) - n * step_lo;
+    const double2 r2 = r * r;
+    const double2 low = 0.5 + r * (1.0 / 6.0);
+    const double2 high = (1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0);
+    const double2 p = r + r2 * (low + r2 * high);
+    // n as a whole number: shifted is exactly 1.5 * 2^52 + n, so n stands in
+    // its low bits (in two's complement; unsigned, since the lanes that leave
+    // the main road may hold anything).
+    const uint64x2 whole =
+        std::bit_cast<uint64x2>(shifted) - std::bit_cast<std::uint64_t>(round_shift);
+    const uint64x2 j = whole & 31;
+    const double2 t_high = {two_to_j_32[j[0]].high, two_to_j_32[j[1]].high};
+    const double2 t_low = {two_to_j_32[j[0]].low, two_to_j_32[j[1]].low};
+    const double2 m = t_high + (t_low + t_high * p);
+    // The bits of 2^k, k = (whole - j) / 32: whole - j is a multiple of 32,
+    // so shifting it by 52 - 5 puts k in the exponent field.
+    const uint64x2 power = ((whole - j) << 47) + (std::uint64_t(1023) << 52);
+    double2 result = m * std::bit_cast<double2>(power);
+    const uint64x2 magnitude = std::bit_cast<uint64x2>(x) & ~(std::uint64_t(1) << 63);
+    const int64x2 main_road = std::bit_cast<double2>(magnitude) < 700.0;
+    if (!(main_road[0] && main_road[1])) [[unlikely]] {
+        for (int lane = 0; lane < 2; ++lane)
+            if (!main_road[lane])
+                result[lane] = exp(x[lane]);
+    }
+    return result;
 }
 
 } // namespace portable_math

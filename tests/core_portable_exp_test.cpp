@@ -3,8 +3,12 @@
 #include "core/portable_exp.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,78 @@ TEST(PortableExp, GrowsWithItsArgument) {
         ASSERT_GT(now, previous) << x;
         previous = now;
     }
+}
+
+// The two-lane exp gives each lane exactly the bits of the one-lane exp,
+// lane by lane, whatever stands in the other lane.
+TEST(PortableExp, TwoLanesGiveEachLaneTheBitsOfOne) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> xs = {
+        0.0,
+        -0.0,
+        std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::min(),
+        1e-300,
+        -1e-300,
+        1e-17,
+        0x1p-54,
+        699.9999999999999,
+        700.0,
+        -700.0,
+        -699.9999999999999,
+        707.5,
+        -707.5,
+        708.0,
+        709.0,
+        709.78,
+        709.79,
+        709.8,
+        709.8000000000001,
+        710.0,
+        -708.5,
+        -709.0,
+        -744.0,
+        -745.13,
+        -745.2,
+        -745.2000000000001,
+        -746.0,
+        1e308,
+        -1e308,
+        std::numeric_limits<double>::max(),
+        inf,
+        -inf,
+        nan,
+        -nan,
+        std::bit_cast<double>(std::uint64_t(0x7ff0000000000001)), // signalling
+        std::bit_cast<double>(std::uint64_t(0xfff8000000000123))};
+    // Dense: every 1/1024 from -760 to 760, which crosses every table entry,
+    // every power of two and both edges many times over.
+    for (int i = -760 * 1024; i <= 760 * 1024; ++i)
+        xs.push_back(i / 1024.0);
+    // And random bit patterns, all exponents and signs.
+    std::mt19937_64 bits(13);
+    for (int i = 0; i < 200000; ++i)
+        xs.push_back(std::bit_cast<double>(bits()));
+
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    int differ = 0;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        // Each value beside its neighbour in the list, in both lanes.
+        const double a = xs[i], b = xs[(i * 7919 + 1) % xs.size()];
+        const portable_math::double2 got = portable_math::exp(portable_math::double2{a, b});
+        const portable_math::double2 swapped = portable_math::exp(portable_math::double2{b, a});
+        const double want_a = portable_math::exp(a), want_b = portable_math::exp(b);
+        if (!same(got[0], want_a) || !same(got[1], want_b) || !same(swapped[0], want_b) ||
+            !same(swapped[1], want_a)) {
+            if (++differ <= 5)
+                ADD_FAILURE() << std::hexfloat << "exp of " << a << " and " << b << ": " << got[0]
+                              << ", " << got[1] << " in two lanes, " << want_a << ", " << want_b
+                              << " one by one";
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace
