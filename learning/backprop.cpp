@@ -2,6 +2,7 @@
 
 #include "core/portable_exp.h"
 #include "core/records.h"
+#include "learning/backprop_plan.h"
 #include "training/pattern.h"
 
 #include "io/numbers.h"
@@ -193,11 +194,17 @@ void BACKPROP_NETWORK::build_layers(bool report_failed_links) {
     for (int k = 0; k < layer_table[layer_count_ - 1]; ++k)
         nodes[index++] = new BP_OUTPUT_NODE(learning_rate, momentum, 3, 1);
 
-    for (int i = 0; i < link_count; ++i) {
-        links[i] = new_bp_link();
-        if (!links[i] && report_failed_links) {
-            std::string message = "Error - Failed to allocate link " + io::format("%d", i) + "\n";
-            std::fputs(message.c_str(), stdout);
+    {
+        // The links' value sets side by side in link order, where the
+        // compiled pass finds them (learning/backprop_plan.h).
+        ARENA::SET_RUN sets(arena, static_cast<std::size_t>(link_count) * 2 * sizeof(double));
+        for (int i = 0; i < link_count; ++i) {
+            links[i] = new_bp_link();
+            if (!links[i] && report_failed_links) {
+                std::string message =
+                    "Error - Failed to allocate link " + io::format("%d", i) + "\n";
+                std::fputs(message.c_str(), stdout);
+            }
         }
     }
 
@@ -224,8 +231,20 @@ void BACKPROP_NETWORK::create_network() {
     build_layers(true);
 }
 
+BACKPROP_PLAN* BACKPROP_NETWORK::compiled_plan() {
+    if (!plan)
+        plan = std::make_unique<BACKPROP_PLAN>();
+    if (!plan->current())
+        plan->compile(*this);
+    return plan->usable() ? plan.get() : nullptr;
+}
+
 void BACKPROP_NETWORK::run(int) {
     load_inputs();
+    if (BACKPROP_PLAN* compiled = compiled_plan()) {
+        compiled->run();
+        return;
+    }
     for (int i = first_hidden_index; i < node_count; ++i)
         nodes[i]->run(0);
 }
@@ -238,6 +257,10 @@ void BACKPROP_NETWORK::learn(int) {
         if (i < outputs)
             nodes[first_output_index + i]->set_error(targets.current()->dest_error(0), 0);
         targets.next();
+    }
+    if (BACKPROP_PLAN* compiled = compiled_plan()) {
+        compiled->learn();
+        return;
     }
     for (int i = node_count - 1; i >= first_hidden_index; --i)
         nodes[i]->learn(0);

@@ -17,6 +17,7 @@
 #include <string>
 
 class PATTERN;
+class BACKPROP_PLAN;
 
 class BP_NODE : public FEED_FORWARD_NODE {
 public:
@@ -111,6 +112,9 @@ public:
 
     int first_hidden() const { return first_hidden_index; }
     int first_output() const { return first_output_index; }
+    // True when run and learn take the compiled pass (learning/backprop_plan.h)
+    // as the network stands now, false when they walk the nodes.
+    bool takes_compiled_pass() { return compiled_plan() != nullptr; }
 
 protected:
     // Copies the sizes, computes the counts and stores the parameters. Sizes
@@ -128,6 +132,14 @@ protected:
     int first_output_index = 0;
     std::unique_ptr<int[]> layer_table;
     double momentum = 0.0;
+
+private:
+    // The compiled pass for run and learn (learning/backprop_plan.h), made
+    // on the first of them and again whenever the structure has changed
+    // since; null when the network must take the object path.
+    BACKPROP_PLAN* compiled_plan();
+    // Not part of the network's state: a cache of where its numbers lie.
+    std::unique_ptr<BACKPROP_PLAN> plan;
 };
 
 class GENERIC_BACKPROP_NETWORK final : public BACKPROP_NETWORK {

@@ -1,0 +1,445 @@
+// The compiled pass against the object path: a network trained through
+// run and learn (the compiled pass wherever it applies) must hold exactly
+// what the same network driven node by node holds: every value, error and
+// weight to the bit, every cursor where it stands, the same file. Each way
+// the pass can go stale or not apply is a case.
+
+#include "learning/backprop.h"
+#include "learning/network_file.h"
+#include "training/pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SET = std::vector<std::unique_ptr<PATTERN>>;
+
+// Fractional inputs and 0/1 targets, so that every product and sum carries
+// bits a change of order would change.
+SET training_set(int inputs, int outputs, int count) {
+    SET set;
+    for (int p = 0; p < count; ++p) {
+        std::vector<double> in(inputs), out(outputs);
+        for (int i = 0; i < inputs; ++i)
+            in[i] = ((p * 7 + i * 3) % 11) / 10.0;
+        for (int o = 0; o < outputs; ++o)
+            out[o] = (p % outputs) == o ? 1.0 : 0.0;
+        set.push_back(std::make_unique<PATTERN>(inputs, outputs, p, in.data(), out.data()));
+    }
+    return set;
+}
+
+SET set_for(BACKPROP_NETWORK& net, int count) {
+    return training_set(net.layer_size(0), net.layer_size(net.layer_count() - 1), count);
+}
+
+// The object path: run and learn as BACKPROP_NETWORK does them node by node.
+void walk_run(BACKPROP_NETWORK& net) {
+    net.load_inputs();
+    for (int i = net.first_hidden(); i < net.get_node_count(); ++i)
+        net.get_node(i)->run(0);
+}
+
+void walk_learn(BACKPROP_NETWORK& net) {
+    for (int i = net.get_node_count() - 1; i >= net.first_hidden(); --i)
+        net.get_node(i)->learn(0);
+}
+
+// One pattern of the trainer's sequence, through the network or node by
+// node; `between` runs after run and before learn.
+void step(
+    BACKPROP_NETWORK& net, const PATTERN& p, bool walk,
+    const std::function<void()>& between = [] {}) {
+    net.set_inputs(p);
+    walk ? walk_run(net) : net.run(0);
+    between();
+    net.set_targets(p);
+    walk ? walk_learn(net) : net.learn(0);
+}
+
+void train(BACKPROP_NETWORK& net, const SET& set, int epochs, bool walk) {
+    for (int e = 0; e < epochs; ++e)
+        for (const auto& p : set)
+            step(net, *p, walk);
+}
+
+// A copy of the network through its file: the same ids and weights.
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> copy_of(const BACKPROP_NETWORK& net) {
+    std::istringstream file(network_file_text(net));
+    std::string error;
+    auto copy = read_network_file(file, error);
+    EXPECT_TRUE(copy) << error;
+    return copy;
+}
+
+// Where the list's cursor stands: its position from 0, -1 for none.
+int cursor_at(const LIST& list) {
+    const BASE_LINK* current = list.current();
+    int position = 0, found = -1;
+    list.for_each_item([&](BASE_LINK* link) {
+        if (link == current && found < 0)
+            found = position;
+        ++position;
+    });
+    return current ? found : -1;
+}
+
+bool same_bits(const double* a, const double* b, int count) {
+    return count == 0 || std::memcmp(a, b, count * sizeof(double)) == 0;
+}
+
+// Every node's sets and cursors and every link's set, to the bit.
+void expect_same(BACKPROP_NETWORK& a, BACKPROP_NETWORK& b, const std::string& when) {
+    ASSERT_EQ(a.get_node_count(), b.get_node_count()) << when;
+    ASSERT_EQ(a.get_link_count(), b.get_link_count()) << when;
+    int differ = 0;
+    for (int i = 0; i < a.get_node_count() && differ < 5; ++i) {
+        BASE_NODE* x = a.get_node(i);
+        BASE_NODE* y = b.get_node(i);
+        const bool same = x->value_count() == y->value_count() &&
+                          x->error_count() == y->error_count() &&
+                          same_bits(x->values(), y->values(), x->value_count()) &&
+                          same_bits(x->errors(), y->errors(), x->error_count());
+        const bool cursors = cursor_at(x->in_links()) == cursor_at(y->in_links()) &&
+                             cursor_at(x->out_links()) == cursor_at(y->out_links());
+        if (!same || !cursors) {
+            ++differ;
+            ADD_FAILURE() << when << ": node " << i << (same ? "" : " sets") << " differ"
+                          << (cursors ? "" : " (cursors)");
+        }
+    }
+    for (int l = 0; l < a.get_link_count() && differ < 5; ++l) {
+        BASE_LINK* x = a.get_link(l);
+        BASE_LINK* y = b.get_link(l);
+        if (!x || !y) {
+            EXPECT_EQ(x == nullptr, y == nullptr) << when << ": link " << l;
+            continue;
+        }
+        if (x->value_count() != y->value_count() ||
+            !same_bits(x->values(), y->values(), x->value_count())) {
+            ++differ;
+            ADD_FAILURE() << when << ": link " << l << " differs";
+        }
+    }
+}
+
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> built(std::vector<int> sizes) {
+    return std::make_unique<GENERIC_BACKPROP_NETWORK>(0.5, 0.9, static_cast<int>(sizes.size()),
+                                                      sizes.data());
+}
+
+// ------------------------------------------------------------ bit for bit
+
+struct SIZED {
+    const char* name;
+    std::vector<int> sizes;
+    int patterns; // per epoch
+};
+
+void PrintTo(const SIZED& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BitForBit : public testing::TestWithParam<SIZED> {};
+
+// Built and trained through the compiled pass, and its copy read from the
+// file trained through it too, against the copy driven node by node.
+TEST_P(BitForBit, TrainedNetworksAndTheirFilesMatchTheObjectPath) {
+    const SIZED& c = GetParam();
+    auto compiled = built(c.sizes);
+    auto loaded = copy_of(*compiled);
+    auto walked = copy_of(*compiled);
+    ASSERT_TRUE(compiled->takes_compiled_pass());
+    ASSERT_TRUE(loaded->takes_compiled_pass()); // a read network gets the same storage
+    const SET set = set_for(*compiled, c.patterns);
+    train(*compiled, set, 300, false);
+    train(*loaded, set, 300, false);
+    train(*walked, set, 300, true);
+    expect_same(*compiled, *walked, "built");
+    expect_same(*loaded, *walked, "loaded");
+    const std::string file = network_file_text(*walked);
+    EXPECT_TRUE(network_file_text(*compiled) == file);
+    EXPECT_TRUE(network_file_text(*loaded) == file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BitForBit,
+    testing::Values(SIZED{"eight_four_four", {8, 4, 4}, 24}, SIZED{"sixty_four", {64, 32, 8}, 8},
+                    SIZED{"two_fifty_six", {256, 128, 10}, 2},
+                    SIZED{"two_hidden", {5, 7, 3, 2}, 12}, SIZED{"no_hidden", {3, 5}, 12}),
+    [](const testing::TestParamInfo<SIZED>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------- going stale
+
+// What a change needs beyond the network: links it adds, which outlive the
+// network's nodes.
+struct KEPT {
+    std::vector<std::unique_ptr<BASE_LINK>> links;
+};
+
+struct CHANGE {
+    const char* what;
+    std::function<void(BACKPROP_NETWORK&, KEPT&)> apply;
+    bool compiled_after;
+};
+
+void PrintTo(const CHANGE& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// Takes `link` out of both of its nodes' lists without destroying it (the
+// network's link array still owns it).
+void take_out(BASE_LINK* link) {
+    for (LIST* list : {&link->dest()->in_links(), &link->source()->out_links()})
+        if (list->find(link))
+            list->remove_current();
+}
+
+class Stale : public testing::TestWithParam<CHANGE> {};
+
+// 8-4-4: node 8 is the first hidden node, node 12 the first output; link 8
+// joins input 0 to hidden node 9, link 32 hidden node 8 to output 12. The
+// change comes between a run and its learn, on both networks alike.
+TEST_P(Stale, AChangeGivesWhatItGivesTheObjectPath) {
+    const CHANGE& c = GetParam();
+    KEPT kept_compiled, kept_walked; // before the networks: destroyed after them
+    auto compiled = built({8, 4, 4});
+    auto walked = copy_of(*compiled);
+    const SET set = set_for(*compiled, 6);
+    train(*compiled, set, 5, false);
+    train(*walked, set, 5, true);
+    ASSERT_TRUE(compiled->takes_compiled_pass());
+
+    step(*compiled, *set[0], false, [&] { c.apply(*compiled, kept_compiled); });
+    step(*walked, *set[0], true, [&] { c.apply(*walked, kept_walked); });
+    EXPECT_EQ(compiled->takes_compiled_pass(), c.compiled_after);
+    expect_same(*compiled, *walked, "the step with the change");
+    train(*compiled, set, 5, false);
+    train(*walked, set, 5, true);
+    expect_same(*compiled, *walked, "five epochs on");
+    EXPECT_TRUE(network_file_text(*compiled) == network_file_text(*walked));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, Stale,
+    testing::Values(CHANGE{"values_set_from_outside",
+                           [](BACKPROP_NETWORK& n, KEPT&) {
+                               n.get_node(3)->set_value(0.875, 0);  // an input
+                               n.get_node(9)->set_value(0.3125, 0); // a hidden activation
+                               n.get_node(13)->set_value(0.25, 1);  // an output's learning rate
+                               n.get_node(10)->set_value(0.5, 2);   // a hidden momentum term
+                               n.get_link(33)->set_value(-0.75, 0); // a weight
+                               n.get_link(5)->set_value(0.125, 1);  // a previous change
+                           },
+                           true},
+                    CHANGE{"cursors_moved_by_the_caller",
+                           [](BACKPROP_NETWORK& n, KEPT&) {
+                               n.get_node(9)->in_links().find(n.get_link(11));
+                               n.get_node(10)->out_links().rewind();
+                               n.get_node(10)->out_links().next();
+                               n.get_node(14)->in_links().find(nullptr);
+                               n.get_node(2)->out_links().find(n.get_link(18));
+                           },
+                           true},
+                    CHANGE{"a_node_set_replaced_by_load",
+                           [](BACKPROP_NETWORK& n, KEPT&) {
+                               std::istringstream record("9\n3 0.5 0.25 0.75\n1 0.125\n");
+                               n.get_node(9)->load(record);
+                           },
+                           true},
+                    CHANGE{"a_link_taken_out_of_its_lists",
+                           [](BACKPROP_NETWORK& n, KEPT&) { take_out(n.get_link(8)); }, false},
+                    CHANGE{"a_link_added",
+                           [](BACKPROP_NETWORK& n, KEPT& kept) {
+                               kept.links.push_back(std::make_unique<BP_LINK>(2));
+                               kept.links.back()->set_value(0.375, 0);
+                               connect(n.get_node(1), n.get_node(11), kept.links.back().get());
+                           },
+                           false},
+                    CHANGE{"a_second_copy_in_an_out_list",
+                           [](BACKPROP_NETWORK& n, KEPT&) {
+                               n.get_node(8)->out_links().append(n.get_link(36));
+                           },
+                           false},
+                    CHANGE{"a_link_moved_to_the_front",
+                           [](BACKPROP_NETWORK& n, KEPT&) {
+                               LIST& in = n.get_node(12)->in_links();
+                               in.find(n.get_link(35));
+                               in.remove_current();
+                               in.rewind();
+                               in.insert(n.get_link(35));
+                           },
+                           false},
+                    CHANGE{"a_destination_set_elsewhere",
+                           [](BACKPROP_NETWORK& n, KEPT&) {
+                               n.get_node(15)->set_value(0.25, 2); // its momentum term
+                               n.get_link(32)->set_dest(n.get_node(15));
+                           },
+                           false},
+                    CHANGE{"a_link_set_replaced_by_the_base_load",
+                           [](BACKPROP_NETWORK& n, KEPT&) {
+                               std::istringstream record("40\n2 0.5 0.0625\n");
+                               n.get_link(40)->BASE_LINK::load(record);
+                           },
+                           false}),
+    [](const testing::TestParamInfo<CHANGE>& info) { return std::string(info.param.what); });
+
+// A network whose nodes a test can swap, and whose link array it can let go
+// of a link that disconnect destroyed.
+class OPEN_NETWORK : public BACKPROP_NETWORK {
+public:
+    OPEN_NETWORK() = default;
+
+    // `node` takes the place of node `index`: its links, its values and
+    // errors; the old node is destroyed.
+    void swap_in(int index, BASE_NODE* node) {
+        BASE_NODE* old = nodes[index];
+        old->in_links().for_each_item([&](BASE_LINK* link) {
+            node->in_links().append(link);
+            link->set_dest(node);
+        });
+        old->out_links().for_each_item([&](BASE_LINK* link) {
+            node->out_links().append(link);
+            link->set_source(node);
+        });
+        for (int v = 0; v < old->value_count(); ++v)
+            node->values()[v] = old->values()[v];
+        node->errors()[0] = old->errors()[0];
+        nodes[index] = node;
+        delete old;
+    }
+    void forget_link(int index) { links[index] = nullptr; }
+};
+
+// A logistic of half the sum: a subclass with an operation of its own.
+class SOFT_OUTPUT_NODE : public BP_OUTPUT_NODE {
+public:
+    SOFT_OUTPUT_NODE() : BP_OUTPUT_NODE(0.5, 0.9, 3, 1) {}
+    double transfer(double sum) override { return BP_OUTPUT_NODE::transfer(sum * 0.5); }
+};
+
+struct OPEN_CHANGE {
+    const char* what;
+    std::function<void(OPEN_NETWORK&)> apply;
+};
+
+void PrintTo(const OPEN_CHANGE& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class NotCompiled : public testing::TestWithParam<OPEN_CHANGE> {};
+
+TEST_P(NotCompiled, ANetworkOtherThanTheBuiltOneTakesTheObjectPath) {
+    const OPEN_CHANGE& c = GetParam();
+    auto source = built({8, 4, 4});
+    const std::string file = network_file_text(*source);
+    OPEN_NETWORK compiled, walked;
+    for (OPEN_NETWORK* net : {&compiled, &walked}) {
+        std::istringstream in(file);
+        net->load(in);
+        ASSERT_EQ(net->get_link_count(), 48);
+        ASSERT_TRUE(net->takes_compiled_pass());
+        c.apply(*net);
+    }
+    EXPECT_FALSE(compiled.takes_compiled_pass());
+    const SET set = set_for(compiled, 6);
+    train(compiled, set, 10, false);
+    train(walked, set, 10, true);
+    expect_same(compiled, walked, "ten epochs on");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, NotCompiled,
+    testing::Values(OPEN_CHANGE{"a_subclass_in_the_output_layer",
+                                [](OPEN_NETWORK& n) { n.swap_in(13, new SOFT_OUTPUT_NODE()); }},
+                    OPEN_CHANGE{
+                        "an_output_node_in_the_hidden_layer",
+                        [](OPEN_NETWORK& n) { n.swap_in(10, new BP_OUTPUT_NODE(0.5, 0.9, 3, 1)); }},
+                    OPEN_CHANGE{"a_link_disconnected",
+                                [](OPEN_NETWORK& n) {
+                                    ASSERT_EQ(disconnect(n.get_node(4), n.get_node(9)), 1);
+                                    n.forget_link(12); // input 4 to hidden node 9
+                                }}),
+    [](const testing::TestParamInfo<OPEN_CHANGE>& info) { return std::string(info.param.what); });
+
+// --------------------------------------------- reloaded, rebuilt in place
+
+TEST(Compiled, ANetworkReadAgainIntoTheSameObjectIsCompiledAfresh) {
+    auto compiled = built({8, 4, 4});
+    train(*compiled, set_for(*compiled, 6), 5, false);
+    ASSERT_TRUE(compiled->takes_compiled_pass());
+
+    auto other = built({5, 6, 3});
+    train(*other, set_for(*other, 6), 3, true);
+    std::istringstream file(network_file_text(*other));
+    compiled->load(file);
+    ASSERT_EQ(compiled->layer_size(1), 6);
+    EXPECT_TRUE(compiled->takes_compiled_pass());
+
+    auto walked = copy_of(*other); // read from the file too: no momentum memory
+    const SET set = set_for(*other, 6);
+    train(*compiled, set, 10, false);
+    train(*walked, set, 10, true);
+    expect_same(*compiled, *walked, "ten epochs on");
+}
+
+TEST(Compiled, ANetworkBuiltWhereAnotherWasDestroyedStartsAfresh) {
+    alignas(GENERIC_BACKPROP_NETWORK) unsigned char storage[sizeof(GENERIC_BACKPROP_NETWORK)];
+    const int first_sizes[] = {8, 4, 4};
+    auto* first = ::new (storage) GENERIC_BACKPROP_NETWORK(0.5, 0.9, 3, first_sizes);
+    train(*first, set_for(*first, 6), 5, false);
+    first->~GENERIC_BACKPROP_NETWORK();
+
+    const int second_sizes[] = {6, 5, 3};
+    auto* second = ::new (storage) GENERIC_BACKPROP_NETWORK(0.5, 0.9, 3, second_sizes);
+    auto walked = copy_of(*second);
+    const SET set = set_for(*second, 6);
+    train(*second, set, 10, false);
+    train(*walked, set, 10, true);
+    EXPECT_TRUE(second->takes_compiled_pass());
+    expect_same(*second, *walked, "ten epochs on");
+    second->~GENERIC_BACKPROP_NETWORK();
+}
+
+// --------------------------------------------------------------- cursors
+
+TEST(Compiled, CursorsEndWhereTheObjectPathLeavesThem) {
+    auto compiled = built({8, 4, 4});
+    auto walked = copy_of(*compiled);
+    const SET set = set_for(*compiled, 3);
+    for (BACKPROP_NETWORK* net : {compiled.get(), walked.get()}) {
+        // Every kind of list, away from its head.
+        net->get_node(0)->out_links().find(net->get_link(16)); // an input's out links
+        net->get_node(9)->in_links().find(net->get_link(13));  // a hidden node's in links
+        net->get_node(9)->out_links().find(net->get_link(41)); // and out links
+        net->get_node(14)->in_links().find(net->get_link(42)); // an output's in links
+        net->get_node(10)->out_links().find(nullptr);          // nothing current
+    }
+    for (const auto& p : set) {
+        compiled->set_inputs(*p);
+        walked->set_inputs(*p);
+        compiled->run(0);
+        walk_run(*walked);
+        expect_same(*compiled, *walked, "after run");
+        compiled->set_targets(*p);
+        walked->set_targets(*p);
+        compiled->learn(0);
+        walk_learn(*walked);
+        expect_same(*compiled, *walked, "after learn");
+    }
+    // After run alone a hidden node's out links stay where they were.
+    compiled->get_node(9)->out_links().find(compiled->get_link(45));
+    compiled->run(0);
+    EXPECT_EQ(cursor_at(compiled->get_node(9)->out_links()), 3);
+    EXPECT_EQ(cursor_at(compiled->get_node(9)->in_links()), 0);
+}
+
+} // namespace
