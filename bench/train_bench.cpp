@@ -1,39 +1,42 @@
-// Training speed of the 8-4-4 network beside two peers, and the memory a
-// link costs.
+// Training speed beside FANN at three sizes, and the memory a link costs.
 //
-//   orve: set_inputs, run(0), set_targets, learn(0) per pattern on a
-//         GENERIC_BACKPROP_NETWORK 8-4-4, the trainer's sequence.
-//   flat: the same arithmetic in the same order on plain arrays (its weights
-//         are checked against orve's bit for bit before timing).
-//   fann: FANN 2.2 doublefann, FANN_TRAIN_INCREMENTAL, sigmoid with steepness
-//         0.5 on hidden and output layers (1 / (1 + e^(-2 * 0.5 x)) is this
-//         program's logistic), learning rate 0.5, momentum 0.9. FANN adds a
-//         bias neuron to every layer but the last: 56 connections against
-//         our 48.
+//   orve:   set_inputs, run(0), set_targets, learn(0) per pattern on a
+//           GENERIC_BACKPROP_NETWORK, the trainer's sequence (the network's
+//           compiled pass).
+//   fann:   FANN 2.2 doublefann, FANN_TRAIN_INCREMENTAL, sigmoid with
+//           steepness 0.5 on hidden and output layers (1 / (1 + e^(-2 * 0.5
+//           x)) is this program's logistic), learning rate 0.5, momentum 0.9.
+//           FANN adds a bias neuron to every layer but the last, so it has
+//           more connections than we have links (56 against 48 at 8-4-4).
+//   walk:   the same network driven node by node (each node's run and
+//           learn through its lists), the object path the compiled pass
+//           replaces.
+//   flat:   the same arithmetic in the same order on plain arrays.
 //
-// All three train on one fixed set of 32 patterns (8 inputs, 4 outputs, all
-// 0 or 1); the figures are patterns per second, and the ratios are printed
-// after the three runs.
+// Before timing, the compiled pass, the object walk and the flat loop train
+// copies of one network for 20 epochs, and their weights must agree bit for
+// bit. Then each size runs in rounds: every contender trains on its own
+// network once per round, in an order that changes from round to round, and
+// the summary gives the median patterns per second and the median of the
+// rounds' ratios. All train on one fixed set of 32 patterns of 0s and 1s.
 
 #include "learning/backprop.h"
 #include "training/pattern.h"
 
-#include <benchmark/benchmark.h>
 #include <doublefann.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
-#include <map>
 #include <memory>
-#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_set.h"
-#include "bench/rate_reporter.h"
+#include "bench/rounds.h"
 #include "core/portable_exp.h"
 
 // Bytes per link are counted by replacing the global operator new.
@@ -42,142 +45,142 @@ using orve_test::requested_bytes;
 
 namespace {
 
-constexpr int kPatterns = kBenchPatterns;
 constexpr double kRate = 0.5;
 constexpr double kMomentum = 0.9;
-const int kSizes[] = {8, 4, 4};
+constexpr int kRounds = 15;
+constexpr double kSecondsPerRun = 0.04;
 
-struct DATA {
-    double in[kPatterns][8];
-    double out[kPatterns][4];
+struct SIZE {
+    std::vector<int> layers;
+    double goal; // orve / fann
+    std::string name() const {
+        std::string text = std::to_string(layers.front());
+        for (std::size_t i = 1; i < layers.size(); ++i)
+            text += "-" + std::to_string(layers[i]);
+        return text;
+    }
+    int inputs() const { return layers.front(); }
+    int outputs() const { return layers.back(); }
 };
 
-// Deterministic: every input and output 0 or 1, one wanted direction each.
-const DATA& data() {
-    static const DATA d = [] {
-        DATA d{};
-        for (int p = 0; p < kPatterns; ++p) {
-            for (int i = 0; i < 8; ++i)
-                d.in[p][i] = bench_input(p, i);
-            for (int o = 0; o < 4; ++o)
-                d.out[p][o] = bench_output(p, o);
+// The 32 patterns, for any number of inputs and outputs: input i on when
+// ((p >> (i % 5)) + i) is odd, output p % outputs wanted.
+struct DATA {
+    std::vector<std::unique_ptr<PATTERN>> patterns;
+    std::vector<double> in, out; // the same values, row by row, for FANN and flat
+    explicit DATA(const SIZE& size) {
+        for (int p = 0; p < kBenchPatterns; ++p) {
+            std::vector<double> x(size.inputs()), t(size.outputs());
+            for (int i = 0; i < size.inputs(); ++i)
+                x[i] = bench_input(p, i);
+            for (int o = 0; o < size.outputs(); ++o)
+                t[o] = (p % size.outputs()) == o ? 1.0 : 0.0;
+            patterns.push_back(
+                std::make_unique<PATTERN>(size.inputs(), size.outputs(), p, x.data(), t.data()));
+            in.insert(in.end(), x.begin(), x.end());
+            out.insert(out.end(), t.begin(), t.end());
         }
-        return d;
-    }();
-    return d;
+    }
+};
+
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> new_network(const SIZE& size) {
+    return std::make_unique<GENERIC_BACKPROP_NETWORK>(
+        kRate, kMomentum, static_cast<int>(size.layers.size()), size.layers.data());
 }
 
-// The same patterns as the classes take them, in the set the trainer reads.
-const TRAINING_SET& patterns() {
-    static TRAINING_SET set;
-    if (set.count() == 0)
-        fill_bench_set(set);
-    return set;
-}
+// ------------------------------------------------------------- contenders
 
-void orve_epoch(GENERIC_BACKPROP_NETWORK& net, const TRAINING_SET& set) {
-    for (int p = 0; p < set.count(); ++p) {
-        const PATTERN& pattern = set.pattern_at(p);
-        net.set_inputs(pattern);
+void orve_epoch(GENERIC_BACKPROP_NETWORK& net, const DATA& data) {
+    for (const auto& pattern : data.patterns) {
+        net.set_inputs(*pattern);
         net.run(0);
-        net.set_targets(pattern);
+        net.set_targets(*pattern);
         net.learn(0);
     }
 }
 
-// The 8-4-4 network on flat arrays. Links stand in the network's link order
+// run and learn as BACKPROP_NETWORK does them without its compiled pass.
+void walk_epoch(GENERIC_BACKPROP_NETWORK& net, const DATA& data) {
+    const int first = net.first_hidden(), count = net.get_node_count();
+    for (const auto& pattern : data.patterns) {
+        net.set_inputs(*pattern);
+        for (int i = first; i < count; ++i)
+            net.get_node(i)->run(0);
+        net.set_targets(*pattern);
+        for (int i = count - 1; i >= first; --i)
+            net.get_node(i)->learn(0);
+    }
+}
+
+// The network on plain arrays. Links stand in the network's link order
 // (destination outside, source inside), so every sum and every update runs
 // in the order the classes run them.
 struct FLAT {
-    double w[48], prev[48];
-    double x[8], h[4], o[4], dh[4], dout[4];
+    std::vector<int> sizes, start, link_start;
+    std::vector<double> w, prev, value, error;
 
-    void pattern(const double* in, const double* target) {
-        for (int k = 0; k < 8; ++k)
-            x[k] = in[k];
-        for (int j = 0; j < 4; ++j) {
-            double sum = 0.0;
-            for (int k = 0; k < 8; ++k)
-                sum = x[k] * w[j * 8 + k] + sum;
-            h[j] = 1.0 / (portable_math::exp(-sum) + 1.0);
+    FLAT(const SIZE& size, GENERIC_BACKPROP_NETWORK& net) : sizes(size.layers) {
+        int nodes = 0, links = 0;
+        for (std::size_t l = 0; l < sizes.size(); ++l) {
+            start.push_back(nodes);
+            link_start.push_back(links);
+            nodes += sizes[l];
+            if (l + 1 < sizes.size())
+                links += sizes[l] * sizes[l + 1];
         }
-        for (int i = 0; i < 4; ++i) {
-            double sum = 0.0;
-            for (int j = 0; j < 4; ++j)
-                sum = h[j] * w[32 + i * 4 + j] + sum;
-            o[i] = 1.0 / (portable_math::exp(-sum) + 1.0);
-        }
-        // Outputs learn from the last back, then the hidden nodes from the
-        // last back, each reading the weights already changed in this step.
-        for (int i = 3; i >= 0; --i) {
-            dout[i] = (1.0 - o[i]) * o[i] * (target[i] - o[i]);
-            for (int j = 0; j < 4; ++j)
-                update(32 + i * 4 + j, h[j] * (kRate * dout[i]));
-        }
-        for (int j = 3; j >= 0; --j) {
-            double sum = 0.0;
-            for (int i = 0; i < 4; ++i)
-                sum = sum + dout[i] * w[32 + i * 4 + j];
-            dh[j] = (1.0 - h[j]) * h[j] * sum;
-            for (int k = 0; k < 8; ++k)
-                update(j * 8 + k, x[k] * (kRate * dh[j]));
+        value.assign(nodes, 0.0);
+        error.assign(nodes, 0.0);
+        for (int l = 0; l < links; ++l) {
+            w.push_back(net.get_link(l)->get_value(0));
+            prev.push_back(net.get_link(l)->get_value(1));
         }
     }
-    void update(int link, double delta) {
-        w[link] = (kMomentum * prev[link] + delta) + w[link];
-        prev[link] = delta;
+    // Link from node k of layer l to node j of layer l + 1.
+    int link(std::size_t l, int j, int k) const { return link_start[l] + j * sizes[l] + k; }
+
+    void pattern(const double* in, const double* target) {
+        const std::size_t last = sizes.size() - 1;
+        for (int k = 0; k < sizes[0]; ++k)
+            value[k] = in[k];
+        for (std::size_t l = 0; l < last; ++l)
+            for (int j = 0; j < sizes[l + 1]; ++j) {
+                double sum = 0.0;
+                for (int k = 0; k < sizes[l]; ++k)
+                    sum = value[start[l] + k] * w[link(l, j, k)] + sum;
+                value[start[l + 1] + j] = 1.0 / (portable_math::exp(-sum) + 1.0);
+            }
+        // Each layer learns from its last node back, the output layer first;
+        // a hidden node reads the weights the next layer has just changed.
+        for (std::size_t l = last; l >= 1; --l)
+            for (int j = sizes[l] - 1; j >= 0; --j) {
+                const int node = start[l] + j;
+                const double o = value[node];
+                if (l == last) {
+                    error[node] = (1.0 - o) * o * (target[j] - o);
+                } else {
+                    double sum = 0.0;
+                    for (int i = 0; i < sizes[l + 1]; ++i)
+                        sum = sum + error[start[l + 1] + i] * w[link(l, i, j)];
+                    error[node] = (1.0 - o) * o * sum;
+                }
+                for (int k = 0; k < sizes[l - 1]; ++k)
+                    update(link(l - 1, j, k), value[start[l - 1] + k] * (kRate * error[node]));
+            }
+    }
+    void update(int l, double delta) {
+        w[l] = (kMomentum * prev[l] + delta) + w[l];
+        prev[l] = delta;
+    }
+    void epoch(const DATA& data) {
+        const int in = sizes.front(), out = sizes.back();
+        for (int p = 0; p < kBenchPatterns; ++p)
+            pattern(&data.in[p * in], &data.out[p * out]);
     }
 };
 
-void flat_from(FLAT& flat, GENERIC_BACKPROP_NETWORK& net) {
-    for (int l = 0; l < 48; ++l) {
-        flat.w[l] = net.get_link(l)->get_value(0);
-        flat.prev[l] = net.get_link(l)->get_value(1);
-    }
-}
-
-bool flat_matches_orve() {
-    GENERIC_BACKPROP_NETWORK net(kRate, kMomentum, 3, kSizes);
-    FLAT flat{};
-    flat_from(flat, net);
-    const TRAINING_SET& set = patterns();
-    for (int e = 0; e < 50; ++e) {
-        orve_epoch(net, set);
-        for (int p = 0; p < kPatterns; ++p)
-            flat.pattern(data().in[p], data().out[p]);
-    }
-    for (int l = 0; l < 48; ++l) {
-        const double w = net.get_link(l)->get_value(0);
-        if (std::memcmp(&flat.w[l], &w, sizeof w) != 0)
-            return false;
-    }
-    return true;
-}
-
-void BM_orve(benchmark::State& state) {
-    GENERIC_BACKPROP_NETWORK net(kRate, kMomentum, 3, kSizes);
-    const TRAINING_SET& set = patterns();
-    for (auto _ : state) {
-        orve_epoch(net, set);
-        benchmark::DoNotOptimize(net.get_value(0));
-    }
-    state.SetItemsProcessed(state.iterations() * kPatterns);
-}
-
-void BM_flat(benchmark::State& state) {
-    GENERIC_BACKPROP_NETWORK net(kRate, kMomentum, 3, kSizes);
-    FLAT flat{};
-    flat_from(flat, net);
-    for (auto _ : state) {
-        for (int p = 0; p < kPatterns; ++p)
-            flat.pattern(data().in[p], data().out[p]);
-        benchmark::DoNotOptimize(flat.w[0]);
-    }
-    state.SetItemsProcessed(state.iterations() * kPatterns);
-}
-
-void BM_fann(benchmark::State& state) {
-    fann* ann = fann_create_standard(3, 8, 4, 4);
+fann* new_fann(const SIZE& size) {
+    std::vector<unsigned> layers(size.layers.begin(), size.layers.end());
+    fann* ann = fann_create_standard_array(static_cast<unsigned>(layers.size()), layers.data());
     fann_set_training_algorithm(ann, FANN_TRAIN_INCREMENTAL);
     fann_set_activation_function_hidden(ann, FANN_SIGMOID);
     fann_set_activation_function_output(ann, FANN_SIGMOID);
@@ -185,64 +188,170 @@ void BM_fann(benchmark::State& state) {
     fann_set_activation_steepness_output(ann, 0.5);
     fann_set_learning_rate(ann, static_cast<float>(kRate));
     fann_set_learning_momentum(ann, static_cast<float>(kMomentum));
-    state.counters["connections"] = fann_get_total_connections(ann);
-    double in[kPatterns][8], out[kPatterns][4];
-    std::memcpy(in, data().in, sizeof in);
-    std::memcpy(out, data().out, sizeof out);
-    for (auto _ : state) {
-        for (int p = 0; p < kPatterns; ++p)
-            fann_train(ann, in[p], out[p]);
-        benchmark::DoNotOptimize(ann->weights[0]);
-    }
-    state.SetItemsProcessed(state.iterations() * kPatterns);
-    fann_destroy(ann);
+    return ann;
 }
 
+void fann_epoch(fann* ann, DATA& data, const SIZE& size) {
+    for (int p = 0; p < kBenchPatterns; ++p)
+        fann_train(ann, &data.in[p * size.inputs()], &data.out[p * size.outputs()]);
+}
+
+// --------------------------------------------------------------- checking
+
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The compiled pass, the object walk and the flat loop, from the same
+// weights, 20 epochs: true when every weight agrees bit for bit.
+bool all_three_agree(const SIZE& size, const DATA& data) {
+    auto compiled = new_network(size);
+    auto walked = new_network(size);
+    for (int l = 0; l < compiled->get_link_count(); ++l)
+        walked->get_link(l)->set_value(compiled->get_link(l)->get_value(0), 0);
+    FLAT flat(size, *compiled);
+    for (int e = 0; e < 20; ++e) {
+        orve_epoch(*compiled, data);
+        walk_epoch(*walked, data);
+        flat.epoch(data);
+    }
+    for (int l = 0; l < compiled->get_link_count(); ++l) {
+        const double w = compiled->get_link(l)->get_value(0);
+        if (!same_bits(w, walked->get_link(l)->get_value(0)) || !same_bits(w, flat.w[l]))
+            return false;
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------- timing
+
+struct CONTENDER {
+    CONTENDER(const char* name, std::function<void()> epoch)
+        : name(name), epoch(std::move(epoch)) {}
+    const char* name;
+    std::function<void()> epoch;
+    int epochs_per_run = 1;
+    std::vector<double> rate; // patterns per second, one per round
+};
+
+// Enough epochs for a run of about kSecondsPerRun.
+void calibrate(CONTENDER& c) {
+    for (int epochs = 1;; epochs *= 2) {
+        const bench_clock::time_point start = bench_clock::now();
+        for (int e = 0; e < epochs; ++e)
+            c.epoch();
+        const double seconds = seconds_since(start);
+        if (seconds >= kSecondsPerRun / 4 || epochs >= (1 << 24)) {
+            c.epochs_per_run = static_cast<int>(epochs * kSecondsPerRun / seconds) + 1;
+            return;
+        }
+    }
+}
+
+void time_run(CONTENDER& c) {
+    const bench_clock::time_point start = bench_clock::now();
+    for (int e = 0; e < c.epochs_per_run; ++e)
+        c.epoch();
+    c.rate.push_back(c.epochs_per_run * double(kBenchPatterns) / seconds_since(start));
+}
+
+std::vector<double> ratios(const CONTENDER& a, const CONTENDER& b) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.rate.size(); ++i)
+        r.push_back(a.rate[i] / b.rate[i]);
+    return r;
+}
+
+struct RESULT {
+    std::string name;
+    double goal, orve_fann;
+};
+
+RESULT compare(const SIZE& size) {
+    DATA data(size);
+    const bool agree = all_three_agree(size, data);
+    auto compiled = new_network(size);
+    auto walked = new_network(size);
+    FLAT flat(size, *compiled);
+    fann* ann = new_fann(size);
+    std::vector<CONTENDER> all = {
+        {"orve", [&] { orve_epoch(*compiled, data); }},
+        {"fann", [&] { fann_epoch(ann, data, size); }},
+        {"walk", [&] { walk_epoch(*walked, data); }},
+        {"flat", [&] { flat.epoch(data); }},
+    };
+    for (CONTENDER& c : all)
+        calibrate(c);
+    for (int round = 0; round < kRounds; ++round)
+        for (std::size_t i = 0; i < all.size(); ++i) // each round starts one further on
+            time_run(all[(round + i) % all.size()]);
+
+    const CONTENDER &orve = all[0], &peer = all[1], &walk = all[2], &plain = all[3];
+    const std::vector<double> vs_fann = ratios(orve, peer);
+    std::printf("\n%s: %d links (FANN: %u connections); weights of the compiled pass, the "
+                "object walk and the flat loop agree bit for bit: %s\n",
+                size.name().c_str(), compiled->get_link_count(), fann_get_total_connections(ann),
+                agree ? "yes" : "NO");
+    std::printf("  patterns per second, medians of %d rounds:\n", kRounds);
+    for (const CONTENDER& c : all)
+        std::printf("    %-5s %12.0f\n", c.name, median(c.rate));
+    std::printf("  orve / fann = %.2f (quartiles %.2f and %.2f; goal at least %.2f)\n",
+                median(vs_fann), quartile(vs_fann, 1), quartile(vs_fann, 3), size.goal);
+    std::printf("  orve / walk = %.2f   flat / orve = %.2f\n", median(ratios(orve, walk)),
+                median(ratios(plain, orve)));
+    fann_destroy(ann);
+    return {size.name(), size.goal, median(vs_fann)};
+}
+
+// ----------------------------------------------------------------- memory
+
 void bytes_per_link() {
-    const int sizes[] = {500, 500, 500};
+    const SIZE size{{500, 500, 500}, 0.0};
     const std::size_t requested_before = requested_bytes;
     const struct mallinfo2 heap_before = mallinfo2();
-    auto* net = new GENERIC_BACKPROP_NETWORK(kRate, kMomentum, 3, sizes);
-    const struct mallinfo2 heap_after = mallinfo2();
+    auto net = new_network(size);
+    const struct mallinfo2 heap_built = mallinfo2();
+    const std::size_t requested_built = requested_bytes;
+    // One pattern through run and learn, so the compiled pass counts too.
+    DATA one(SIZE{{500, 500, 500}, 0.0});
+    const struct mallinfo2 heap_data = mallinfo2();
+    const std::size_t requested_data = requested_bytes;
+    net->set_inputs(*one.patterns[0]);
+    net->run(0);
+    net->set_targets(*one.patterns[0]);
+    net->learn(0);
+    const struct mallinfo2 heap_trained = mallinfo2();
+    const std::size_t requested_trained = requested_bytes;
+
+    auto in_use = [](const struct mallinfo2& m) { return double(m.uordblks + m.hblkhd); };
     const double links = net->get_link_count();
-    const double requested = static_cast<double>(requested_bytes - requested_before);
-    const double heap = static_cast<double>((heap_after.uordblks + heap_after.hblkhd) -
-                                            (heap_before.uordblks + heap_before.hblkhd));
-    std::printf("\n500-500-500 network: %d nodes, %.0f links\n", net->get_node_count(), links);
-    std::printf("  bytes per link asked of operator new: %.1f (nodes and arrays included)\n",
+    const double requested =
+        double(requested_built - requested_before) + double(requested_trained - requested_data);
+    const double heap =
+        (in_use(heap_built) - in_use(heap_before)) + (in_use(heap_trained) - in_use(heap_data));
+    std::printf("\n500-500-500 network: %d nodes, %.0f links, after one run and learn\n",
+                net->get_node_count(), links);
+    std::printf("  bytes per link asked of operator new: %.1f (nodes, arrays and the compiled "
+                "pass included)\n",
                 requested / links);
-    std::printf("  bytes per link of heap in use (mallinfo2): %.1f  (target at most 130)\n",
+    std::printf("  bytes per link of heap in use (mallinfo2): %.1f (goal at most 130)\n",
                 heap / links);
-    delete net;
 }
 
 } // namespace
 
-BENCHMARK(BM_orve);
-BENCHMARK(BM_flat);
-BENCHMARK(BM_fann);
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    std::printf("flat-array loop gives orve's weights bit for bit after 50 epochs: %s\n",
-                flat_matches_orve() ? "yes" : "NO");
-    RATE_REPORTER reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double orve = reporter.rate["BM_orve"];
-    const double flat = reporter.rate["BM_flat"];
-    const double fann = reporter.rate["BM_fann"];
-    std::printf("\npatterns per second, 8-4-4, 32 patterns, set_inputs/run/set_targets/learn:\n");
-    std::printf("  orve  %12.0f  (48 links)\n", orve);
-    std::printf("  flat  %12.0f  same arithmetic on plain arrays\n", flat);
-    std::printf("  fann  %12.0f  (56 connections: FANN adds bias neurons)\n", fann);
-    if (orve > 0) {
-        std::printf("  flat / orve = %.2f\n", flat / orve);
-        std::printf("  fann / orve = %.2f\n", fann / orve);
-        if (fann > 0)
-            std::printf("  orve / fann = %.2f  (the training target is 1.0 or more)\n",
-                        orve / fann);
-    }
+int main() {
+    const SIZE sizes[] = {{{8, 4, 4}, 1.5}, {{64, 32, 8}, 1.25}, {{256, 128, 10}, 1.25}};
+    std::printf("training, set_inputs/run/set_targets/learn per pattern, 32 patterns; "
+                "each contender in turn, %d rounds of about %.0f ms each\n",
+                kRounds, kSecondsPerRun * 1000);
+    std::vector<RESULT> results;
+    for (const SIZE& size : sizes)
+        results.push_back(compare(size));
+    std::printf("\norve / fann:");
+    for (const RESULT& r : results)
+        std::printf("  %s %.2f (goal %.2f)", r.name.c_str(), r.orve_fann, r.goal);
+    std::printf("\n");
     bytes_per_link();
-    benchmark::Shutdown();
     return 0;
 }

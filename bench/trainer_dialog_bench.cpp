@@ -14,8 +14,6 @@
 // the loop's rate; runs of 1,001 epochs show how much those costs weigh in
 // a run of 16 ms.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_set.h"
+#include "bench/rounds.h"
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "training/trainer.h"
@@ -33,23 +32,6 @@ namespace pt = platform::testing;
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start) {
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-// The value a quarter (which = 1), half (2) or three quarters (3) of the
-// way up the sorted values.
-double quartile(std::vector<double> values, int which) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() * which / 4];
-}
-
-double median(const std::vector<double>& values) {
-    return quartile(values, 2);
-}
-
 // The tolerance is too small for any output to count as within, so a run
 // goes on until it is stopped; both sides stop it after its last epoch
 // (`epochs` is a multiple of 100, plus one).
@@ -57,7 +39,7 @@ double median(const std::vector<double>& values) {
 // train_network on its own: the progress sink stops the run at the line for
 // the last epoch, and the idle hook does nothing. Seconds for the run.
 double time_plain_run(const TRAINING_SET& set, int epochs) {
-    clock_type::time_point start = clock_type::now();
+    bench_clock::time_point start = bench_clock::now();
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = train_with_empty_hook(set, epochs);
     double seconds = seconds_since(start);
     if (network == nullptr || !(network->get_value(0) >= 0.0)) {
@@ -101,7 +83,7 @@ double time_dialog_run(TrainerDlg& trainer, const TRAINING_SET& set, int epochs)
     } counter{&trainer, epochs};
     counter.queue();
 
-    clock_type::time_point start = clock_type::now();
+    bench_clock::time_point start = bench_clock::now();
     pt::click(trainer, IDC_TRAINER_TRAIN);
     double seconds = seconds_since(start);
     if (counter.epochs != epochs || trainer.trained_network() == nullptr) {
