@@ -82,6 +82,11 @@ std::size_t queued_turns();
 // Forgets every queued modal and turn script.
 void clear_scripts();
 
+// Work that reaches the loop as the toolkit's own would, for a later pass of
+// pump_messages to handle: a posted event, and a timer of 0 ms.
+void post_event(std::function<void()> action);
+void start_timer(std::function<void()> action);
+
 // User input sent as the toolkit's own events to the real controls.
 void click(DIALOG& dialog, int id);            // a push button, if enabled
 void choose_menu(DIALOG& dialog, int command); // a menu item, if enabled

@@ -3,6 +3,7 @@
 // reach the platform through its modal and turn hooks.
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,21 @@ std::size_t queued_turns() {
 void clear_scripts() {
     modal_scripts.clear();
     turn_scripts.clear();
+}
+
+void post_event(std::function<void()> action) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action),
+                              Qt::QueuedConnection);
+}
+
+void start_timer(std::function<void()> action) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+        action();
+        timer->deleteLater();
+    });
+    timer->start(0);
 }
 
 } // namespace platform::testing

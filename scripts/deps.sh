@@ -6,7 +6,7 @@ set -eu
 
 packages=(
   g++ clang cmake ninja-build make
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins fonts-dejavu-core
   qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libxml2-utils
   googletest libgtest-dev
   xvfb xauth xdotool x11-apps

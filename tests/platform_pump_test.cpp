@@ -73,6 +73,30 @@ TEST_F(PlatformPump, EachTurnRunsTheNextScriptedAction) {
     EXPECT_EQ(platform::testing::queued_turns(), 0u);
 }
 
+// A pass with nothing waiting is a cheap one; whatever does wait is still
+// handled by the next pass: a posted event, one posted while the pass before
+// delivered another (its wake-up was taken by that pass), and a timer.
+TEST_F(PlatformPump, EachPassHandlesWhatWaits) {
+    std::vector<const char*> ran; // string literals: compared by pointer
+    for (int pass = 0; pass < 3; ++pass)
+        pump_messages(); // whatever starting the toolkit left
+
+    platform::testing::post_event([&] {
+        ran.push_back("posted");
+        platform::testing::post_event([&] { ran.push_back("posted while handling"); });
+    });
+    pump_messages();
+    ASSERT_EQ(ran.size(), 1u);
+    pump_messages();
+    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_STREQ(ran[1], "posted while handling");
+
+    platform::testing::start_timer([&] { ran.push_back("timer"); });
+    pump_messages();
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_STREQ(ran[2], "timer");
+}
+
 // Every event pass goes through the toolkit's plain dispatcher, which costs
 // less than glib's loop; a user who sets QT_NO_GLIB (even to nothing) keeps
 // that choice.
