@@ -122,6 +122,27 @@ void compare(TrainerDlg& trainer, const TRAINING_SET& set, int epochs, int round
                 quartile(ratio, 1), quartile(ratio, 3), note);
 }
 
+// What the idle hook costs when nothing is pending: passes of the pump with
+// the dialog open and painted, in nanoseconds per pass (median of rounds).
+void time_idle_pass(TrainerDlg& trainer, const TRAINING_SET& set) {
+    trainer.set_training_set(&set, set.count());
+    trainer.open();
+    for (int pass = 0; pass < 5; ++pass)
+        platform::pump_messages();
+    constexpr int passes = 100000;
+    std::vector<double> nanoseconds;
+    for (int round = 0; round < 21; ++round) {
+        const bench_clock::time_point start = bench_clock::now();
+        for (int pass = 0; pass < passes; ++pass)
+            platform::pump_messages();
+        nanoseconds.push_back(seconds_since(start) * 1e9 / passes);
+    }
+    trainer.destroy_window();
+    std::printf("idle hook with nothing pending (one pass of the pump, the dialog open): %.0f ns, "
+                "quartiles %.0f and %.0f\n",
+                median(nanoseconds), quartile(nanoseconds, 1), quartile(nanoseconds, 3));
+}
+
 } // namespace
 
 int main() {
@@ -139,5 +160,6 @@ int main() {
 
     compare(trainer, set, 10001, 21, " (target at least 0.9)");
     compare(trainer, set, 1001, 101, "");
+    time_idle_pass(trainer, set);
     return 0;
 }
