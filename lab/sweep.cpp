@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <map>
 #include <regex>
-#include <thread>
 #include <unistd.h>
 
 #include "io/numbers.h"
@@ -183,10 +182,6 @@ void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row) {
                         io::shortest(row.rate).c_str(), io::shortest(row.momentum).c_str(),
                         io::shortest(row.tolerance).c_str(), row.seed, ended.exit_code));
 }
-
-} // namespace
-
-namespace {
 
 // What sweep and its worker share: the values of the plan.
 void add_plan_options(CLI::App* s, SWEEP_PLAN& plan) {
