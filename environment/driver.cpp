@@ -20,6 +20,30 @@ int best_output(const double outputs[4]) {
     return c;
 }
 
+const char* direction_name(int direction) {
+    static const char* const names[4] = {"North", "South", "East", "West"};
+    return direction >= 0 && direction < 4 ? names[direction] : "";
+}
+
+MOVE plan_move(const GRID_WORLD& world, int direction) {
+    MOVE move;
+    move.from_x = world.bob_x();
+    move.from_y = world.bob_y();
+    if (direction < 0 || direction > 3)
+        return move;
+    // Bob off the board (-1, -1) has every target beyond the edge.
+    move.to_x = move.from_x + direction_dx[direction];
+    move.to_y = move.from_y + direction_dy[direction];
+    const int n = world.grid_size();
+    if (move.to_x < 0 || move.to_y < 0 || move.to_x >= n || move.to_y >= n)
+        move.verdict = move_verdict::off_grid;
+    else if (world.cell(move.to_x, move.to_y) != EMPTY_SPACE)
+        move.verdict = move_verdict::blocked; // a wall, a stray starting point, any other code
+    else
+        move.verdict = move_verdict::accepted;
+    return move;
+}
+
 std::string bob_position_text(const GRID_WORLD& world) {
     return io::format("Bob's Pos: %02d,%02d", world.bob_x(), world.bob_y());
 }
@@ -67,24 +91,17 @@ int DRIVER::step() {
 int DRIVER::move_bob(int direction) {
     if (direction < 0 || direction > 3)
         return 0;
-
-    const int x = world_.bob_x();
-    const int y = world_.bob_y();
-    const int new_x = x + direction_dx[direction];
-    const int new_y = y + direction_dy[direction];
-    const int n = world_.grid_size();
-    if (new_x < 0 || new_y < 0 || new_x >= n || new_y >= n ||
-        world_.cell(new_x, new_y) != EMPTY_SPACE) {
+    const MOVE move = plan_move(world_, direction);
+    if (move.verdict != move_verdict::accepted) {
         host_.set_status_text(
             io::format("The neural network has attempted\r\nto make a bad move.\r\n\r\n"
                        "Network operation has been terminated.\r\n(Attempted move to: %d,%d)",
-                       new_x, new_y));
+                       move.to_x, move.to_y));
         world_.add_bad_move();
         return 0;
     }
 
-    host_.set_status_text(
-        io::format("OldX = %d, OldY = %d\r\nNewX = %d, NewY = %d!", x, y, new_x, new_y));
+    show_move(move);
     // The sensors were read at the start of this step: they describe the
     // cell Bob leaves.
     int hits = 0;
@@ -93,10 +110,52 @@ int DRIVER::move_bob(int direction) {
             ++hits;
     world_.add_wall_hits(hits);
     moved_ = true;
-    world_.store_cell(x, y, EMPTY_SPACE);
-    world_.store_cell(new_x, new_y, STARTING_POINT);
-    world_.set_bob(new_x, new_y);
+    carry_bob(move);
     return 1;
+}
+
+void DRIVER::show_move(const MOVE& move) {
+    host_.set_status_text(io::format("OldX = %d, OldY = %d\r\nNewX = %d, NewY = %d!", move.from_x,
+                                     move.from_y, move.to_x, move.to_y));
+}
+
+void DRIVER::carry_bob(const MOVE& move) {
+    world_.store_cell(move.from_x, move.from_y, EMPTY_SPACE);
+    world_.store_cell(move.to_x, move.to_y, STARTING_POINT);
+    world_.set_bob(move.to_x, move.to_y);
+}
+
+DRIVEN_MOVE DRIVER::drive(int direction) {
+    DRIVEN_MOVE driven;
+    driven.direction = direction;
+    if (running_)
+        return driven;
+    const bool on_board = world_.read_sensors();
+    host_.set_sensor_text(world_.sensor_text());
+    if (!on_board) {
+        host_.set_status_text("Bob is not on the board:\r\nplace a starting point first.");
+        return driven;
+    }
+    for (int i = 0; i < GRID_WORLD::SENSOR_COUNT; ++i)
+        driven.sensors[i] = world_.sensor_value(i);
+    driven.move = plan_move(world_, direction);
+    switch (driven.move.verdict) {
+    case move_verdict::accepted:
+        show_move(driven.move);
+        carry_bob(driven.move);
+        break;
+    case move_verdict::off_grid:
+    case move_verdict::blocked:
+        host_.set_status_text(io::format(
+            "Move %s refused:\r\n%s is in the way.\r\n(Attempted move to: %d,%d)",
+            direction_name(direction),
+            driven.move.verdict == move_verdict::blocked ? "a wall" : "the edge of the grid",
+            driven.move.to_x, driven.move.to_y));
+        break;
+    case move_verdict::no_direction:
+        break;
+    }
+    return driven;
 }
 
 void DRIVER::start_stop() {

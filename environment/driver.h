@@ -103,6 +103,34 @@ constexpr int driver_inputs = 8;
 constexpr int driver_outputs = 4;
 bool can_drive_bob(const GENERIC_BACKPROP_NETWORK& network);
 
+// "North", "South", "East" or "West"; empty for any other code.
+const char* direction_name(int direction);
+
+// One move of Bob by the rules every move follows, whoever makes it (the
+// network's step or the user driving him): a move off the current grid, or
+// into a cell whose code is not 0, is refused; otherwise Bob leaves his cell
+// empty and takes the starting point code with him.
+enum class move_verdict {
+    accepted,
+    off_grid,    // the target lies beyond the edge of the current grid
+    blocked,     // the target cell holds a wall (or any other nonzero code)
+    no_direction // the code is not 0 to 3 (or, when driving, Bob is not on the board)
+};
+struct MOVE {
+    int from_x = -1, from_y = -1; // Bob's cell
+    int to_x = -1, to_y = -1;     // where the move goes
+    move_verdict verdict = move_verdict::no_direction;
+};
+MOVE plan_move(const GRID_WORLD& world, int direction);
+
+// A move the user drove: the verdict and the eight sensors Bob read on the
+// cell he stood on before it.
+struct DRIVEN_MOVE {
+    MOVE move;
+    int direction = -1;
+    double sensors[GRID_WORLD::SENSOR_COUNT] = {};
+};
+
 // The index of the strongest of four outputs. A tie goes to the later
 // index, and so does any comparison with a NaN.
 int best_output(const double outputs[4]);
@@ -138,6 +166,14 @@ public:
     // result is 1. A code outside 0..3 changes nothing and gives 0.
     int move_bob(int direction);
 
+    // A move the user drives (an arrow key on the grid): reads the sensors
+    // into the sensor box as a step does and moves Bob one cell by the rules
+    // of plan_move. An accepted move shows the old and new cell in the status
+    // box, as a step's does; a refused one says which move and why (wall or
+    // edge) and Bob stays. Neither changes bad moves, wall hits or the moved
+    // flag: they belong to network runs. Not during a run (no_direction).
+    DRIVEN_MOVE drive(int direction);
+
     // The Start/Stop button (control 1022). During a run (this is then
     // reached from inside pump_one_message) it only asks the run to stop and
     // returns. Otherwise it checks for a network and for Bob, grays the five
@@ -161,6 +197,11 @@ public:
     long long runs() const { return runs_; }
 
 private:
+    // Bob leaves the move's cell empty and takes the starting point with him.
+    void carry_bob(const MOVE& move);
+    // The status box's text for an accepted move.
+    void show_move(const MOVE& move);
+
     GRID_WORLD& world_;
     DRIVER_HOST& host_;
     int step_delay_ = SLOW_DELAY;

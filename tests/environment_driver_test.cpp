@@ -253,21 +253,93 @@ TEST_P(MoveBob, RefusesLeavingTheGridAndEnteringNonzeroCells) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoveBob,
-    testing::Values(MOVE_CASE{"North", 5, 5, 0, 0, 0, NORTH, 1, 5, 4},
-                    MOVE_CASE{"South", 5, 5, 0, 0, 0, SOUTH, 1, 5, 6},
-                    MOVE_CASE{"East", 5, 5, 0, 0, 0, EAST, 1, 6, 5},
-                    MOVE_CASE{"West", 5, 5, 0, 0, 0, WEST, 1, 4, 5},
-                    MOVE_CASE{"OffNorthEdge", 7, 0, 0, 0, 0, NORTH, 0, 7, -1},
-                    MOVE_CASE{"OffWestEdge", 0, 7, 0, 0, 0, WEST, 0, -1, 7},
-                    MOVE_CASE{"OffEastEdge", 19, 7, 0, 0, 0, EAST, 0, 20, 7},
-                    MOVE_CASE{"OffSouthEdge", 7, 19, 0, 0, 0, SOUTH, 0, 7, 20},
-                    MOVE_CASE{"IntoWall", 5, 5, 6, 5, WALL, EAST, 0, 6, 5},
-                    MOVE_CASE{"IntoStrayStartingPoint", 5, 5, 5, 6, STARTING_POINT, SOUTH, 0, 5, 6},
-                    MOVE_CASE{"IntoOtherCode", 5, 5, 4, 5, 7, WEST, 0, 4, 5},
-                    MOVE_CASE{"IntoNegativeCode", 5, 5, 5, 4, -1, NORTH, 0, 5, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+const MOVE_CASE move_cases[] = {
+    {"North", 5, 5, 0, 0, 0, NORTH, 1, 5, 4},
+    {"South", 5, 5, 0, 0, 0, SOUTH, 1, 5, 6},
+    {"East", 5, 5, 0, 0, 0, EAST, 1, 6, 5},
+    {"West", 5, 5, 0, 0, 0, WEST, 1, 4, 5},
+    {"OffNorthEdge", 7, 0, 0, 0, 0, NORTH, 0, 7, -1},
+    {"OffWestEdge", 0, 7, 0, 0, 0, WEST, 0, -1, 7},
+    {"OffEastEdge", 19, 7, 0, 0, 0, EAST, 0, 20, 7},
+    {"OffSouthEdge", 7, 19, 0, 0, 0, SOUTH, 0, 7, 20},
+    {"IntoWall", 5, 5, 6, 5, WALL, EAST, 0, 6, 5},
+    {"IntoStrayStartingPoint", 5, 5, 5, 6, STARTING_POINT, SOUTH, 0, 5, 6},
+    {"IntoOtherCode", 5, 5, 4, 5, 7, WEST, 0, 4, 5},
+    {"IntoNegativeCode", 5, 5, 5, 4, -1, NORTH, 0, 5, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MoveBob, testing::ValuesIn(move_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Driving goes by the same rules as a network's move, says why a move was
+// refused, and leaves the run's counters and moved flag alone.
+class DriveBob : public testing::TestWithParam<MOVE_CASE> {};
+
+TEST_P(DriveBob, MovesByTheRulesOfAStepWithoutTouchingTheCounters) {
+    const MOVE_CASE& c = GetParam();
+    GRID_WORLD world;
+    FAKE_HOST host(world);
+    DRIVER driver(world, host);
+    ASSERT_TRUE(world.set_cell(c.x, c.y, STARTING_POINT));
+    world.store_cell(c.blocker_x, c.blocker_y, c.blocker_code);
+    GRID_WORLD before = world;
+    before.read_sensors();
+
+    DRIVEN_MOVE driven = driver.drive(c.direction);
+    EXPECT_EQ(driven.direction, c.direction);
+    EXPECT_EQ(driven.move.verdict == move_verdict::accepted, c.result == 1);
+    EXPECT_EQ(driven.move.to_x, c.to_x);
+    EXPECT_EQ(driven.move.to_y, c.to_y);
+    for (int i = 0; i < GRID_WORLD::SENSOR_COUNT; ++i)
+        EXPECT_EQ(driven.sensors[i], before.sensor_value(i)) << "sensor " << i;
+    ASSERT_EQ(host.sensor_texts.size(), 1u);
+    EXPECT_EQ(host.sensor_texts[0], before.sensor_text());
+    ASSERT_EQ(host.status_texts.size(), 1u);
+    if (c.result == 1) {
+        EXPECT_EQ(host.status_texts[0], io::format("OldX = %d, OldY = %d\r\nNewX = %d, NewY = %d!",
+                                                   c.x, c.y, c.to_x, c.to_y));
+        EXPECT_EQ(world.bob_x(), c.to_x);
+        EXPECT_EQ(world.cell(c.x, c.y), EMPTY_SPACE);
+        EXPECT_EQ(world.cell(c.to_x, c.to_y), STARTING_POINT);
+    } else {
+        const bool edge = c.to_x < 0 || c.to_y < 0 || c.to_x >= 20 || c.to_y >= 20;
+        EXPECT_EQ(driven.move.verdict, edge ? move_verdict::off_grid : move_verdict::blocked);
+        EXPECT_EQ(host.status_texts[0],
+                  io::format("Move %s refused:\r\n%s is in the way.\r\n(Attempted move to: %d,%d)",
+                             direction_name(c.direction), edge ? "the edge of the grid" : "a wall",
+                             c.to_x, c.to_y));
+        EXPECT_EQ(world.bob_x(), c.x);
+        EXPECT_EQ(world.bob_y(), c.y);
+        EXPECT_EQ(world.cell(c.x, c.y), STARTING_POINT);
+    }
+    EXPECT_EQ(world.bad_moves(), 0);
+    EXPECT_EQ(world.wall_hits(), 0.0);
+    EXPECT_FALSE(driver.moved());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriveBob, testing::ValuesIn(move_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DriverTest, DrivingNeedsBobOnTheBoardAndNoRun) {
+    DRIVEN_MOVE off = driver.drive(EAST);
+    EXPECT_EQ(off.move.verdict, move_verdict::no_direction);
+    EXPECT_EQ(host.status_texts.back(), "Bob is not on the board:\r\nplace a starting point first.");
+
+    place_bob(3, 3);
+    EXPECT_EQ(driver.drive(7).move.verdict, move_verdict::no_direction);
+    EXPECT_EQ(world.bob_x(), 3);
+
+    // A network run in progress owns Bob: a drive from inside its loop is
+    // ignored.
+    auto net = networks.heading(EAST);
+    host.net = net.get();
+    host.at(10, [&] {
+        EXPECT_EQ(driver.drive(SOUTH).move.verdict, move_verdict::no_direction);
+        driver.start_stop();
+    });
+    driver.start_stop();
+    EXPECT_EQ(world.bob_y(), 3);
+}
 
 TEST_F(DriverTest, DirectionOutsideTheFourCodesChangesNothing) {
     place_bob(3, 3);
