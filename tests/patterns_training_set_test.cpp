@@ -228,6 +228,32 @@ TEST(TrainingSet, RemoveMovesLaterPatternsDownAndKeepsIds) {
     EXPECT_EQ(ids(set), (std::vector<int>{1, 2, 4, 5, 4}));
 }
 
+TEST(TrainingSet, TakeAndInsertMoveThePatternsThemselves) {
+    TRAINING_SET set;
+    for (int i = 0; i < 4; ++i)
+        add(set);
+    const PATTERN* second = &set.pattern_at(1);
+    std::unique_ptr<PATTERN> taken = set.take_at(1);
+    EXPECT_EQ(taken.get(), second);
+    EXPECT_EQ(ids(set), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(set.take_at(3), nullptr);
+    EXPECT_EQ(set.take_at(-1), nullptr);
+
+    EXPECT_EQ(set.insert_at(3, std::move(taken)), nullptr); // at the end
+    EXPECT_EQ(ids(set), (std::vector<int>{0, 2, 3, 1}));
+    EXPECT_EQ(&set.pattern_at(3), second);
+    EXPECT_EQ(set.insert_at(0, set.take_at(3)), nullptr); // at the front
+    EXPECT_EQ(ids(set), (std::vector<int>{1, 0, 2, 3}));
+
+    // A place beyond the end, or a full set, gives the pattern back.
+    std::unique_ptr<PATTERN> stray = make(9);
+    EXPECT_NE(stray = set.insert_at(5, std::move(stray)), nullptr);
+    while (!set.full())
+        add(set);
+    EXPECT_NE(set.insert_at(0, std::move(stray)), nullptr);
+    EXPECT_EQ(set.count(), TRAINING_SET::capacity);
+}
+
 TEST(TrainingSet, ClearEmptiesTheSetForReuse) {
     TRAINING_SET set;
     for (int i = 0; i < 3; ++i)

@@ -304,6 +304,18 @@ TEST(TrainingRun, SummariesSayHowTheRunEnded) {
               "The error became nan at epoch 1,200: t");
 }
 
+TEST(TrainingRun, ContradictionsAreCountedBeforeARun) {
+    TRAINING_SET set;
+    const double wall_north[8] = {1}, north[4] = {1}, east[4] = {0, 0, 1}, south[4] = {0, 1};
+    set.append(std::make_unique<PATTERN>(8, 4, 0, wall_north, south));
+    EXPECT_EQ(contradiction_text(set), "");
+    set.append(std::make_unique<PATTERN>(8, 4, 1, wall_north, east));
+    EXPECT_EQ(contradiction_text(set),
+              "2 lines contradict each other: the network cannot learn them all");
+    set.append(std::make_unique<PATTERN>(8, 4, 2, wall_north, north));
+    EXPECT_EQ(contradiction_text(set).substr(0, 8), "3 lines ");
+}
+
 TEST(TrainingRun, FieldsReadWholeValuesInTheirRanges) {
     EXPECT_TRUE(is_blank(""));
     EXPECT_TRUE(is_blank(" \t"));

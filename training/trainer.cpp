@@ -1,5 +1,7 @@
 #include "training/trainer.h"
 
+#include "training/contradictions.h"
+
 #include "core/nodes.h"
 #include "io/numbers.h"
 
@@ -145,6 +147,13 @@ train_network(const TRAINING_SET& set, double learning_rate, double momentum, do
 }
 
 // ---- Texts ----------------------------------------------------------------------
+
+std::string contradiction_text(const TRAINING_SET& set) {
+    const int lines = count_contradictions(set);
+    if (lines == 0)
+        return {};
+    return io::format("%d lines contradict each other: the network cannot learn them all", lines);
+}
 
 namespace {
 

@@ -175,6 +175,11 @@ std::string divergence_warning(long long epoch, double error);
 // Shown before a run on an empty set, and its summary.
 inline constexpr char empty_set_text[] = "The training set is empty: there is nothing to learn.";
 
+// Shown before a run when lines of the set contradict each other (the same
+// inputs, another move: training/contradictions.h): "2 lines contradict each
+// other: the network cannot learn them all". Empty when none do.
+std::string contradiction_text(const TRAINING_SET& set);
+
 // ---- Fields -----------------------------------------------------------------
 //
 // The dialog's boxes and orve-lab's options read the same way. Each takes the

@@ -26,11 +26,27 @@ bool TRAINING_SET::append(std::unique_ptr<PATTERN> pattern) {
 }
 
 void TRAINING_SET::remove_at(int position) {
+    take_at(position);
+}
+
+std::unique_ptr<PATTERN> TRAINING_SET::take_at(int position) {
     if (position < 0 || position >= count_)
-        return;
+        return nullptr;
+    std::unique_ptr<PATTERN> taken = std::move(slots_[position]);
     for (int i = position; i + 1 < count_; ++i)
         slots_[i] = std::move(slots_[i + 1]);
     slots_[--count_].reset();
+    return taken;
+}
+
+std::unique_ptr<PATTERN> TRAINING_SET::insert_at(int position, std::unique_ptr<PATTERN> pattern) {
+    if (!pattern || full() || position < 0 || position > count_)
+        return pattern;
+    for (int i = count_; i > position; --i)
+        slots_[i] = std::move(slots_[i - 1]);
+    slots_[position] = std::move(pattern);
+    ++count_;
+    return nullptr;
 }
 
 void TRAINING_SET::clear() {

@@ -29,6 +29,12 @@ public:
     // Destroys the pattern at a position and moves each later one down; ids
     // stay as they are. A position outside the set changes nothing.
     void remove_at(int position);
+    // Takes the pattern at a position out of the set without destroying it,
+    // moving each later one down (none for a position outside the set).
+    std::unique_ptr<PATTERN> take_at(int position);
+    // Puts a pattern in at a position from 0 to count, moving the pattern
+    // there and every later one up. A full set refuses it: it comes back.
+    std::unique_ptr<PATTERN> insert_at(int position, std::unique_ptr<PATTERN> pattern);
     void clear();
     // One record per pattern, in position order.
     void save(std::ostream& out) const;
