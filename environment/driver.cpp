@@ -184,6 +184,7 @@ void DRIVER::start_stop() {
     running_ = true;
     ++runs_;
     moved_ = false;
+    host_.run_changed(true);
     host_.set_start_button_text("Stop Network");
     std::uint32_t t0 = host_.tick_count();
 
@@ -223,6 +224,7 @@ void DRIVER::start_stop() {
         host_.enable_command(id, true);
     host_.set_start_button_text("Start Network");
     running_ = false;
+    host_.run_changed(false);
 }
 
 void DRIVER::toggle_speed() {

@@ -95,6 +95,10 @@ public:
     // default does nothing.
     virtual void step_taken(const STEP_RECORD& /*step*/,
                             const GENERIC_BACKPROP_NETWORK& /*network*/) {}
+
+    // A run has begun (true: the five commands are grayed, running() holds)
+    // or is over (false: they are enabled again). The default does nothing.
+    virtual void run_changed(bool /*running*/) {}
 };
 
 // The only networks that can drive Bob: 8 inputs (his sensors) and 4

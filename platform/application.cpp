@@ -45,6 +45,10 @@ void APPLICATION::set_version(const std::string& version) {
     QCoreApplication::setApplicationVersion(to_qt(version));
 }
 
+std::string APPLICATION::program_folder() {
+    return from_qt(QCoreApplication::applicationDirPath());
+}
+
 std::string APPLICATION::version() {
     return from_qt(QCoreApplication::applicationVersion());
 }

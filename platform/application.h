@@ -24,6 +24,8 @@ public:
     // desktop files read it).
     void set_version(const std::string& version);
     static std::string version();
+    // The folder the running program was started from.
+    static std::string program_folder();
 
     struct IMPL;
 

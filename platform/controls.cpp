@@ -171,7 +171,15 @@ QWidget* make_spinner(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
 }
 
 QWidget* make_picture(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
-    return new PICTURE_WIDGET(dialog.client, entry.kind == BLACK_FRAME, entry.style & SUNKEN);
+    auto* picture =
+        new PICTURE_WIDGET(dialog.client, entry.kind == BLACK_FRAME, entry.style & SUNKEN);
+    if (!(entry.style & SCROLLS))
+        return picture;
+    // The view's mouse events reach the dialog as clicks on the client do
+    // (events.cpp); its wheel scrolls it.
+    auto* view = new SCROLL_VIEW(dialog.client, picture);
+    view->viewport()->installEventFilter(dialog.window);
+    return view;
 }
 
 QWidget* make_network_picture(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
@@ -234,9 +242,13 @@ void DIALOG::IMPL::add_control(const CONTROL_TEMPLATE& entry) {
     c.kind = entry.kind;
     c.style = entry.style;
     c.exact = entry.text;
-    c.widget = maker(entry.kind)(*this, entry);
+    c.frame = maker(entry.kind)(*this, entry);
+    auto* view = dynamic_cast<SCROLL_VIEW*>(c.frame);
+    c.widget = view ? view->picture() : c.frame;
     RECT r = owner->dialog_units_to_pixels({entry.x, entry.y, entry.width, entry.height});
-    c.widget->setGeometry(r.left, r.top, r.width, r.height); // within its maximum size
+    c.frame->setGeometry(r.left, r.top, r.width, r.height); // within its maximum size
+    if (view)
+        c.widget->resize(r.width, r.height);
     c.widget->installEventFilter(window);
     controls[entry.id] = c;
 }

@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 
 #include "platform/inside.h"
+#include "platform/widgets.h"
 
 namespace platform {
 
@@ -33,6 +35,7 @@ void DIALOG::IMPL::build(bool modal) {
     take_base_units();
     if (owner->has_menu_)
         make_menu();
+    make_accelerators();
     client = new DIALOG_CLIENT(this, window);
     client->installEventFilter(window);
     window->installEventFilter(window);
@@ -73,22 +76,55 @@ void DIALOG::IMPL::take_base_units() {
     base_y = std::max(1, metrics.height());
 }
 
+namespace {
+
+QList<QKeySequence> key_sequences(const std::vector<std::string>& chords) {
+    QList<QKeySequence> keys;
+    for (const std::string& chord : chords)
+        keys << QKeySequence(to_qt(chord), QKeySequence::PortableText);
+    return keys;
+}
+
+} // namespace
+
+QAction* DIALOG::IMPL::command_action(QAction* action, int command,
+                                      const std::vector<std::string>& shortcuts) {
+    action->setShortcuts(key_sequences(shortcuts));
+    QObject::connect(action, &QAction::triggered, window, [this, command] { dispatch(command); });
+    actions[command] = action;
+    return action;
+}
+
+void DIALOG::IMPL::add_menu_items(QMenu* menu, const std::vector<MENU_ITEM>& items) {
+    for (const MENU_ITEM& item : items) {
+        if (!item.items.empty()) {
+            add_menu_items(menu->addMenu(to_qt(item.text)), item.items);
+            continue;
+        }
+        if (item.command == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action =
+            command_action(menu->addAction(to_qt(item.text)), item.command, item.shortcuts);
+        action->setCheckable(item.check);
+    }
+}
+
 void DIALOG::IMPL::make_menu() {
     menu_bar = new QMenuBar(window);
     menu_bar->setNativeMenuBar(false);
-    for (const MENU& m : owner->menu_.menus) {
-        QMenu* menu = menu_bar->addMenu(to_qt(m.text));
-        for (const MENU_ITEM& item : m.items) {
-            if (item.command == 0) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action = menu->addAction(to_qt(item.text));
-            int command = item.command;
-            QObject::connect(action, &QAction::triggered, window,
-                             [this, command] { dispatch(command); });
-            actions[command] = action;
-        }
+    for (const MENU& m : owner->menu_.menus)
+        add_menu_items(menu_bar->addMenu(to_qt(m.text)), m.items);
+}
+
+void DIALOG::IMPL::make_accelerators() {
+    // Window-wide actions without a menu: their keys work while the dialog
+    // is the active window, whichever of its controls has the focus.
+    for (const ACCELERATOR& a : owner->template_.accelerators) {
+        auto* action = new QAction(window);
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(command_action(action, a.command, {a.keys}));
     }
 }
 
@@ -279,7 +315,7 @@ RECT DIALOG::control_rect(int id) const {
     const CONTROL* c = impl_->find(id);
     if (!c)
         return {};
-    QRect g = c->widget->geometry();
+    QRect g = c->frame->geometry();
     return {g.x(), g.y(), g.width(), g.height()};
 }
 
@@ -289,8 +325,28 @@ void DIALOG::set_window_size(int width, int height) {
 }
 
 void DIALOG::set_control_size(int id, int width, int height) {
-    if (CONTROL* c = impl_->find(id))
-        c->widget->resize(width, height);
+    CONTROL* c = impl_->find(id);
+    if (!c)
+        return;
+    c->widget->resize(width, height);
+    if (c->frame != c->widget)
+        c->frame->resize(width, height);
+}
+
+void DIALOG::set_view_size(int id, int width, int height) {
+    CONTROL* c = impl_->find(id);
+    if (c && c->frame != c->widget)
+        c->frame->resize(std::max(0, width), std::max(0, height));
+}
+
+std::optional<SIZE> DIALOG::available_window_size() const {
+    QWidget* w = impl_->window;
+    if (!w || !w->screen())
+        return std::nullopt;
+    // The window manager's frame comes on top of the window's own size.
+    QRect area = w->screen()->availableGeometry();
+    QSize frame = w->frameGeometry().size() - w->geometry().size();
+    return SIZE{area.width() - frame.width(), area.height() - frame.height()};
 }
 
 POINT DIALOG::client_to_control(int id, POINT point) const {
@@ -299,6 +355,16 @@ POINT DIALOG::client_to_control(int id, POINT point) const {
         return point;
     QPoint p = c->widget->mapFrom(impl_->client, QPoint(point.x, point.y));
     return {p.x(), p.y()};
+}
+
+bool DIALOG::shows_point(int id, POINT point) const {
+    const CONTROL* c = impl_->find(id);
+    if (!c)
+        return false;
+    QPoint p(point.x, point.y);
+    if (auto* view = dynamic_cast<const SCROLL_VIEW*>(c->frame))
+        return view->viewport()->rect().contains(view->viewport()->mapFrom(impl_->client, p));
+    return c->frame->geometry().contains(p);
 }
 
 bool DIALOG::is_minimized() const {

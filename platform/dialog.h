@@ -18,6 +18,7 @@
 // Alt with a menu's mnemonic opens that menu, F10 the first one.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ public:
     std::string line_text(int id, int index) const;
     int selection(int id) const;
     void set_selection(int id, int index); // -1 selects nothing
+    // A list box line's background, until the lines are cleared; none reads
+    // as the platform's own colour.
+    void set_line_background(int id, int index, COLOR colour);
+    std::optional<COLOR> line_background(int id, int index) const;
 
     // Spinners. The position stays within the range.
     void set_range(int id, int low, int high);
@@ -113,9 +118,20 @@ public:
     // leaving from the top as new ones come.
     void keep_last_lines(int id, int lines);
 
-    // Menu items by command id; a grayed item sends no command.
+    // Menu items by command id; a grayed item sends no command (nor do its
+    // shortcuts). The text keeps its '&' mnemonic mark.
     void enable_menu_item(int command, bool on);
     bool is_menu_item_enabled(int command) const;
+    void set_menu_item_text(int command, const std::string& text);
+    // The check mark of a check item (MENU_ITEM::check).
+    void set_menu_item_checked(int command, bool on);
+    bool is_menu_item_checked(int command) const;
+
+    // A picture control that takes the keyboard focus (a Tab stop, and a
+    // click can give it the focus back) while on: it then draws a focus
+    // frame (on_arrow_key sees the arrows first). Off (as every picture
+    // starts), it never has the focus.
+    void set_takes_focus(int id, bool on);
 
     // Geometry, in pixels. The window size is the menu bar and the client
     // area together (the frame around them belongs to the window manager);
@@ -128,9 +144,22 @@ public:
     // Sets the window size, keeping the position and stacking order; the
     // user cannot resize the window by dragging.
     void set_window_size(int width, int height);
+    // A control's size; a picture that SCROLLS shows all of it.
     void set_control_size(int id, int width, int height);
-    // Converts a point of the client area to a control's own coordinates.
+    // The part of a picture that SCROLLS which the window shows: a view of
+    // width x height (scroll bars included) onto the picture, which keeps its
+    // size. The view scrolls with its bars and the mouse wheel.
+    void set_view_size(int id, int width, int height);
+    // The largest window size (as window_size measures it) that fits the
+    // available area of the screen the window is on; none before the window
+    // exists.
+    std::optional<SIZE> available_window_size() const;
+    // Converts a point of the client area to a control's own coordinates (a
+    // scrolled picture's: where the point lies in the whole picture).
     POINT client_to_control(int id, POINT point) const;
+    // The point of the client area lies on the part of the control that the
+    // window shows.
+    bool shows_point(int id, POINT point) const;
     bool is_minimized() const;
 
     // Mouse capture: while captured, every mouse event goes to this dialog.

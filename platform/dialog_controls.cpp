@@ -310,6 +310,25 @@ void DIALOG::set_selection(int id, int index) {
     }
 }
 
+void DIALOG::set_line_background(int id, int index, COLOR colour) {
+    CONTROL* c = impl_->find(id);
+    auto* list = c ? qobject_cast<QListWidget*>(c->widget) : nullptr;
+    if (list && index >= 0 && index < list->count())
+        list->item(index)->setBackground(QColor(colour.r, colour.g, colour.b));
+}
+
+std::optional<COLOR> DIALOG::line_background(int id, int index) const {
+    const CONTROL* c = impl_->find(id);
+    auto* list = c ? qobject_cast<QListWidget*>(c->widget) : nullptr;
+    if (!list || index < 0 || index >= list->count())
+        return std::nullopt;
+    QBrush brush = list->item(index)->background();
+    if (brush.style() == Qt::NoBrush)
+        return std::nullopt;
+    QColor q = brush.color();
+    return rgb(q.red(), q.green(), q.blue());
+}
+
 void DIALOG::set_range(int id, int low, int high) {
     if (CONTROL* c = impl_->find(id); c && c->kind == SPINNER)
         static_cast<SPIN_WIDGET*>(c->widget)->set_range(low, high);
@@ -389,6 +408,33 @@ void DIALOG::enable_menu_item(int command, bool on) {
 bool DIALOG::is_menu_item_enabled(int command) const {
     auto it = impl_->actions.find(command);
     return it != impl_->actions.end() && it->second->isEnabled();
+}
+
+void DIALOG::set_menu_item_text(int command, const std::string& text) {
+    auto it = impl_->actions.find(command);
+    if (it != impl_->actions.end())
+        it->second->setText(to_qt(text));
+}
+
+void DIALOG::set_menu_item_checked(int command, bool on) {
+    auto it = impl_->actions.find(command);
+    if (it != impl_->actions.end() && it->second->isCheckable())
+        it->second->setChecked(on);
+}
+
+bool DIALOG::is_menu_item_checked(int command) const {
+    auto it = impl_->actions.find(command);
+    return it != impl_->actions.end() && it->second->isChecked();
+}
+
+void DIALOG::set_takes_focus(int id, bool on) {
+    CONTROL* c = impl_->find(id);
+    if (!c || (c->kind != BLACK_FRAME && c->kind != PICTURE))
+        return;
+    c->takes_focus = on;
+    c->widget->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    if (!on && c->widget->hasFocus())
+        c->widget->clearFocus();
 }
 
 void DIALOG::show_surface(int id, const SURFACE& surface) {

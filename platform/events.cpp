@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/inside.h"
+#include "platform/widgets.h"
 
 namespace platform {
 
@@ -124,6 +125,8 @@ bool DIALOG_WINDOW::key_pressed(QKeyEvent* key) {
 }
 
 bool DIALOG_WINDOW::eventFilter(QObject* watched, QEvent* event) {
+    if (impl->view_mouse(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         if (key_pressed(static_cast<QKeyEvent*>(event)))
             return true;
@@ -218,8 +221,35 @@ void DIALOG::IMPL::paint(QPainter& p) {
 
 void DIALOG::IMPL::mouse(mouse_event event, QPoint point) {
     HANDLING scope(*this);
+    // A click on a picture that takes the focus gives it the focus, as a
+    // click on any other control does.
+    if (event == LEFT_DOWN || event == RIGHT_DOWN)
+        for (auto& [id, c] : controls)
+            if (c.takes_focus && c.widget->isEnabled() &&
+                owner->shows_point(id, {point.x(), point.y()}))
+                c.widget->setFocus(Qt::MouseFocusReason);
     owner->on_mouse(event, {point.x(), point.y()});
 }
+
+bool DIALOG::IMPL::view_mouse(QObject* watched, QEvent* event) {
+    QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+        return false;
+    auto* viewport = qobject_cast<QWidget*>(watched);
+    auto* view = viewport ? dynamic_cast<SCROLL_VIEW*>(viewport->parentWidget()) : nullptr;
+    if (!view || view->viewport() != viewport)
+        return false;
+    auto* m = static_cast<QMouseEvent*>(event);
+    QPoint at = viewport->mapTo(client, m->position().toPoint());
+    if (type == QEvent::MouseMove)
+        mouse(MOUSE_MOVE, at);
+    else if (is_click(m->button()))
+        mouse(type == QEvent::MouseButtonRelease ? up_event(m->button()) : down_event(m->button()),
+              at);
+    return true;
+}
+
 
 void DIALOG::IMPL::size_changed() {
     HANDLING scope(*this);

@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWidget>
@@ -36,6 +37,10 @@ struct CONTROL {
     control_kind kind = LABEL;
     unsigned style = 0;
     QWidget* widget = nullptr;
+    // The widget placed in the client area: the control's own, or the
+    // scrolling view around a picture that SCROLLS.
+    QWidget* frame = nullptr;
+    bool takes_focus = false; // a picture: set_takes_focus
     // The text exactly as last set, while the user has not changed it, so
     // that it reads back as set (line ends included).
     std::string exact;
@@ -73,6 +78,12 @@ struct DIALOG::IMPL {
     void make_window(bool modal);
     void take_base_units();
     void make_menu();
+    void add_menu_items(QMenu* menu, const std::vector<MENU_ITEM>& items);
+    void make_accelerators();
+    // Files the action under its command: triggered (by a click or one of
+    // its shortcuts) it sends the command.
+    QAction* command_action(QAction* action, int command,
+                            const std::vector<std::string>& shortcuts);
     // One control from its template entry (platform/controls.cpp).
     void add_control(const CONTROL_TEMPLATE& entry);
     void tear_down();
@@ -95,6 +106,9 @@ struct DIALOG::IMPL {
     void mouse(mouse_event event, QPoint point);
     void size_changed();
     void focus_in(int id);
+    // A mouse event on a scrolling view's viewport, sent on as one on the
+    // client; false for other events and widgets.
+    bool view_mouse(QObject* viewport, QEvent* event);
     void selection_changed(int id);
     void hovered(int id);
     void double_clicked(int id);

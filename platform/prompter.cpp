@@ -71,6 +71,18 @@ public:
         return ID_OK;
     }
 
+    bool ask_yes_no(const std::string& text, const std::string& caption,
+                    const std::string& detail) override {
+        QMessageBox box(QMessageBox::Question, to_qt(caption), plain_lines(text),
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        if (!detail.empty())
+            box.setInformativeText(plain_lines(detail));
+        box.setWindowModality(Qt::ApplicationModal);
+        return box.exec() == QMessageBox::Yes;
+    }
+
     std::optional<std::string> choose_file(const FILE_REQUEST& request) override {
         QWidget* owner = request.owner && INSIDE::of(*request.owner).window
                              ? INSIDE::of(*request.owner).window

@@ -38,6 +38,10 @@ public:
                             const std::string& detail) = 0;
     // The full path chosen, or none when the user cancelled.
     virtual std::optional<std::string> choose_file(const FILE_REQUEST& request) = 0;
+    // A question with Yes and No buttons (Yes the default, Escape and the
+    // close box answer No): true for Yes. The detail stands under the text.
+    virtual bool ask_yes_no(const std::string& text, const std::string& caption,
+                            const std::string& detail) = 0;
 };
 
 // The prompter in use; the real one unless a test installed another.
@@ -51,6 +55,10 @@ inline int message_box(const std::string& text, const std::string& caption,
 }
 inline std::optional<std::string> choose_file(const FILE_REQUEST& request) {
     return prompter().choose_file(request);
+}
+inline bool ask_yes_no(const std::string& text, const std::string& caption,
+                       const std::string& detail = {}) {
+    return prompter().ask_yes_no(text, caption, detail);
 }
 
 } // namespace platform

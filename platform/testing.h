@@ -25,7 +25,8 @@ void fail(const std::string& message);
 
 // One prompter call as the window made it.
 struct PROMPT {
-    bool file = false; // a file dialog, else a message box
+    bool file = false;   // a file dialog, else a message box
+    bool yes_no = false; // a Yes/No question (ask_yes_no)
     std::string text, caption;
     icon_kind icon = ICON_NONE;
     FILE_REQUEST request; // file dialogs only
@@ -46,6 +47,8 @@ public:
     void answer_message(std::function<void()> then = {});
     // Scripts the next file dialog: the path, or none for cancel.
     void answer_file(std::optional<std::string> path);
+    // Scripts the next Yes/No question: true answers Yes.
+    void answer_yes_no(bool yes);
 
     const std::vector<PROMPT>& calls() const { return calls_; }
     std::size_t unused() const { return script_.size(); }
@@ -54,13 +57,19 @@ public:
     int message_box(const std::string& text, const std::string& caption, icon_kind icon,
                     const std::string& detail) override;
     std::optional<std::string> choose_file(const FILE_REQUEST& request) override;
+    bool ask_yes_no(const std::string& text, const std::string& caption,
+                    const std::string& detail) override;
 
 private:
+    enum class kind { message, file, yes_no };
     struct ANSWER {
-        bool file = false;
+        kind what = kind::message;
         std::optional<std::string> path;
         std::function<void()> then;
+        bool yes = false;
     };
+    // The next answer, if it is of this kind; otherwise the test fails.
+    std::optional<ANSWER> next(kind what, const std::string& call);
     std::deque<ANSWER> script_;
     std::vector<PROMPT> calls_;
     PROMPTER* previous_ = nullptr;
@@ -90,7 +99,13 @@ void start_timer(std::function<void()> action);
 // User input sent as the toolkit's own events to the real controls.
 void click(DIALOG& dialog, int id);            // a push button, if enabled
 void choose_menu(DIALOG& dialog, int command); // a menu item, if enabled
+// A mouse event at a point of the client area, sent to what lies there: the
+// client itself, or the view of a picture that SCROLLS.
 void mouse(DIALOG& dialog, mouse_event event, POINT client_point);
+// Turns the mouse wheel over a point of the client area, by notches (one
+// notch is the common 15 degrees): positive `down` towards the user, which
+// scrolls a view down; positive `right` scrolls it right.
+void wheel(DIALOG& dialog, POINT client_point, int down, int right = 0);
 void close_box(DIALOG& dialog); // the window's close box
 // Chooses an item of a drop-down list or a line of a list box as a user
 // would (the selection-change handler runs).
@@ -146,7 +161,8 @@ PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id);
 int picture_draws(DIALOG& dialog, int id);
 bool picture_draw_waiting(DIALOG& dialog, int id);
 
-// What the screen shows: a pixel of a control as it is painted now.
+// What the screen shows: a pixel of a control as it is painted now (of a
+// picture that SCROLLS, of the part in view, at view coordinates).
 COLOR control_pixel(DIALOG& dialog, int id, int x, int y);
 // What the screen shows at its own resolution: device pixels, row by row,
 // and the device pixels per logical pixel.

@@ -13,11 +13,13 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 #include <sstream>
 
 #include "platform/testing.h"
 #include "platform/testing_inside.h"
+#include "platform/widgets.h"
 
 namespace platform::testing {
 
@@ -109,34 +111,73 @@ void press_key(DIALOG& dialog, key_code key) {
     }
 }
 
+namespace {
+
+// What a mouse event at a client point reaches: the view of a scrolling
+// picture under it, or the client.
+QWidget* mouse_target(DIALOG::IMPL* impl, QPoint p) {
+    QWidget* under = impl->client->childAt(p);
+    auto* view = under ? dynamic_cast<SCROLL_VIEW*>(under->parentWidget()) : nullptr;
+    return view && view->viewport() == under ? under : impl->client;
+}
+
+// What took the press, while a button is held: the window system sends it
+// the moves and the release too.
+QWidget* grabbed = nullptr;
+
+} // namespace
+
 void mouse(DIALOG& dialog, mouse_event event, POINT point) {
     DIALOG::IMPL* impl = &INSIDE::of(dialog);
     if (!impl->client) {
         fail("a mouse event for a dialog that has no window");
         return;
     }
-    QPoint p(point.x, point.y);
+    QWidget* target =
+        held != Qt::NoButton && grabbed ? grabbed : mouse_target(impl, {point.x, point.y});
+    QPoint p = target->mapFrom(impl->client, QPoint(point.x, point.y));
     switch (event) {
     case LEFT_DOWN:
         held |= Qt::LeftButton;
-        send_mouse(impl->client, QEvent::MouseButtonPress, p, Qt::LeftButton, held);
+        grabbed = target;
+        send_mouse(target, QEvent::MouseButtonPress, p, Qt::LeftButton, held);
         break;
     case RIGHT_DOWN:
         held |= Qt::RightButton;
-        send_mouse(impl->client, QEvent::MouseButtonPress, p, Qt::RightButton, held);
+        grabbed = target;
+        send_mouse(target, QEvent::MouseButtonPress, p, Qt::RightButton, held);
         break;
     case LEFT_UP:
         held &= ~Qt::MouseButtons(Qt::LeftButton);
-        send_mouse(impl->client, QEvent::MouseButtonRelease, p, Qt::LeftButton, held);
+        send_mouse(target, QEvent::MouseButtonRelease, p, Qt::LeftButton, held);
         break;
     case RIGHT_UP:
         held &= ~Qt::MouseButtons(Qt::RightButton);
-        send_mouse(impl->client, QEvent::MouseButtonRelease, p, Qt::RightButton, held);
+        send_mouse(target, QEvent::MouseButtonRelease, p, Qt::RightButton, held);
         break;
     case MOUSE_MOVE:
-        send_mouse(impl->client, QEvent::MouseMove, p, Qt::NoButton, held);
+        send_mouse(target, QEvent::MouseMove, p, Qt::NoButton, held);
         break;
     }
+    if (held == Qt::NoButton)
+        grabbed = nullptr;
+}
+
+void wheel(DIALOG& dialog, POINT point, int down, int right) {
+    DIALOG::IMPL* impl = &INSIDE::of(dialog);
+    if (!impl->client) {
+        fail("a wheel turn for a dialog that has no window");
+        return;
+    }
+    QPoint p(point.x, point.y);
+    QWidget* target = impl->client->childAt(p);
+    if (!target)
+        target = impl->client;
+    QPoint local = target->mapFrom(impl->client, p);
+    QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(),
+                      QPoint(-120 * right, -120 * down), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
 }
 
 void close_box(DIALOG& dialog) {

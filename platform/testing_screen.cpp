@@ -21,7 +21,7 @@ COLOR control_pixel(DIALOG& dialog, int id, int x, int y) {
     if (!c)
         return {};
     // The grab has the screen's device pixels; (x, y) is a logical pixel.
-    QImage image = c->widget->grab().toImage();
+    QImage image = c->frame->grab().toImage();
     qreal ratio = image.devicePixelRatio();
     int dx = qFloor((x + 0.5) * ratio), dy = qFloor((y + 0.5) * ratio);
     if (x < 0 || y < 0 || dx >= image.width() || dy >= image.height())
@@ -49,7 +49,7 @@ DEVICE_IMAGE device_image(QWidget* widget) {
 
 DEVICE_IMAGE grab_control(DIALOG& dialog, int id) {
     CONTROL* c = control_or_fail(dialog, id);
-    return c ? device_image(c->widget) : DEVICE_IMAGE{};
+    return c ? device_image(c->frame) : DEVICE_IMAGE{};
 }
 
 DEVICE_IMAGE grab_window(DIALOG& dialog) {

@@ -90,36 +90,49 @@ SCRIPTED_PROMPTER::~SCRIPTED_PROMPTER() {
 }
 
 void SCRIPTED_PROMPTER::answer_message(std::function<void()> then) {
-    script_.push_back({false, std::nullopt, std::move(then)});
+    script_.push_back({kind::message, std::nullopt, std::move(then)});
 }
 
 void SCRIPTED_PROMPTER::answer_file(std::optional<std::string> path) {
-    script_.push_back({true, std::move(path), {}});
+    script_.push_back({kind::file, std::move(path), {}});
 }
 
-int SCRIPTED_PROMPTER::message_box(const std::string& text, const std::string& caption,
-                                   icon_kind icon, const std::string& detail) {
-    calls_.push_back({false, text, caption, icon, {}, detail});
-    if (script_.empty() || script_.front().file) {
-        fail("unscripted message box \"" + text + "\" (caption \"" + caption + "\")");
-        return ID_OK;
-    }
-    ANSWER answer = std::move(script_.front());
-    script_.pop_front();
-    if (answer.then)
-        answer.then();
-    return ID_OK;
+void SCRIPTED_PROMPTER::answer_yes_no(bool yes) {
+    script_.push_back({kind::yes_no, std::nullopt, {}, yes});
 }
 
-std::optional<std::string> SCRIPTED_PROMPTER::choose_file(const FILE_REQUEST& request) {
-    calls_.push_back({true, request.title, {}, ICON_NONE, request, {}});
-    if (script_.empty() || !script_.front().file) {
-        fail("unscripted file dialog \"" + request.title + "\"");
+std::optional<SCRIPTED_PROMPTER::ANSWER> SCRIPTED_PROMPTER::next(kind what,
+                                                                 const std::string& call) {
+    if (script_.empty() || script_.front().what != what) {
+        fail("unscripted " + call);
         return std::nullopt;
     }
     ANSWER answer = std::move(script_.front());
     script_.pop_front();
-    return answer.path;
+    return answer;
+}
+
+int SCRIPTED_PROMPTER::message_box(const std::string& text, const std::string& caption,
+                                   icon_kind icon, const std::string& detail) {
+    calls_.push_back({false, false, text, caption, icon, {}, detail});
+    std::optional<ANSWER> answer =
+        next(kind::message, "message box \"" + text + "\" (caption \"" + caption + "\")");
+    if (answer && answer->then)
+        answer->then();
+    return ID_OK;
+}
+
+std::optional<std::string> SCRIPTED_PROMPTER::choose_file(const FILE_REQUEST& request) {
+    calls_.push_back({true, false, request.title, {}, ICON_NONE, request, {}});
+    std::optional<ANSWER> answer = next(kind::file, "file dialog \"" + request.title + "\"");
+    return answer ? answer->path : std::nullopt;
+}
+
+bool SCRIPTED_PROMPTER::ask_yes_no(const std::string& text, const std::string& caption,
+                                   const std::string& detail) {
+    calls_.push_back({false, true, text, caption, ICON_NONE, {}, detail});
+    std::optional<ANSWER> answer = next(kind::yes_no, "question \"" + text + "\"");
+    return answer && answer->yes;
 }
 
 void on_next_modal(std::function<void(DIALOG&)> action) {

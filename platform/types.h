@@ -56,6 +56,7 @@ enum control_style : unsigned {
     DIGITS_ONLY = 1u << 6, // edit box: accepts digits only
     SUNKEN = 1u << 7,      // label, picture: sunken edge
     ARROW_KEYS = 1u << 8,  // spinner: up and down arrow keys move it
+    SCROLLS = 1u << 9,     // black frame: a view that scrolls when set smaller than the picture
 };
 
 // One control of a template; position and size are in dialog units.
@@ -66,6 +67,14 @@ struct CONTROL_TEMPLATE {
     int x = 0, y = 0, width = 0, height = 0;
     unsigned style = NONE;
     std::vector<std::string> items = {}; // drop-down list items, in order
+};
+
+// A key chord that sends a command while the dialog is active, for dialogs
+// without a menu: {"Ctrl+Z", 32800}. Keys are written as the toolkit's
+// portable key names ("Ctrl+Shift+Z", "Ctrl+Y").
+struct ACCELERATOR {
+    std::string keys;
+    int command = 0;
 };
 
 // A dialog as data: the caption, the size in dialog units, the font and the
@@ -79,12 +88,18 @@ struct DIALOG_TEMPLATE {
     std::string font = "MS Sans Serif";
     int point_size = 8;
     bool minimize_box = false;
+    std::vector<ACCELERATOR> accelerators = {};
 };
 
-// A menu item with command 0 is a separator.
+// A menu item with command 0 is a separator, one with items a submenu. A
+// check item shows a check mark that the window sets (set_menu_item_checked).
+// Shortcuts are key chords as in ACCELERATOR; the first one is shown.
 struct MENU_ITEM {
     std::string text;
     int command = 0;
+    std::vector<std::string> shortcuts = {};
+    bool check = false;
+    std::vector<MENU_ITEM> items = {};
 };
 struct MENU {
     std::string text;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <qdrawutil.h>
@@ -85,11 +86,42 @@ void PICTURE_WIDGET::set_image(const QImage& image) {
     update();
 }
 
+QRect PICTURE_WIDGET::visible_rect() const {
+    QRect visible = rect();
+    if (QWidget* parent = parentWidget())
+        visible &= QRect(mapFrom(parent, QPoint(0, 0)), parent->size());
+    return visible;
+}
+
+void PICTURE_WIDGET::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void PICTURE_WIDGET::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void PICTURE_WIDGET::draw_focus_frame(QPainter& painter) {
+    // Two pixels wide along the edge of what is in view, over the picture's
+    // own border, so the picture keeps its place and size.
+    constexpr int width = 2;
+    QRect r = visible_rect();
+    QColor colour = palette().color(QPalette::Highlight);
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), width), colour);
+    painter.fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), colour);
+    painter.fillRect(QRect(r.left(), r.top(), width, r.height()), colour);
+    painter.fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), colour);
+}
+
 void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (image_.isNull()) {
         painter.fillRect(rect(),
                          black_frame_ ? QColor(Qt::black) : palette().color(QPalette::Window));
+        if (hasFocus())
+            draw_focus_frame(painter);
         return;
     }
     painter.fillRect(rect(), palette().color(QPalette::Window));
@@ -109,6 +141,26 @@ void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
         painter.setPen(palette().color(QPalette::Light));
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
         painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+    }
+    if (hasFocus())
+        draw_focus_frame(painter);
+}
+
+// ---- the scrolling view ------------------------------------------------------
+
+SCROLL_VIEW::SCROLL_VIEW(QWidget* parent, PICTURE_WIDGET* picture)
+    : QScrollArea(parent), picture_(picture) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidget(picture);
+    viewport()->setMouseTracking(true);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        // The focus frame follows the edge of the view.
+        QObject::connect(bar, &QScrollBar::valueChanged, picture, [picture] { picture->update(); });
     }
 }
 

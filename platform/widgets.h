@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QImage>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <functional>
@@ -31,17 +32,26 @@ private:
     bool arrow_keys_;
 };
 
-// A picture control: a black frame until a surface is copied into it.
+// A picture control: a black frame until a surface is copied into it. While
+// it has the keyboard focus it draws a focus frame along the edge of the
+// part that is in view.
 class PICTURE_WIDGET : public QWidget {
 public:
     PICTURE_WIDGET(QWidget* parent, bool black_frame, bool sunken);
     void set_image(const QImage& image);
     const QImage& image() const { return image_; }
+    // The part of the picture its parent shows (all of it, unless it sits in
+    // a scrolling view).
+    QRect visible_rect() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void draw_focus_frame(QPainter& painter);
+
     QImage image_;
     bool black_frame_;
     bool sunken_;
@@ -57,6 +67,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+};
+
+// The view of a picture that SCROLLS: no frame of its own, scroll bars only
+// where the picture is larger than the view, never the keyboard focus (the
+// picture inside takes it, when it does).
+class SCROLL_VIEW : public QScrollArea {
+public:
+    SCROLL_VIEW(QWidget* parent, PICTURE_WIDGET* picture);
+    PICTURE_WIDGET* picture() const { return picture_; }
+
+private:
+    PICTURE_WIDGET* picture_;
 };
 
 } // namespace platform

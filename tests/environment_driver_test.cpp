@@ -323,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriveBob, testing::ValuesIn(move_cases),
 TEST_F(DriverTest, DrivingNeedsBobOnTheBoardAndNoRun) {
     DRIVEN_MOVE off = driver.drive(EAST);
     EXPECT_EQ(off.move.verdict, move_verdict::no_direction);
-    EXPECT_EQ(host.status_texts.back(), "Bob is not on the board:\r\nplace a starting point first.");
+    EXPECT_EQ(host.status_texts.back(),
+              "Bob is not on the board:\r\nplace a starting point first.");
 
     place_bob(3, 3);
     EXPECT_EQ(driver.drive(7).move.verdict, move_verdict::no_direction);

@@ -32,7 +32,8 @@ TEST(Contradictions, AreLinesWithTheSameInputsAndAnotherMove) {
     set.remove_at(3);
     EXPECT_EQ(count_contradictions(set), 0);
     set.append(line({2}, 0));
-    EXPECT_EQ(contradicting_lines(set), (std::vector<bool>{false, false, true, false, false, true}));
+    EXPECT_EQ(contradicting_lines(set),
+              (std::vector<bool>{false, false, true, false, false, true}));
     EXPECT_EQ(count_contradictions(set), 2);
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/testing.h"
+#include "tests/support/window_test.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
 
@@ -39,6 +40,8 @@ protected:
         pt::mouse(window, up, p);
     }
 
+    // 1200 x 1000 logical pixels: the window fits as at ratio 1.
+    orve_test::SCREEN_SIZE screen{2400, 2000};
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;

@@ -108,8 +108,9 @@ TEST(MenuTexts, KeepExactlyTheirOwnMnemonics) {
     APPLICATION app;
     MENU_RECORDER window;
     window.open();
+    // The Parts' menus keep their places; Edit comes last.
     EXPECT_EQ(pt::menu_titles(window),
-              (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid"}));
+              (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid", "&Edit"}));
     struct {
         int command;
         const char* text;
@@ -124,6 +125,12 @@ TEST(MenuTexts, KeepExactlyTheirOwnMnemonics) {
         {IDM_SAVE_LAYOUT, "&Save Layout"},
         {IDM_CLEAR, "&Clear"},
         {IDM_RESET, "&Reset"},
+        // After the Grid menu's own items, with letters it does not use.
+        {IDM_DRIVE_BOB, "&Drive Bob"},
+        {IDM_RECORD_MOVES, "Record &Moves"},
+        {IDM_OPEN_EXAMPLE, "&Corridor"},
+        {IDM_UNDO, "&Undo"},
+        {IDM_REDO, "&Redo"},
     };
     for (const auto& item : items)
         EXPECT_EQ(pt::menu_item_text(window, item.command), item.text);

@@ -68,6 +68,8 @@ protected:
     const pt::PROMPT& last_call() { return prompter.calls().back(); }
 
     orve_test::FAKE_CLOCK clock;
+    // Room for the largest grid, so the window keeps the Parts' size rule.
+    orve_test::SCREEN_SIZE screen{2400, 2000};
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
@@ -105,7 +107,7 @@ TEST_F(MainWindow, OpensWithTheStartingTexts) {
     EXPECT_EQ(window.window_size().width, window.collapsed_size().width + 321 + 15);
     EXPECT_FALSE(window.network_loaded());
     EXPECT_EQ(pt::menu_titles(window),
-              (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid"}));
+              (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid", "&Edit"}));
     EXPECT_EQ(pt::icon_width(window), 32);
     // The size boxes are cyan, the info boxes white.
     RECT box = window.control_rect(IDC_CELL_SIZE_BOX);

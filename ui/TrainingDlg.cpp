@@ -6,6 +6,7 @@
 #include "environment/driver.h"
 #include "io/numbers.h"
 #include "platform/prompter.h"
+#include "training/contradictions.h"
 #include "ui/file_dialogs.h"
 #include "ui/resource.h"
 
@@ -23,7 +24,13 @@ const DIALOG_TEMPLATE training_set_template{
      {IDC_TRAINING_OPEN, BUTTON, "Open", 177, 7, 50, 14},
      {IDC_TRAINING_SAVE, BUTTON, "Save", 177, 24, 50, 14},
      {IDC_TRAINING_CLEAR, BUTTON, "Clear", 177, 42, 50, 14},
-     {ID_CANCEL, DEFAULT_BUTTON, "Close", 177, 59, 50, 14}}};
+     {ID_CANCEL, DEFAULT_BUTTON, "Close", 177, 59, 50, 14}},
+    "MS Sans Serif",
+    8,
+    false,
+    {{"Ctrl+Z", IDC_TRAINING_UNDO},
+     {"Ctrl+Y", IDC_TRAINING_REDO},
+     {"Ctrl+Shift+Z", IDC_TRAINING_REDO}}};
 
 namespace {
 
@@ -34,6 +41,19 @@ constexpr int box_output[4] = {NORTH, EAST, SOUTH, WEST};
 int flag(double value) {
     return value > 0 ? 1 : 0;
 }
+
+// One step of the editor's own history.
+class EDITOR_STEP final : public UNDO_STEP {
+public:
+    EDITOR_STEP(std::string name, TRAINING_LINES& lines, LINES_CHANGE change)
+        : UNDO_STEP(std::move(name)), lines_(lines), change_(std::move(change)) {}
+    void undo() override { change_.undo(lines_); }
+    void redo() override { change_.redo(lines_); }
+
+private:
+    TRAINING_LINES& lines_;
+    LINES_CHANGE change_;
+};
 
 } // namespace
 
@@ -57,10 +77,16 @@ void TrainingDlg::on_init_dialog() {
 
 void TrainingDlg::refresh() {
     // Three-digit positions sort in position order, so a line's index in
-    // the sorted list is its pattern's position.
+    // the sorted list is its pattern's position. Contradictions are marked
+    // by colour alone: the texts, and so their order, stay.
+    const TRAINING_SET& set = lines_.set();
     clear_list(IDC_TRAINING_LIST);
-    for (int i = 0; i < set_.count(); ++i)
-        add_line(IDC_TRAINING_LIST, list_line(i, set_.pattern_at(i)));
+    for (int i = 0; i < set.count(); ++i)
+        add_line(IDC_TRAINING_LIST, list_line(i, set.pattern_at(i)));
+    const std::vector<bool> marked = contradicting_lines(set);
+    for (int i = 0; i < set.count(); ++i)
+        if (marked[i])
+            set_line_background(IDC_TRAINING_LIST, i, contradiction_colour);
 }
 
 void TrainingDlg::on_command(int id) {
@@ -83,6 +109,12 @@ void TrainingDlg::on_command(int id) {
     case IDC_TRAINING_CLEAR:
         clear();
         break;
+    case IDC_TRAINING_UNDO:
+        undo();
+        break;
+    case IDC_TRAINING_REDO:
+        redo();
+        break;
     default:
         break;
     }
@@ -99,13 +131,29 @@ void TrainingDlg::on_cancel() {
     end_dialog(ID_CANCEL);
 }
 
-void TrainingDlg::say_full() {
-    platform::message_box("The training set is full (1000 lines).", "ERROR!", ICON_EXCLAMATION);
+void TrainingDlg::say_full(const std::string& detail) {
+    platform::message_box("The training set is full (1000 lines).", "ERROR!", ICON_EXCLAMATION,
+                          detail);
+}
+
+void TrainingDlg::remember(const std::string& name, LINES_CHANGE change) {
+    if (!change.empty())
+        history_.push(std::make_unique<EDITOR_STEP>(name, lines_, std::move(change)));
+}
+
+void TrainingDlg::undo() {
+    if (history_.undo())
+        refresh();
+}
+
+void TrainingDlg::redo() {
+    if (history_.redo())
+        refresh();
 }
 
 void TrainingDlg::add() {
     // A full set is refused before the user types a whole line for nothing.
-    if (set_.full()) {
+    if (lines_.set().full()) {
         say_full();
         return;
     }
@@ -113,7 +161,7 @@ void TrainingDlg::add() {
         value = 0;
     for (int& value : line_.outputs)
         value = 0;
-    line_.line_number = set_.count();
+    line_.line_number = lines_.count();
     if (line_.do_modal() != ID_OK)
         return;
 
@@ -122,15 +170,31 @@ void TrainingDlg::add() {
         inputs[i] = line_.inputs[i];
     for (int b = 0; b < 4; ++b)
         outputs[box_output[b]] = line_.outputs[b];
-    set_.append(std::make_unique<PATTERN>(8, 4, set_.count(), inputs, outputs));
+    LINES_CHANGE change;
+    change.added(lines_,
+                 lines_.append(std::make_unique<PATTERN>(8, 4, lines_.count(), inputs, outputs)));
+    remember("Add", std::move(change));
     refresh();
+}
+
+TrainingDlg::recorded TrainingDlg::record_move(const double sensors[8], int direction,
+                                               LINES_CHANGE& change) {
+    double outputs[4] = {};
+    outputs[direction] = 1;
+    auto line = std::make_unique<PATTERN>(8, 4, lines_.count(), sensors, outputs);
+    if (find_line(lines_.set(), *line) >= 0)
+        return recorded::duplicate;
+    if (lines_.set().full())
+        return recorded::full;
+    change.added(lines_, lines_.append(std::move(line)), true);
+    return recorded::added;
 }
 
 void TrainingDlg::edit() {
     int position = selection(IDC_TRAINING_LIST);
-    if (position < 0 || position >= set_.count())
+    if (position < 0 || position >= lines_.count())
         return;
-    PATTERN& p = set_.pattern_at(position);
+    PATTERN& p = lines_.set().pattern_at(position);
     for (int i = 0; i < 8; ++i)
         line_.inputs[i] = flag(p.in_value(i));
     for (int b = 0; b < 4; ++b)
@@ -139,22 +203,47 @@ void TrainingDlg::edit() {
     if (line_.do_modal() != ID_OK)
         return;
 
+    const TRAINING_LINES::VALUES before = TRAINING_LINES::values_of(p);
     for (int i = 0; i < 8; ++i)
         p.set_in_value(i, line_.inputs[i]);
     for (int b = 0; b < 4; ++b)
         p.set_out_value(box_output[b], line_.outputs[b]);
+    const TRAINING_LINES::VALUES after = TRAINING_LINES::values_of(p);
+    if (!TRAINING_LINES::same_values(before, after)) {
+        LINES_CHANGE change;
+        change.changed(lines_.key_at(position), before, after);
+        remember("Edit", std::move(change));
+    }
     refresh();
 }
 
 void TrainingDlg::remove() {
     int position = selection(IDC_TRAINING_LIST);
-    if (position < 0 || position >= set_.count())
+    if (position < 0 || position >= lines_.count())
         return;
-    set_.remove_at(position);
+    LINES_CHANGE change;
+    const TRAINING_LINES::KEY key = lines_.key_at(position);
+    change.removed(key, position, lines_.take(position));
+    remember("Remove", std::move(change));
     refresh();
     // The line that moved up into the place is selected; after the last
     // line, nothing is.
-    set_selection(IDC_TRAINING_LIST, position < set_.count() ? position : -1);
+    set_selection(IDC_TRAINING_LIST, position < lines_.count() ? position : -1);
+}
+
+bool TrainingDlg::append_file(const std::string& path, LINES_CHANGE& change) {
+    const int before = lines_.count();
+    bool full = false;
+    std::string error;
+    if (!open_training_set_file(lines_.set(), path, full, error)) {
+        platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION, error);
+        return false;
+    }
+    for (int i = before; i < lines_.count(); ++i)
+        change.added(lines_, lines_.key_at(i));
+    if (full)
+        say_full();
+    return true;
 }
 
 void TrainingDlg::open_set() {
@@ -162,19 +251,43 @@ void TrainingDlg::open_set() {
         ask_for_file(*this, file_kind::training_set, file_action::open);
     if (!path)
         return;
+    LINES_CHANGE change;
+    append_file(*path, change);
+    remember("Open", std::move(change));
+    refresh();
+}
+
+void TrainingDlg::take_all(LINES_CHANGE& change) {
+    // From the last line back, so that undoing puts each one back at its
+    // place, front first.
+    for (int i = lines_.count() - 1; i >= 0; --i) {
+        const TRAINING_LINES::KEY key = lines_.key_at(i);
+        change.removed(key, i, lines_.take(i));
+    }
+}
+
+bool TrainingDlg::replace_with_file(const std::string& path) {
+    // The file is read aside first, so that a file that cannot be read
+    // leaves the set as it is.
+    TRAINING_SET incoming;
     bool full = false;
     std::string error;
-    if (!open_training_set_file(set_, *path, full, error)) {
+    if (!open_training_set_file(incoming, path, full, error)) {
         platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION, error);
-        return;
+        return false;
     }
-    refresh();
-    if (full)
-        say_full();
+    LINES_CHANGE change;
+    take_all(change);
+    while (incoming.count() > 0)
+        change.added(lines_, lines_.append(incoming.take_at(0)));
+    remember("Open", std::move(change));
+    if (is_open())
+        refresh();
+    return true;
 }
 
 void TrainingDlg::save_set() {
-    if (set_.count() <= 0) {
+    if (lines_.count() <= 0) {
         platform::message_box("Save Error!\r\n\r\nEmpty Training Set!", "ERROR!", ICON_EXCLAMATION);
         return;
     }
@@ -185,7 +298,7 @@ void TrainingDlg::save_set() {
     // Every failure (opening, writing, closing) is reported, and the file
     // that was there stays as it was.
     std::string error;
-    if (!save_training_set_file(set_, *path, error)) {
+    if (!save_training_set_file(lines_.set(), *path, error)) {
         platform::message_box("Unable to save to file!", "ERROR!", ICON_EXCLAMATION, error);
         return;
     }
@@ -194,5 +307,7 @@ void TrainingDlg::save_set() {
 
 void TrainingDlg::clear() {
     clear_list(IDC_TRAINING_LIST);
-    set_.clear();
+    LINES_CHANGE change;
+    take_all(change);
+    remember("Clear", std::move(change));
 }

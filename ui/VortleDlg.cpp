@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "environment/examples.h"
 #include "environment/layout_file.h"
 #include "io/numbers.h"
 #include "io/read_file.h"
@@ -56,11 +57,27 @@ const DIALOG_TEMPLATE vortle_template{
      {IDC_BAD_MOVES, LABEL, "Bad Moves: ", 14, 211, 100, 8},
      {IDC_WALL_HITS, LABEL, "Wall Hits: ", 14, 222, 100, 8},
      {IDC_SPEED, BUTTON, "Faster!", 122, 215, 40, 14},
-     {IDC_GRID_PICTURE, BLACK_FRAME, "", 178, 7, 2, 228}},
+     {IDC_GRID_PICTURE, BLACK_FRAME, "", 178, 7, 2, 228, SCROLLS}},
     "MS Sans Serif",
     8,
     true};
 
+namespace {
+
+// Grid -> Open Example: one item per example maze.
+std::vector<MENU_ITEM> example_items() {
+    std::vector<MENU_ITEM> items;
+    int command = IDM_OPEN_EXAMPLE;
+    for (const EXAMPLE& e : examples())
+        items.push_back({e.menu_text, command++});
+    return items;
+}
+
+} // namespace
+
+// The Parts' menus keep their places and items; what is new comes after
+// them: driving, recording and the examples at the end of Grid, and Edit at
+// the end of the menu bar.
 const MENU_TEMPLATE vortle_menu{
     IDR_MAIN_MENU,
     {{"&File", {{"&About ORVE", IDM_ABOUT}, {"E&xit", IDM_EXIT}}},
@@ -72,7 +89,16 @@ const MENU_TEMPLATE vortle_menu{
        {"&Save Layout", IDM_SAVE_LAYOUT},
        {"", 0},
        {"&Clear", IDM_CLEAR},
-       {"&Reset", IDM_RESET}}}}};
+       {"&Reset", IDM_RESET},
+       {"", 0},
+       {"&Drive Bob", IDM_DRIVE_BOB, {}, true},
+       {"Record &Moves", IDM_RECORD_MOVES, {}, true},
+       {"", 0},
+       {"Open &Example", 0, {}, false, example_items()}}},
+     {"&Edit",
+      {{"&Undo", IDM_UNDO, {"Ctrl+Z"}}, {"&Redo", IDM_REDO, {"Ctrl+Shift+Z", "Ctrl+Y"}}}}}};
+
+static_assert(IDM_OPEN_EXAMPLE_LAST - IDM_OPEN_EXAMPLE + 1 >= 5, "room for the examples");
 
 namespace {
 
@@ -152,6 +178,9 @@ void VortleDlg::on_init_dialog() {
     training_set_ = nullptr;
     training_count_ = 0;
     set_text(IDC_STATUS_BOX, no_network_text);
+    driving_ = false;
+    recording_ = false;
+    update_menus();
 }
 
 void VortleDlg::init_grid_view() {
@@ -184,11 +213,32 @@ void VortleDlg::layout_view() {
     bitmap_side_ = world_.grid_size() * (world_.cell_size() + 1) + 1;
     window_width_ = std::max(collapsed_width_ + bitmap_side_ + 15, collapsed_width_);
     window_height_ = std::max(extra_height_ + bitmap_side_, collapsed_height_);
+    SIZE view{bitmap_side_, bitmap_side_};
+    fit_to_screen(view);
     set_window_size(window_width_, window_height_);
     set_control_size(IDC_GRID_PICTURE, bitmap_side_, bitmap_side_);
+    set_view_size(IDC_GRID_PICTURE, view.width, view.height);
     memory_.release();
     memory_.create(bitmap_side_, bitmap_side_);
     view_ready_ = true;
+}
+
+void VortleDlg::fit_to_screen(SIZE& view) {
+    // The window never grows past the available area of its screen, but
+    // never gets smaller than its collapsed size either.
+    std::optional<SIZE> room = available_window_size();
+    if (!room)
+        return;
+    const int too_wide = window_width_ - std::max(room->width, collapsed_width_);
+    const int too_high = window_height_ - std::max(room->height, collapsed_height_);
+    if (too_wide > 0) {
+        window_width_ -= too_wide;
+        view.width = std::max(0, view.width - too_wide);
+    }
+    if (too_high > 0) {
+        window_height_ -= too_high;
+        view.height = std::max(0, view.height - too_high);
+    }
 }
 
 void VortleDlg::draw_grid() {
@@ -230,8 +280,18 @@ void VortleDlg::paint_point(POINT picture_point, int kind) {
     std::optional<CELL> cell = cell_at_point(picture_point.x, picture_point.y);
     if (!cell)
         return;
-    if (world_.set_cell(cell->x, cell->y, kind))
+    bool painted = false;
+    history_.record("", [&] { painted = world_.set_cell(cell->x, cell->y, kind); });
+    if (painted)
         draw_grid();
+}
+
+void VortleDlg::start_painting(bool left) {
+    // One press-drag-release is one step of the history.
+    const int kind = left ? left_kind_ : right_kind_;
+    history_.open_step(kind == STARTING_POINT ? "Place Bob" : "Paint");
+    left_painting_ = left;
+    right_painting_ = !left;
 }
 
 void VortleDlg::on_paint() {
@@ -257,10 +317,10 @@ void VortleDlg::on_mouse(mouse_event event, POINT point) {
         bool left = event == LEFT_DOWN;
         capture_mouse();
         if (grid_shown_) {
-            left_painting_ = left;
-            right_painting_ = !left;
-            paint_point(client_to_control(IDC_GRID_PICTURE, point),
-                        left ? left_kind_ : right_kind_);
+            start_painting(left);
+            if (shows_point(IDC_GRID_PICTURE, point))
+                paint_point(client_to_control(IDC_GRID_PICTURE, point),
+                            left ? left_kind_ : right_kind_);
         }
         break;
     }
@@ -268,18 +328,20 @@ void VortleDlg::on_mouse(mouse_event event, POINT point) {
     // during the drag, and a hidden grid takes no paint: otherwise the next
     // moves, with no button held, would go on painting.
     case LEFT_UP:
-        release_mouse();
-        left_painting_ = false;
-        break;
     case RIGHT_UP:
         release_mouse();
-        right_painting_ = false;
+        (event == LEFT_UP ? left_painting_ : right_painting_) = false;
+        if (!left_painting_ && !right_painting_)
+            history_.close_step();
+        update_menus();
         break;
     case MOUSE_MOVE: {
         if (!grid_shown_ || (!left_painting_ && !right_painting_))
             break;
+        // Only what is in view takes paint: a drag past the edge of a
+        // scrolled view paints no hidden cell.
         POINT p = client_to_control(IDC_GRID_PICTURE, point);
-        if (p.x < 0 || p.y < 0)
+        if (p.x < 0 || p.y < 0 || !shows_point(IDC_GRID_PICTURE, point))
             break;
         paint_point(p, left_painting_ ? left_kind_ : right_kind_);
         break;
@@ -288,20 +350,21 @@ void VortleDlg::on_mouse(mouse_event event, POINT point) {
 }
 
 void VortleDlg::on_vscroll(int id, int position, bool end) {
-    if (end)
+    if (end || (id != IDC_CELL_SIZE_SPIN && id != IDC_GRID_SIZE_SPIN))
         return;
-    if (id == IDC_CELL_SIZE_SPIN) {
-        world_.set_cell_size(position);
-        set_text(IDC_CELL_SIZE_BOX, io::format("%d", world_.cell_size()));
-    } else if (id == IDC_GRID_SIZE_SPIN) {
-        world_.set_grid_size(position);
-        set_text(IDC_GRID_SIZE_BOX, io::format("%d", world_.grid_size()));
-    } else {
-        return;
-    }
+    const bool cell = id == IDC_CELL_SIZE_SPIN;
+    history_.record(cell ? "Cell Size" : "Grid Size", [&] {
+        if (cell)
+            world_.set_cell_size(position);
+        else
+            world_.set_grid_size(position);
+    });
+    set_text(cell ? IDC_CELL_SIZE_BOX : IDC_GRID_SIZE_BOX,
+             io::format("%d", cell ? world_.cell_size() : world_.grid_size()));
     set_focus(id);
     layout_view();
     draw_grid();
+    update_menus();
 }
 
 void VortleDlg::show_hide_grid() {
@@ -319,6 +382,7 @@ void VortleDlg::show_hide_grid() {
 }
 
 void VortleDlg::on_destroy() {
+    history_.close_step();
     release_mouse();
     memory_.release();
     view_ready_ = false;
@@ -367,13 +431,13 @@ void VortleDlg::on_command(int id) {
         show_hide_grid();
         break;
     case IDM_RESET:
-        reset();
+        history_.record("Reset", [this] { reset(); });
         break;
     case IDM_CLEAR:
-        clear();
+        history_.record("Clear", [this] { clear(); });
         break;
     case IDM_OPEN_LAYOUT:
-        open_layout();
+        history_.record("Open Layout", [this] { open_layout(); });
         break;
     case IDM_SAVE_LAYOUT:
         save_layout();
@@ -396,9 +460,22 @@ void VortleDlg::on_command(int id) {
     case IDM_EXIT:
         close_request();
         break;
+    case IDM_DRIVE_BOB:
+        set_driving(!driving_);
+        break;
+    case IDM_RECORD_MOVES:
+        set_recording(!recording_);
+        break;
+    case IDM_UNDO:
+    case IDM_REDO:
+        undo_redo(id == IDM_UNDO);
+        break;
     default:
+        if (id >= IDM_OPEN_EXAMPLE && id < IDM_OPEN_EXAMPLE + static_cast<int>(examples().size()))
+            open_example(id - IDM_OPEN_EXAMPLE);
         break;
     }
+    update_menus();
 }
 
 void VortleDlg::on_cancel() {
@@ -466,6 +543,116 @@ void VortleDlg::save_layout() {
     LAYOUT_RESULT result = ::save_layout(world_, *path);
     if (result.message)
         message_box(*result.message);
+}
+
+void VortleDlg::open_example(int index) {
+    if (examples_folder_.empty())
+        examples_folder_ = find_examples_folder(APPLICATION::program_folder()).value_or("");
+    const EXAMPLE& example = examples()[index];
+    LAYOUT_RESULT result;
+    // Unlike Open Layout, an example puts Bob on its starting point.
+    history_.record("Open Example", [&] {
+        result = ::open_layout(world_, example_layout_path(examples_folder_, example));
+        if (result.ok)
+            place_bob_on_start(world_);
+    });
+    if (result.message)
+        message_box(*result.message);
+    if (!result.ok)
+        return;
+    show_sizes();
+    layout_view();
+    draw_grid();
+    if (platform::ask_yes_no("Replace the training set with the example's?", "ORVE",
+                             "The example's lines teach a network to walk this maze. "
+                             "Ctrl+Z in the training set editor brings the present lines back.") &&
+        training_dlg_.replace_with_file(example_training_path(examples_folder_, example)))
+        follow_training_set();
+}
+
+// ---- Driving Bob -------------------------------------------------------------------
+
+void VortleDlg::set_driving(bool on) {
+    const bool grid_had_focus = focus_id() == IDC_GRID_PICTURE;
+    driving_ = on && !driver_.running();
+    set_takes_focus(IDC_GRID_PICTURE, driving_);
+    if (driving_)
+        set_focus(IDC_GRID_PICTURE);
+    else if (grid_had_focus)
+        set_focus(IDC_START_STOP);
+    if (!driving_)
+        recording_ = false;
+    update_menus();
+}
+
+void VortleDlg::set_recording(bool on) {
+    recording_ = on && driving_;
+    update_menus();
+}
+
+bool VortleDlg::on_arrow_key(arrow_key key) {
+    // Only while the grid has the focus: elsewhere the lists and spinners
+    // keep their arrows.
+    if (!driving_ || focus_id() != IDC_GRID_PICTURE)
+        return false;
+    static constexpr int directions[] = {WEST, EAST, NORTH, SOUTH}; // by arrow_key
+    drive_bob(directions[key]);
+    return true;
+}
+
+void VortleDlg::drive_bob(int direction) {
+    // A driven move is one step; a recorded one takes its line with it.
+    history_.open_step(recording_ ? "Record Move" : "Move Bob");
+    DRIVEN_MOVE driven;
+    history_.record("", [&] { driven = driver_.drive(direction); });
+    if (recording_ && driven.move.verdict == move_verdict::accepted)
+        record_line(driven);
+    history_.close_step();
+    draw_grid();
+    update_menus();
+}
+
+void VortleDlg::record_line(const DRIVEN_MOVE& driven) {
+    // A refused move never gets here; a line the set holds already is not
+    // added again. At the limit recording stops, and says so once.
+    TrainingDlg::recorded r =
+        training_dlg_.record_move(driven.sensors, driven.direction, history_.open_lines());
+    follow_training_set();
+    if (r == TrainingDlg::recorded::full || training_dlg_.training_set().full()) {
+        set_recording(false);
+        TrainingDlg::say_full("Record Moves has been turned off.");
+    }
+}
+
+void VortleDlg::follow_training_set() {
+    training_set_ = &training_dlg_.training_set();
+    training_count_ = training_set_->count();
+}
+
+// ---- Edit menu -----------------------------------------------------------------
+
+void VortleDlg::undo_redo(bool undo) {
+    if (driver_.running() || !(undo ? history_.undo() : history_.redo()))
+        return;
+    show_sizes();
+    layout_view();
+    draw_grid();
+    follow_training_set();
+}
+
+void VortleDlg::update_menus() {
+    const bool running = driver_.running();
+    const UNDO_HISTORY& steps = history_.steps();
+    enable_menu_item(IDM_UNDO, steps.can_undo() && !running);
+    enable_menu_item(IDM_REDO, steps.can_redo() && !running);
+    set_menu_item_text(IDM_UNDO, steps.can_undo() ? "&Undo " + steps.undo_name() : "&Undo");
+    set_menu_item_text(IDM_REDO, steps.can_redo() ? "&Redo " + steps.redo_name() : "&Redo");
+    enable_menu_item(IDM_DRIVE_BOB, !running);
+    enable_menu_item(IDM_RECORD_MOVES, driving_ && !running);
+    set_menu_item_checked(IDM_DRIVE_BOB, driving_);
+    set_menu_item_checked(IDM_RECORD_MOVES, recording_);
+    for (std::size_t i = 0; i < examples().size(); ++i)
+        enable_menu_item(IDM_OPEN_EXAMPLE + static_cast<int>(i), !running);
 }
 
 // ---- Network menu ----------------------------------------------------------------
@@ -583,6 +770,13 @@ void VortleDlg::enable_command(int command_id, bool enabled) {
 
 void VortleDlg::message_box(const MESSAGE_BOX& box) {
     platform::message_box(box.text, box.caption, platform_icon(box.icon), box.detail);
+}
+
+void VortleDlg::run_changed(bool running) {
+    // A run owns Bob: Start Network turns driving off.
+    if (running)
+        set_driving(false);
+    update_menus();
 }
 
 GENERIC_BACKPROP_NETWORK* VortleDlg::network() {

@@ -15,6 +15,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/TrainerDlg.h"
 #include "ui/TrainingDlg.h"
+#include "ui/main_history.h"
 
 class GENERIC_BACKPROP_NETWORK;
 class TRAINING_SET;
@@ -60,6 +61,12 @@ public:
     AboutDlg& about_box() { return about_; }
     TrainingDlg& training_set_editor() { return training_dlg_; }
     TrainerDlg& network_trainer() { return trainer_dlg_; }
+    const MAIN_HISTORY& history() const { return history_; }
+    bool driving() const { return driving_; }
+    bool recording() const { return recording_; }
+    // Where Open Example finds the example mazes; found beside the program
+    // when not set.
+    void set_examples_folder(std::string folder) { examples_folder_ = std::move(folder); }
 
 protected:
     void on_init_dialog() override;
@@ -70,6 +77,7 @@ protected:
     void on_paint() override;
     void on_size() override;
     void on_focus(int id) override;
+    bool on_arrow_key(platform::arrow_key key) override; // driving Bob
     void on_destroy() override;
     void on_ok() override {}   // Enter never closes the main window
     void on_cancel() override; // close box, Alt+F4, Escape
@@ -86,6 +94,7 @@ private:
     void enable_command(int command_id, bool enabled) override;
     void message_box(const MESSAGE_BOX& box) override;
     GENERIC_BACKPROP_NETWORK* network() override;
+    void run_changed(bool running) override;
 
     void init_grid_view();
     void close_request();
@@ -99,7 +108,24 @@ private:
     void open_training_set_editor();
     void open_network_trainer();
     void paint_point(platform::POINT picture_point, int kind);
+    void start_painting(bool left);
     void show_sizes();
+    // Narrows the window to the screen it is on: what the window cannot
+    // widen by goes off the view of the grid, which then scrolls.
+    void fit_to_screen(platform::SIZE& view);
+
+    // Driving Bob by the arrow keys, recording his moves, the example mazes.
+    void set_driving(bool on);
+    void set_recording(bool on);
+    void drive_bob(int direction);
+    void record_line(const DRIVEN_MOVE& driven);
+    void open_example(int index);
+    // The trainer sees the editor's set and count from now on.
+    void follow_training_set();
+
+    // The Edit menu and the main window's history.
+    void undo_redo(bool undo);
+    void update_menus();
 
     GRID_WORLD world_;
     DRIVER driver_;
@@ -114,6 +140,10 @@ private:
     // application's training set.
     TrainingDlg training_dlg_;
     TrainerDlg trainer_dlg_;
+    MAIN_HISTORY history_{world_, training_dlg_.lines()};
+    bool driving_ = false;
+    bool recording_ = false;
+    std::string examples_folder_;
 
     // Grid view state.
     bool grid_shown_ = true;

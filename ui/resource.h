@@ -53,6 +53,9 @@ constexpr int IDC_TRAINING_REMOVE = 1052;
 constexpr int IDC_TRAINING_OPEN = 1053;
 constexpr int IDC_TRAINING_SAVE = 1054;
 constexpr int IDC_TRAINING_CLEAR = 1055;
+// The editor's own history, by its keys (it has no menu).
+constexpr int IDC_TRAINING_UNDO = 1056;
+constexpr int IDC_TRAINING_REDO = 1057;
 
 // Line item dialog (template 139). The S and SW input boxes carry 1060 and
 // 1059, in that left-to-right order.

@@ -109,9 +109,8 @@ void LINES_CHANGE::take_out(TRAINING_LINES& lines, ENTRY& e, const TRAINING_LINE
     const int position = lines.find(e.key);
     if (position < 0 || e.held)
         return;
-    if (values &&
-        !TRAINING_LINES::same_values(TRAINING_LINES::values_of(lines.set().pattern_at(position)),
-                                     *values))
+    if (values && !TRAINING_LINES::same_values(
+                      TRAINING_LINES::values_of(lines.set().pattern_at(position)), *values))
         return;
     e.position = position;
     e.held = lines.take(position);

@@ -20,7 +20,7 @@ WORLD_STATE WORLD_STATE::of(const GRID_WORLD& world) {
 
 WORLD_CHANGE::WORLD_CHANGE(const WORLD_STATE& before, const WORLD_STATE& after)
     : sizes_before_{before.grid_size, before.cell_size}, sizes_after_{after.grid_size,
-                                                                       after.cell_size},
+                                                                      after.cell_size},
       bob_before_{before.bob_x, before.bob_y}, bob_after_{after.bob_x, after.bob_y} {
     for (int x = 0; x < side; ++x)
         for (int y = 0; y < side; ++y) {
