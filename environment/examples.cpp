@@ -5,9 +5,8 @@
 namespace {
 
 constexpr EXAMPLE table[] = {
-    {"&Corridor", "corridor"},   {"&Room with a Pillar", "pillar"},
-    {"&Spiral", "spiral"},       {"&Dead Ends", "dead_ends"},
-    {"&First Maze", "first_maze"},
+    {"&Corridor", "corridor"},   {"&Room with a Pillar", "pillar"}, {"&Spiral", "spiral"},
+    {"&Dead Ends", "dead_ends"}, {"&First Maze", "first_maze"},
 };
 
 } // namespace
@@ -19,8 +18,8 @@ std::span<const EXAMPLE> examples() {
 std::optional<std::string> find_examples_folder(const std::string& program_folder) {
     namespace fs = std::filesystem;
     const fs::path bin(program_folder);
-    for (const fs::path& folder : {bin.parent_path() / "share/orve/examples",
-                                   bin / "share/orve/examples"}) {
+    for (const fs::path& folder :
+         {bin.parent_path() / "share/orve/examples", bin / "share/orve/examples"}) {
         std::error_code error;
         if (fs::is_directory(folder, error))
             return folder.lexically_normal().string();

@@ -328,15 +328,16 @@ void DIALOG::set_control_size(int id, int width, int height) {
     CONTROL* c = impl_->find(id);
     if (!c)
         return;
-    c->widget->resize(width, height);
-    if (c->frame != c->widget)
-        c->frame->resize(width, height);
+    if (auto* view = dynamic_cast<SCROLL_VIEW*>(c->frame))
+        view->set_sizes(QSize(width, height), QSize(width, height));
+    else
+        c->widget->resize(width, height);
 }
 
 void DIALOG::set_view_size(int id, int width, int height) {
     CONTROL* c = impl_->find(id);
-    if (c && c->frame != c->widget)
-        c->frame->resize(std::max(0, width), std::max(0, height));
+    if (auto* view = c ? dynamic_cast<SCROLL_VIEW*>(c->frame) : nullptr)
+        view->set_sizes(QSize(std::max(0, width), std::max(0, height)), c->widget->size());
 }
 
 std::optional<SIZE> DIALOG::available_window_size() const {

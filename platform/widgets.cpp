@@ -148,13 +148,28 @@ void PICTURE_WIDGET::paintEvent(QPaintEvent*) {
 
 // ---- the scrolling view ------------------------------------------------------
 
+void SCROLL_VIEW::set_sizes(QSize view, QSize picture) {
+    // Decided here rather than by the bars' own "as needed", which can keep
+    // both bars up once they showed, even when the picture fits again.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool across = false, down = false;
+    for (int pass = 0; pass < 2; ++pass) {
+        across = picture.width() > view.width() - (down ? bar : 0);
+        down = picture.height() > view.height() - (across ? bar : 0);
+    }
+    setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    picture_->resize(picture);
+    resize(view);
+}
+
 SCROLL_VIEW::SCROLL_VIEW(QWidget* parent, PICTURE_WIDGET* picture)
     : QScrollArea(parent), picture_(picture) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(picture);
     viewport()->setMouseTracking(true);
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {

@@ -76,6 +76,9 @@ class SCROLL_VIEW : public QScrollArea {
 public:
     SCROLL_VIEW(QWidget* parent, PICTURE_WIDGET* picture);
     PICTURE_WIDGET* picture() const { return picture_; }
+    // Sizes the view (scroll bars included) and the picture in it, with a
+    // bar exactly where the picture does not fit beside the other bar.
+    void set_sizes(QSize view, QSize picture);
 
 private:
     PICTURE_WIDGET* picture_;

@@ -62,6 +62,10 @@ public:
     TrainingDlg& training_set_editor() { return training_dlg_; }
     TrainerDlg& network_trainer() { return trainer_dlg_; }
     const MAIN_HISTORY& history() const { return history_; }
+    // The set and count the trainer gets; none and 0 until the editor was
+    // opened, a move recorded or an example's set taken.
+    const TRAINING_SET* training_set() const { return training_set_; }
+    int training_count() const { return training_count_; }
     bool driving() const { return driving_; }
     bool recording() const { return recording_; }
     // Where Open Example finds the example mazes; found beside the program

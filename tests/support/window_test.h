@@ -3,7 +3,6 @@
 // network files made for a test.
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "learning/backprop.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
+#include "tests/support/screen_size.h"
 #include "tests/support/test_support.h"
 
 namespace orve_test {
@@ -32,23 +32,6 @@ public:
     FAKE_CLOCK& operator=(const FAKE_CLOCK&) = delete;
 
     std::uint32_t now;
-};
-
-// The offscreen platform's one screen at a size the test sets, for the whole
-// process: make it before the APPLICATION (the platform reads its settings
-// once, at start).
-class SCREEN_SIZE {
-public:
-    SCREEN_SIZE(int width, int height) {
-        const std::string path = dir_.file("screen.json");
-        write_file(path, "{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, \"width\": " +
-                             std::to_string(width) + ", \"height\": " + std::to_string(height) +
-                             ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).c_str(), 1);
-    }
-
-private:
-    TEMP_DIR dir_;
 };
 
 // Writes a fresh network with these layers to dir/name and returns the path.
