@@ -138,6 +138,10 @@ int DIALOG::do_modal() {
     }
     int r = impl_->result;
     destroy_window();
+    // The window it stood over is the active one again, as a window manager
+    // makes it: its shortcuts (Ctrl+Z) work at once.
+    if (parent_ && parent_->impl_->window && parent_->impl_->window->isVisible())
+        parent_->impl_->window->activateWindow();
     return r;
 }
 

@@ -341,6 +341,10 @@ void send_keys(DIALOG& dialog, const std::string& keys) {
             fail("keys for a dialog that has no window");
             return;
         }
+        // What happened before the key has settled (a window that became
+        // active again once a dialog over it closed), as it has by the time
+        // a user presses the next key.
+        QCoreApplication::processEvents();
         QWidget* target = QApplication::activePopupWidget();
         if (!target)
             target = impl->window->focusWidget() ? impl->window->focusWidget() : impl->window;

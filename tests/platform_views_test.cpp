@@ -23,18 +23,17 @@ constexpr int picture = 19;
 constexpr int button = 15;
 constexpr int list = 17;
 
-const DIALOG_TEMPLATE views_template{
-    910,
-    "Views",
-    200,
-    120,
-    {{button, BUTTON, "Press", 4, 4, 40, 14},
-     {list, LIST_BOX, "", 4, 24, 80, 40, SORTED | VSCROLL},
-     {picture, BLACK_FRAME, "", 100, 4, 60, 60, SCROLLS}},
-    "MS Sans Serif",
-    8,
-    false,
-    {{"Ctrl+Z", 40}, {"Ctrl+Y", 41}}};
+const DIALOG_TEMPLATE views_template{910,
+                                     "Views",
+                                     200,
+                                     120,
+                                     {{button, BUTTON, "Press", 4, 4, 40, 14},
+                                      {list, LIST_BOX, "", 4, 24, 80, 40, SORTED | VSCROLL},
+                                      {picture, BLACK_FRAME, "", 100, 4, 60, 60, SCROLLS}},
+                                     "MS Sans Serif",
+                                     8,
+                                     false,
+                                     {{"Ctrl+Z", 40}, {"Ctrl+Y", 41}}};
 
 const MENU_TEMPLATE views_menu{
     129,
@@ -103,9 +102,8 @@ TEST_F(PlatformViews, CheckItemsSubmenusAndShortcutsSendTheirCommands) {
     pt::choose_menu(d, 32811); // an item of the submenu
     pt::send_keys(d, "alt+g m f");
     pt::send_keys(d, "ctrl+z ctrl+shift+z ctrl+y");
-    EXPECT_EQ(d.events, (std::vector<std::string>{"command 32811", "command 32810",
-                                                  "command 32802", "command 32803",
-                                                  "command 32803"}));
+    EXPECT_EQ(d.events, (std::vector<std::string>{"command 32811", "command 32810", "command 32802",
+                                                  "command 32803", "command 32803"}));
 
     // A grayed item's shortcut sends nothing; a new text keeps its mnemonic.
     d.events.clear();
@@ -123,8 +121,8 @@ TEST_F(PlatformViews, AcceleratorsWorkWhateverControlHasTheFocus) {
         d.set_focus(focus);
         pt::send_keys(d, "ctrl+z ctrl+y");
     }
-    EXPECT_EQ(d.events, (std::vector<std::string>{"command 40", "command 41", "command 40",
-                                                  "command 41"}));
+    EXPECT_EQ(d.events,
+              (std::vector<std::string>{"command 40", "command 41", "command 40", "command 41"}));
 }
 
 // ---- a picture that takes the focus ---------------------------------------------
@@ -154,8 +152,8 @@ TEST_F(PlatformViews, APictureTakesTheFocusOnlyWhenAskedAndReportsArrows) {
 
     d.events.clear();
     pt::send_keys(d, "up down left right");
-    EXPECT_EQ(d.events, (std::vector<std::string>{"arrow 19 0", "arrow 19 1", "arrow 19 2",
-                                                  "arrow 19 3"}));
+    EXPECT_EQ(d.events,
+              (std::vector<std::string>{"arrow 19 0", "arrow 19 1", "arrow 19 2", "arrow 19 3"}));
     // Tab leaves it as from any control; the frame goes with the focus.
     pt::send_keys(d, "tab");
     EXPECT_EQ(d.focus_id(), button);
@@ -210,8 +208,9 @@ TEST_F(PlatformViews, AScrollingViewShowsPartOfThePictureAndMapsPointsIntoIt) {
     pt::mouse(d, LEFT_DOWN, at);
     pt::mouse(d, LEFT_UP, at);
     std::string point = std::to_string(at.x) + "," + std::to_string(at.y);
-    EXPECT_EQ(d.events, (std::vector<std::string>{"mouse " + std::to_string(LEFT_DOWN) + " " + point,
-                                                  "mouse " + std::to_string(LEFT_UP) + " " + point}));
+    EXPECT_EQ(d.events,
+              (std::vector<std::string>{"mouse " + std::to_string(LEFT_DOWN) + " " + point,
+                                        "mouse " + std::to_string(LEFT_UP) + " " + point}));
 }
 
 TEST_F(PlatformViews, TheScreensRoomIsTheAvailableAreaLessTheFrame) {

@@ -84,8 +84,9 @@ TEST_F(Driving, ArrowKeysMoveBobByTheRulesOfAStep) {
 
     pt::send_keys(window, "up up up up up up"); // five to row 0, then the edge
     EXPECT_TRUE(at(6, 0));
-    EXPECT_EQ(window.text(IDC_STATUS_BOX),
-              "Move North refused:\r\nthe edge of the grid is in the way.\r\n(Attempted move to: 6,-1)");
+    EXPECT_EQ(
+        window.text(IDC_STATUS_BOX),
+        "Move North refused:\r\nthe edge of the grid is in the way.\r\n(Attempted move to: 6,-1)");
     pt::send_keys(window, "left down");
     EXPECT_TRUE(at(5, 1));
     // Driven moves belong to no run: the counters stay.
@@ -187,9 +188,9 @@ TEST_F(Driving, RecordedMovesBecomeLinesOnceEachAndContradictionsAreMarked) {
     pt::send_keys(window, "left");
     EXPECT_EQ(set().count(), 2);
     window.world().store_cell(5, 7, WALL); // two cells south: unchanged sensors
-    pt::send_keys(window, "down");  // from (5, 5) as the first line, but south
+    pt::send_keys(window, "down");         // from (5, 5) as the first line, but south
     EXPECT_EQ(set().count(), 3);
-    pt::send_keys(window, "down");  // refused (the wall at (5, 7)): nothing
+    pt::send_keys(window, "down"); // refused (the wall at (5, 7)): nothing
     EXPECT_TRUE(at(5, 6));
     EXPECT_EQ(set().count(), 3);
     EXPECT_EQ(window.training_count(), 3);

@@ -57,7 +57,8 @@ TEST_F(WorldHistory, EveryKindOfStepComesBackExactly) {
         {"Grid Size", [&] { world.set_grid_size(30); }},
         {"Cell Size", [&] { world.set_cell_size(7); }},
         {"Move Bob", [&] { driver.drive(SOUTH); }},
-        {"Open Layout", [&] { // a layout that overwrites Bob's cell
+        {"Open Layout",
+         [&] { // a layout that overwrites Bob's cell
              for (int x = 0; x < 50; ++x)
                  world.store_cell(x, 6, x % 3);
          }},
