@@ -250,7 +250,6 @@ bool DIALOG::IMPL::view_mouse(QObject* watched, QEvent* event) {
     return true;
 }
 
-
 void DIALOG::IMPL::size_changed() {
     HANDLING scope(*this);
     owner->on_size();

@@ -59,8 +59,13 @@ public:
 
 protected:
     void on_command(int id) override { events.push_back("command " + std::to_string(id)); }
-    void on_arrow_key(int id, arrow_key key) override {
-        events.push_back("arrow " + std::to_string(id) + " " + std::to_string(key));
+    // As the main window does: the arrows are the picture's only while it
+    // has the focus.
+    bool on_arrow_key(arrow_key key) override {
+        if (focus_id() != picture)
+            return false;
+        events.push_back("arrow " + std::to_string(key));
+        return true;
     }
     void on_mouse(mouse_event e, POINT p) override {
         if (e != MOUSE_MOVE)
@@ -127,7 +132,7 @@ TEST_F(PlatformViews, AcceleratorsWorkWhateverControlHasTheFocus) {
 
 // ---- a picture that takes the focus ---------------------------------------------
 
-TEST_F(PlatformViews, APictureTakesTheFocusOnlyWhenAskedAndReportsArrows) {
+TEST_F(PlatformViews, APictureTakesTheFocusOnlyWhenAsked) {
     RECORDER d;
     d.open();
     d.show_surface(picture, coordinates(d.control_rect(picture).width));
@@ -152,8 +157,9 @@ TEST_F(PlatformViews, APictureTakesTheFocusOnlyWhenAskedAndReportsArrows) {
 
     d.events.clear();
     pt::send_keys(d, "up down left right");
-    EXPECT_EQ(d.events,
-              (std::vector<std::string>{"arrow 19 0", "arrow 19 1", "arrow 19 2", "arrow 19 3"}));
+    auto arrow = [](arrow_key key) { return "arrow " + std::to_string(key); };
+    EXPECT_EQ(d.events, (std::vector<std::string>{arrow(ARROW_UP), arrow(ARROW_DOWN),
+                                                  arrow(ARROW_LEFT), arrow(ARROW_RIGHT)}));
     // Tab leaves it as from any control; the frame goes with the focus.
     pt::send_keys(d, "tab");
     EXPECT_EQ(d.focus_id(), button);

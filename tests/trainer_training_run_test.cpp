@@ -314,6 +314,8 @@ TEST(TrainingRun, ContradictionsAreCountedBeforeARun) {
               "2 lines contradict each other: the network cannot learn them all");
     set.append(std::make_unique<PATTERN>(8, 4, 2, wall_north, north));
     EXPECT_EQ(contradiction_text(set).substr(0, 8), "3 lines ");
+    EXPECT_EQ(before_run_text(set), contradiction_text(set));
+    EXPECT_EQ(before_run_text(TRAINING_SET()), empty_set_text);
 }
 
 TEST(TrainingRun, FieldsReadWholeValuesInTheirRanges) {

@@ -195,8 +195,14 @@ TEST_F(Driving, RecordedMovesBecomeLinesOnceEachAndContradictionsAreMarked) {
     EXPECT_EQ(set().count(), 3);
     EXPECT_EQ(window.training_count(), 3);
     EXPECT_EQ(count_contradictions(set()), 2);
-    EXPECT_EQ(contradiction_text(set()),
-              "2 lines contradict each other: the network cannot learn them all");
+    // The trainer's summary line counts them before a run.
+    std::string summary;
+    pt::on_next_modal([&](DIALOG& trainer) {
+        summary = trainer.text(IDC_TRAINER_SUMMARY);
+        pt::click(trainer, IDC_TRAINER_CLOSE);
+    });
+    pt::choose_menu(window, IDM_NETWORK_TRAINER);
+    EXPECT_EQ(summary, "2 lines contradict each other: the network cannot learn them all");
 
     // In the editor: the lines as typed lines would read, the two
     // contradicting ones coloured.

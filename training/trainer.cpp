@@ -155,6 +155,10 @@ std::string contradiction_text(const TRAINING_SET& set) {
     return io::format("%d lines contradict each other: the network cannot learn them all", lines);
 }
 
+std::string before_run_text(const TRAINING_SET& set) {
+    return set.count() == 0 ? std::string(empty_set_text) : contradiction_text(set);
+}
+
 namespace {
 
 // 1400 as "1,400".

@@ -180,6 +180,10 @@ inline constexpr char empty_set_text[] = "The training set is empty: there is no
 // other: the network cannot learn them all". Empty when none do.
 std::string contradiction_text(const TRAINING_SET& set);
 
+// The summary line before a run on the set: the empty-set text, else the
+// contradiction text (empty when no lines contradict).
+std::string before_run_text(const TRAINING_SET& set);
+
 // ---- Fields -----------------------------------------------------------------
 //
 // The dialog's boxes and orve-lab's options read the same way. Each takes the

@@ -117,7 +117,7 @@ void TrainerDlg::on_init_dialog() {
     keep_last_lines(IDC_TRAINER_PROGRESS, progress_lines);
     set_chart_axes(IDC_TRAINER_CHART, {"epoch"}, {"error (solid, log scale)", true},
                    {"lines learned (dashed)", false, 0.0, count_ > 0 ? count_ : 1.0});
-    set_text(IDC_TRAINER_SUMMARY, set_ && count_ > 0 ? "" : empty_set_text);
+    set_text(IDC_TRAINER_SUMMARY, before_run_text(set_ && count_ > 0 ? *set_ : empty_set_));
     for (int button : {IDC_TRAINER_SAVE_PNG, IDC_TRAINER_SAVE_SVG, IDC_TRAINER_SAVE_CSV})
         enable(button, false); // until there is a run to save
 }
@@ -234,7 +234,7 @@ void TrainerDlg::train_or_stop() {
     set_text(IDC_TRAINER_TRAIN, "Stop Training");
     const TRAINING_SET& set = set_ && count_ > 0 ? *set_ : empty_set_;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = new_training_network(parameters);
-    set_text(IDC_TRAINER_SUMMARY, set.count() > 0 ? "" : empty_set_text);
+    set_text(IDC_TRAINER_SUMMARY, before_run_text(set));
     start_curves(parameters);
     running_ = true;
 
