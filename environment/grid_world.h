@@ -13,6 +13,8 @@ constexpr int STARTING_POINT = 2;
 
 // Sensor indexes, in the order every set of eight sensor values uses.
 enum SENSOR { SENSOR_N, SENSOR_NE, SENSOR_E, SENSOR_SE, SENSOR_S, SENSOR_SW, SENSOR_W, SENSOR_NW };
+// Their names, in the same order.
+inline constexpr const char* sensor_names[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
 class GRID_WORLD {
 public:

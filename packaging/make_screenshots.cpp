@@ -8,7 +8,8 @@
 //   QT_QPA_PLATFORM=offscreen make_screenshots OUTPUT_FOLDER
 //
 // writes main_window.png, training_set_editor.png, line_item.png,
-// trainer.png and, under examples/, ORVENet.trn, ORVENet.net and Layout.txt.
+// trainer.png, network_view.png and, under examples/, ORVENet.trn,
+// ORVENet.net and Layout.txt.
 
 #include <cstdint>
 #include <cstdio>
@@ -189,6 +190,7 @@ private:
             now_ += 500; // the step delay passes
             if (!shot && window_.world().bob_x() == 11 && window_.world().bob_y() == 4) {
                 shoot(window_, out_ / "main_window.png");
+                shoot_network_view();
                 shot = true;
                 pt::click(window_, IDC_START_STOP);
             } else if (++turns == 1000) {
@@ -197,10 +199,27 @@ private:
                 pt::on_next_turn(turn);
             }
         };
+        pt::choose_menu(window_, IDM_NETWORK_VIEW); // it watches the walk
         pt::on_next_turn(turn);
         pt::click(window_, IDC_START_STOP);
         pt::clear_scripts();
         check(shot, "Bob never reached (11, 4)");
+    }
+
+    // The view of that step: the mouse on the winning output, a hidden node
+    // pinned with its links.
+    void shoot_network_view() {
+        DIALOG& view = window_.network_view();
+        const pt::PICTURE_GEOMETRY g = pt::picture_geometry(view, IDC_VIEW_PICTURE);
+        check(g.centres.size() == 16, "the network view shows no 8-4-4 network");
+        if (g.centres.size() != 16)
+            return;
+        pt::mouse_on_picture(view, IDC_VIEW_PICTURE, LEFT_DOWN, g.centres[10]);
+        pt::mouse_on_picture(view, IDC_VIEW_PICTURE, LEFT_UP, g.centres[10]);
+        pt::mouse_on_picture(view, IDC_VIEW_PICTURE, MOUSE_MOVE, g.centres[12 + SOUTH]);
+        now_ += 40; // the picture draws at most 30 times a second
+        pt::picture_timer_fires(view, IDC_VIEW_PICTURE);
+        shoot(view, out_ / "network_view.png");
     }
 
     fs::path out_;

@@ -187,7 +187,9 @@ void NETWORK_PICTURE_WIDGET::lay_out() {
         return;
     const QFontMetricsF metrics(font());
     const double line = metrics.height();
-    const double legend_height = 3 * line + 8;
+    // Two rows of legend, and a third that says what thinning left out.
+    const bool thinning = data_.links.size() > static_cast<std::size_t>(link_budget);
+    const double legend_height = (thinning ? 3 : 2) * (line + 2) + 4;
     geometry_.legend = QRectF(8, height() - 6 - legend_height, width() - 16, legend_height);
 
     // Room for the labels of the first and the last layer.

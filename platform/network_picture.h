@@ -47,7 +47,7 @@ public:
     // The links drawn (all, or each node's strongest), weakest first.
     const std::vector<int>& drawn_links() const { return drawn_; }
     NETWORK_ITEM item_at(QPointF point) const;
-    const DRAW_THROTTLE& throttle() const { return throttle_; }
+    DRAW_THROTTLE& throttle() { return throttle_; }
 
     // The picture as a file at the widget's size; empty on failure.
     QByteArray file(picture_format format);

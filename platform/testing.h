@@ -160,6 +160,10 @@ PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id);
 // The draws the picture has made, and whether one is waiting.
 int picture_draws(DIALOG& dialog, int id);
 bool picture_draw_waiting(DIALOG& dialog, int id);
+// The picture's throttle timer fires now (a test moves its fake clock on
+// first, as the real time would have passed): a waiting draw is made if it
+// may be.
+void picture_timer_fires(DIALOG& dialog, int id);
 
 // What the screen shows: a pixel of a control as it is painted now (of a
 // picture that SCROLLS, of the part in view, at view coordinates).

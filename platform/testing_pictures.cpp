@@ -70,6 +70,11 @@ PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id) {
     return out;
 }
 
+void picture_timer_fires(DIALOG& dialog, int id) {
+    if (NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id))
+        picture->throttle().retry();
+}
+
 int picture_draws(DIALOG& dialog, int id) {
     NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id);
     return picture ? picture->throttle().draws() : 0;

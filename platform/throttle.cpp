@@ -10,21 +10,21 @@ DRAW_THROTTLE::DRAW_THROTTLE(QWidget* widget, std::function<void()> draw, int pe
     : QObject(widget), widget_(widget), draw_(std::move(draw)),
       interval_ms_(static_cast<std::uint32_t>(1000 / per_second)) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { try_draw(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { retry(); });
     // Showing or restoring the window lets a waiting draw through.
     widget_->window()->installEventFilter(this);
 }
 
 void DRAW_THROTTLE::request() {
     waiting_ = true;
-    try_draw();
+    retry();
 }
 
 bool DRAW_THROTTLE::shown() const {
     return widget_->isVisible() && !widget_->window()->isMinimized();
 }
 
-void DRAW_THROTTLE::try_draw() {
+void DRAW_THROTTLE::retry() {
     if (!waiting_ || !shown())
         return;
     const std::uint32_t now = tick_count();
@@ -44,7 +44,7 @@ void DRAW_THROTTLE::try_draw() {
 
 bool DRAW_THROTTLE::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
-        try_draw();
+        retry();
     return QObject::eventFilter(watched, event);
 }
 

@@ -22,6 +22,8 @@ public:
     DRAW_THROTTLE(QWidget* widget, std::function<void()> draw, int per_second = 30);
 
     void request();
+    // Draws what waits, if it may now (the timer's own call).
+    void retry();
     // Draws made so far, and whether one is waiting.
     int draws() const { return draws_; }
     bool waiting() const { return waiting_; }
@@ -30,7 +32,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void try_draw();
     bool shown() const;
 
     QWidget* widget_;

@@ -55,6 +55,8 @@ TEST_F(MenuKeys, EveryCommandIsReachableByKeys) {
         {"f10 right o", IDM_OPEN_NETWORK},
         {"alt+f right s", IDM_SAVE_NETWORK},
         {"alt+g left left down return", IDM_SAVE_NETWORK},
+        {"f10 right v", IDM_NETWORK_VIEW},
+        {"alt+g left left up return", IDM_NETWORK_VIEW}, // the last of its menu
         // The Training Set items have no mnemonics: the arrow keys and Enter.
         {"alt+t return", IDM_TRAINING_SET_EDITOR},
         {"alt+t down return", IDM_NETWORK_TRAINER},
@@ -87,6 +89,7 @@ TEST_F(MenuKeys, MnemonicsOpenTheirMenusAndNoOthers) {
         {"alt+o", ""},
         {"alt+s", ""},
         {"alt+x", ""},
+        {"alt+v", ""},
     };
     for (const auto& c : cases) {
         pt::send_keys(window, c.keys);
@@ -119,6 +122,7 @@ TEST(MenuTexts, KeepExactlyTheirOwnMnemonics) {
         {IDM_EXIT, "E&xit"},
         {IDM_OPEN_NETWORK, "&Open Network"},
         {IDM_SAVE_NETWORK, "&Save Network"},
+        {IDM_NETWORK_VIEW, "Network &View"},
         {IDM_TRAINING_SET_EDITOR, "Training Set Editor"},
         {IDM_NETWORK_TRAINER, "Network Trainer"},
         {IDM_OPEN_LAYOUT, "&Open Layout"},

@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/prompter.h"
 #include "ui/file_dialogs.h"
+#include "ui/message_texts.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -34,7 +35,7 @@ constexpr COLOR run_colours[runs_shown] = {rgb(31, 119, 180), rgb(255, 127, 14),
 void write_export(const std::string& path, const std::string& content, const char* empty_reason) {
     std::string error = empty_reason;
     if (content.empty() || !io::save_file(path, content, error))
-        platform::message_box("Unable to save to file!", "ERROR!", ICON_STOP, error);
+        platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
 }
 
 // A run's legend entry: its parameters, on two lines.

@@ -8,6 +8,7 @@
 #include "platform/prompter.h"
 #include "training/contradictions.h"
 #include "ui/file_dialogs.h"
+#include "ui/message_texts.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -299,7 +300,7 @@ void TrainingDlg::save_set() {
     // that was there stays as it was.
     std::string error;
     if (!save_training_set_file(lines_.set(), *path, error)) {
-        platform::message_box("Unable to save to file!", "ERROR!", ICON_EXCLAMATION, error);
+        platform::message_box(unable_to_save_text, "ERROR!", ICON_EXCLAMATION, error);
         return;
     }
     platform::message_box("Saved!", "ORVE", ICON_NONE);

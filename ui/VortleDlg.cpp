@@ -11,6 +11,7 @@
 #include "platform/prompter.h"
 #include "ui/art.h"
 #include "ui/file_dialogs.h"
+#include "ui/message_texts.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -81,7 +82,10 @@ std::vector<MENU_ITEM> example_items() {
 const MENU_TEMPLATE vortle_menu{
     IDR_MAIN_MENU,
     {{"&File", {{"&About ORVE", IDM_ABOUT}, {"E&xit", IDM_EXIT}}},
-     {"Network", {{"&Open Network", IDM_OPEN_NETWORK}, {"&Save Network", IDM_SAVE_NETWORK}}},
+     {"Network",
+      {{"&Open Network", IDM_OPEN_NETWORK},
+       {"&Save Network", IDM_SAVE_NETWORK},
+       {"Network &View", IDM_NETWORK_VIEW}}},
      {"&Training Set",
       {{"Training Set Editor", IDM_TRAINING_SET_EDITOR}, {"Network Trainer", IDM_NETWORK_TRAINER}}},
      {"&Grid",
@@ -131,7 +135,11 @@ icon_kind platform_icon(message_icon icon) {
 
 VortleDlg::VortleDlg()
     : DIALOG(vortle_template, nullptr, &vortle_menu), driver_(world_, *this), about_(this),
-      training_dlg_(this), trainer_dlg_(this) {}
+      training_dlg_(this), trainer_dlg_(this), network_view_(this) {
+    // A view opened before the trainer shows its network as it learns.
+    trainer_dlg_.watch_training(
+        [this](const GENERIC_BACKPROP_NETWORK& trained) { network_view_.show_training(trained); });
+}
 
 VortleDlg::~VortleDlg() {
     destroy_window();
@@ -175,6 +183,7 @@ void VortleDlg::on_init_dialog() {
     world_.clear_grid(); // Bob off the board, both counters 0
     network_.reset();
     network_loaded_ = false;
+    network_view_.show_network(nullptr);
     training_set_ = nullptr;
     training_count_ = 0;
     set_text(IDC_STATUS_BOX, no_network_text);
@@ -454,6 +463,9 @@ void VortleDlg::on_command(int id) {
     case IDM_NETWORK_TRAINER:
         open_network_trainer();
         break;
+    case IDM_NETWORK_VIEW:
+        open_network_view();
+        break;
     case IDM_ABOUT:
         about_.do_modal();
         break;
@@ -664,7 +676,7 @@ void VortleDlg::open_network() {
     std::ifstream in;
     std::string error;
     if (!io::open_for_reading(*path, in, error)) {
-        platform::message_box("Unable to open file!", "ERROR!", ICON_STOP, error);
+        platform::message_box(unable_to_open_text, "ERROR!", ICON_STOP, error);
         return;
     }
     // The file is read whole and checked before the loaded network is
@@ -699,7 +711,7 @@ void VortleDlg::save_network() {
         return;
     std::string error;
     if (!save_network_file(*network_, *path, error)) {
-        platform::message_box("Unable to save to file!", "ERROR!", ICON_STOP, error);
+        platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
         return;
     }
     set_text(IDC_STATUS_BOX, "Neural Network Saved");
@@ -710,6 +722,7 @@ void VortleDlg::hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trai
         return;
     network_ = std::move(trained);
     network_loaded_ = true;
+    network_view_.show_network(network_.get());
 }
 
 // ---- Training Set menu -----------------------------------------------------------
@@ -719,6 +732,12 @@ void VortleDlg::open_training_set_editor() {
     // The trainer works on the editor's set as the editor left it.
     training_set_ = &training_dlg_.training_set();
     training_count_ = training_set_->count();
+}
+
+void VortleDlg::open_network_view() {
+    // One view, which knows the loaded network and the steps already: asked
+    // again, the open one comes to the front as it is.
+    network_view_.show_modeless();
 }
 
 void VortleDlg::open_network_trainer() {
@@ -777,6 +796,10 @@ void VortleDlg::run_changed(bool running) {
     if (running)
         set_driving(false);
     update_menus();
+}
+
+void VortleDlg::step_taken(const STEP_RECORD& step, const GENERIC_BACKPROP_NETWORK& network) {
+    network_view_.show_step(step, network);
 }
 
 GENERIC_BACKPROP_NETWORK* VortleDlg::network() {

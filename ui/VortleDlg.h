@@ -13,6 +13,7 @@
 #include "platform/dialog.h"
 #include "platform/surface.h"
 #include "ui/AboutDlg.h"
+#include "ui/NetworkViewDlg.h"
 #include "ui/TrainerDlg.h"
 #include "ui/TrainingDlg.h"
 #include "ui/main_history.h"
@@ -71,6 +72,7 @@ public:
     // Where Open Example finds the example mazes; found beside the program
     // when not set.
     void set_examples_folder(std::string folder) { examples_folder_ = std::move(folder); }
+    NetworkViewDlg& network_view() { return network_view_; }
 
 protected:
     void on_init_dialog() override;
@@ -99,6 +101,7 @@ private:
     void message_box(const MESSAGE_BOX& box) override;
     GENERIC_BACKPROP_NETWORK* network() override;
     void run_changed(bool running) override;
+    void step_taken(const STEP_RECORD& step, const GENERIC_BACKPROP_NETWORK& network) override;
 
     void init_grid_view();
     void close_request();
@@ -111,6 +114,7 @@ private:
     void save_layout();
     void open_training_set_editor();
     void open_network_trainer();
+    void open_network_view();
     void paint_point(platform::POINT picture_point, int kind);
     void start_painting(bool left);
     void show_sizes();
@@ -148,6 +152,9 @@ private:
     bool driving_ = false;
     bool recording_ = false;
     std::string examples_folder_;
+    // The network view: modeless, one at a time; fed by the steps, the
+    // hand-overs and the trainer's progress.
+    NetworkViewDlg network_view_;
 
     // Grid view state.
     bool grid_shown_ = true;

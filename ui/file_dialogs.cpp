@@ -57,6 +57,20 @@ const FILE_DIALOG& dialog_of(file_kind kind) {
                                        "csv",
                                        {{"Other (*.*)", "*.*"}, {"CSV File (*.csv)", "*.csv"}},
                                        1};
+    static const FILE_DIALOG viewed_network{
+        "Open Network to Look At...", "", "", "net", network.filters, 2};
+    static const FILE_DIALOG picture_png{"",
+                                         "Export Picture as PNG...",
+                                         "Network.png",
+                                         "png",
+                                         {{"Other (*.*)", "*.*"}, {"PNG Image (*.png)", "*.png"}},
+                                         1};
+    static const FILE_DIALOG picture_svg{"",
+                                         "Export Picture as SVG...",
+                                         "Network.svg",
+                                         "svg",
+                                         {{"Other (*.*)", "*.*"}, {"SVG Drawing (*.svg)", "*.svg"}},
+                                         1};
     switch (kind) {
     case file_kind::network:
         return network;
@@ -68,6 +82,12 @@ const FILE_DIALOG& dialog_of(file_kind kind) {
         return chart_svg;
     case file_kind::curve_csv:
         return curve_csv;
+    case file_kind::viewed_network:
+        return viewed_network;
+    case file_kind::picture_png:
+        return picture_png;
+    case file_kind::picture_svg:
+        return picture_svg;
     case file_kind::training_set:
         break;
     }

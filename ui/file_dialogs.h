@@ -9,9 +9,20 @@
 #include "platform/dialog.h"
 #include "platform/prompter.h"
 
-// The trainer's exports (the chart as a picture, the curve as numbers) are
-// saved only.
-enum class file_kind { network, layout, training_set, chart_png, chart_svg, curve_csv };
+// The trainer's exports (the chart as a picture, the curve as numbers) and
+// the network view's (its picture) are saved only; viewed_network is a
+// network or ADALINE file the network view opens to look at.
+enum class file_kind {
+    network,
+    layout,
+    training_set,
+    chart_png,
+    chart_svg,
+    curve_csv,
+    viewed_network,
+    picture_png,
+    picture_svg
+};
 enum class file_action { open, save };
 
 // The dialog's settings: a save proposes the default name and asks before

@@ -100,3 +100,17 @@ constexpr int IDC_TRAINER_SUMMARY = 1100;
 constexpr int IDC_TRAINER_SAVE_PNG = 1101;
 constexpr int IDC_TRAINER_SAVE_SVG = 1102;
 constexpr int IDC_TRAINER_SAVE_CSV = 1103;
+
+// Network view (template 150).
+constexpr int IDD_NETWORK_VIEW = 150;
+constexpr int IDC_VIEW_PICTURE = 1200;
+constexpr int IDC_VIEW_HOVER = 1201;
+constexpr int IDC_VIEW_STATE = 1202;
+constexpr int IDC_VIEW_DETAIL = 1203;
+constexpr int IDC_VIEW_BACK = 1204;
+constexpr int IDC_VIEW_FORWARD = 1205;
+constexpr int IDC_VIEW_LIVE = 1206;
+constexpr int IDC_VIEW_OPEN = 1207;
+constexpr int IDC_VIEW_EXPORT_PNG = 1208;
+constexpr int IDC_VIEW_EXPORT_SVG = 1209;
+constexpr int IDC_VIEW_CLOSE = 1210;

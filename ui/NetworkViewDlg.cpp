@@ -1,0 +1,424 @@
+#include "ui/NetworkViewDlg.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "environment/grid_world.h"
+#include "io/numbers.h"
+#include "io/read_file.h"
+#include "io/save_file.h"
+#include "learning/network_file.h"
+#include "platform/prompter.h"
+#include "ui/file_dialogs.h"
+#include "ui/message_texts.h"
+#include "ui/resource.h"
+
+using namespace platform;
+
+const DIALOG_TEMPLATE network_view_template{
+    IDD_NETWORK_VIEW,
+    "Network View",
+    400,
+    262,
+    {{IDC_VIEW_PICTURE, NETWORK_PICTURE, "", 7, 7, 290, 226},
+     {IDC_VIEW_HOVER, LABEL, "", 7, 237, 290, 18},
+     {IDC_VIEW_STATE, EDIT, "", 303, 7, 90, 54, READ_ONLY | MULTILINE},
+     {IDC_VIEW_DETAIL, EDIT, "", 303, 65, 90, 58, READ_ONLY | MULTILINE},
+     {IDC_VIEW_BACK, BUTTON, "< &Back", 303, 128, 43, 14},
+     {IDC_VIEW_FORWARD, BUTTON, "&Forward >", 350, 128, 43, 14},
+     {IDC_VIEW_LIVE, BUTTON, "&Live", 303, 146, 90, 14},
+     {IDC_VIEW_OPEN, BUTTON, "&Open...", 303, 170, 90, 14},
+     {IDC_VIEW_EXPORT_PNG, BUTTON, "Export &PNG...", 303, 188, 90, 14},
+     {IDC_VIEW_EXPORT_SVG, BUTTON, "Export &SVG...", 303, 206, 90, 14},
+     {IDC_VIEW_CLOSE, BUTTON, "Close", 303, 241, 90, 14}},
+    "MS Sans Serif",
+    8,
+    true};
+
+namespace {
+
+const char* const nothing_pinned = "Click a node or a link to pin its numbers here.";
+
+// An 8-input, 4-output backpropagation network carries the sensors' and the
+// moves' names.
+bool named(const NETWORK_SNAPSHOT& s) {
+    return s.kind == snapshot_kind::backprop && s.inputs() == GRID_WORLD::SENSOR_COUNT &&
+           s.outputs() == 4;
+}
+
+int last_layer(const NETWORK_SNAPSHOT& s) {
+    return static_cast<int>(s.layers.size()) - 1;
+}
+
+// "input N", "hidden, layer 1", "output East", "bias".
+std::string role(const NETWORK_SNAPSHOT& s, int node) {
+    if (s.nodes[node].bias)
+        return "bias";
+    const int layer = s.layer_of(node);
+    const int at = node - s.layer_start(layer);
+    if (layer == 0)
+        return named(s) ? std::string("input ") + sensor_names[at] : io::format("input %d", at);
+    if (layer == last_layer(s))
+        return named(s) ? std::string("output ") + direction_names[at]
+                        : io::format("output %d", at);
+    return io::format("hidden, layer %d", layer);
+}
+
+// The id of the node at an end of a link, -1 for none.
+int node_id(const NETWORK_SNAPSHOT& s, int node) {
+    return node >= 0 && node < static_cast<int>(s.nodes.size()) ? s.nodes[node].id : -1;
+}
+
+std::string end_role(const NETWORK_SNAPSHOT& s, int node) {
+    return node >= 0 && node < static_cast<int>(s.nodes.size()) ? role(s, node) : "none";
+}
+
+// One line under the picture: what the mouse points at.
+std::string item_line(const NETWORK_SNAPSHOT& s, NETWORK_ITEM item) {
+    if (item.kind == NODE_ITEM && item.index < static_cast<int>(s.nodes.size())) {
+        const SNAPSHOT_NODE& n = s.nodes[item.index];
+        std::string line =
+            io::format("Node %d (%s): value %.5f", n.id, role(s, item.index).c_str(), n.value);
+        return n.learns ? line + io::format(", error term %.6g", n.error) : line;
+    }
+    if (item.kind == LINK_ITEM && item.index < static_cast<int>(s.links.size())) {
+        const SNAPSHOT_LINK& l = s.links[item.index];
+        return io::format("Link %d: node %d to node %d, weight %.5f", l.id, node_id(s, l.source),
+                          node_id(s, l.dest), l.weight);
+    }
+    return "";
+}
+
+// The pinned panel: the same numbers, and a little more, a line each.
+std::string item_panel(const NETWORK_SNAPSHOT& s, NETWORK_ITEM item) {
+    if (item.kind == NODE_ITEM && item.index < static_cast<int>(s.nodes.size())) {
+        const SNAPSHOT_NODE& n = s.nodes[item.index];
+        int in = 0, out = 0;
+        for (const SNAPSHOT_LINK& l : s.links) {
+            in += l.dest == item.index ? 1 : 0;
+            out += l.source == item.index ? 1 : 0;
+        }
+        std::string text = io::format("Node %d\r\n%s\r\nvalue %.5f\r\n", n.id,
+                                      role(s, item.index).c_str(), n.value);
+        if (n.learns)
+            text += io::format("error term %.6g\r\n", n.error);
+        return text + io::format("%d links in, %d out", in, out);
+    }
+    if (item.kind == LINK_ITEM && item.index < static_cast<int>(s.links.size())) {
+        const SNAPSHOT_LINK& l = s.links[item.index];
+        return io::format("Link %d\r\nfrom node %d (%s)\r\nto node %d (%s)\r\nweight %.5f", l.id,
+                          node_id(s, l.source), end_role(s, l.source).c_str(), node_id(s, l.dest),
+                          end_role(s, l.dest).c_str(), l.weight);
+    }
+    return nothing_pinned;
+}
+
+// "8-4-4 network", "ADALINE network, 2 inputs".
+std::string shape_text(const NETWORK_SNAPSHOT& s) {
+    if (s.layers.empty())
+        return "an empty network";
+    if (s.kind == snapshot_kind::adaline)
+        return io::format("ADALINE network, %d inputs", s.inputs());
+    std::string text;
+    for (int size : s.layers)
+        text += (text.empty() ? "" : "-") + std::to_string(size);
+    return text + " network";
+}
+
+// "Bob at 3,4\r\nmoved East"
+std::string bob_text(const STEP_RECORD& step) {
+    return io::format("Bob at %d,%d\r\n%s %s", step.x, step.y,
+                      step.moved ? "moved" : "tried a bad move", direction_names[step.best]);
+}
+
+NETWORK_PICTURE_DATA picture_of(const NETWORK_SNAPSHOT& s, int marked_output) {
+    NETWORK_PICTURE_DATA data;
+    data.layers = s.layers;
+    // A sigmoid's values lie between 0 and 1, an ADALINE's are -1 and +1.
+    data.low = s.kind == snapshot_kind::adaline ? -1.0 : 0.0;
+    data.high = 1.0;
+    data.empty_text = "No network to show. Open or train one in the main window, or open a "
+                      "file here to look at it.";
+    const bool names = named(s);
+    const int outputs_start = s.layers.empty() ? 0 : s.layer_start(last_layer(s));
+    data.nodes.reserve(s.nodes.size());
+    for (int i = 0; i < static_cast<int>(s.nodes.size()); ++i) {
+        NETWORK_PICTURE_NODE node;
+        node.value = s.nodes[i].value;
+        node.apart = s.nodes[i].bias;
+        node.marked = marked_output >= 0 && i == outputs_start + marked_output;
+        if (node.apart)
+            node.label = "bias";
+        else if (names && i < GRID_WORLD::SENSOR_COUNT)
+            node.label = sensor_names[i];
+        else if (names && i >= outputs_start)
+            node.label = direction_names[i - outputs_start];
+        data.nodes.push_back(std::move(node));
+    }
+    data.links.reserve(s.links.size());
+    for (const SNAPSHOT_LINK& l : s.links)
+        data.links.push_back({l.source, l.dest, l.weight});
+    return data;
+}
+
+} // namespace
+
+NetworkViewDlg::NetworkViewDlg(DIALOG* parent) : DIALOG(network_view_template, parent) {}
+
+NetworkViewDlg::~NetworkViewDlg() {
+    destroy_window();
+}
+
+// ---- what feeds it --------------------------------------------------------------
+
+void NetworkViewDlg::show_network(const GENERIC_BACKPROP_NETWORK* network) {
+    live_ = network ? take_snapshot(*network) : NETWORK_SNAPSHOT{};
+    source_ = network ? source::loaded : source::none;
+    live_is_step_ = false;
+    showing_ = showing::live;
+    show();
+}
+
+void NetworkViewDlg::show_step(const STEP_RECORD& step, const GENERIC_BACKPROP_NETWORK& network) {
+    const bool new_run = history_.empty() || history_.at(history_.size() - 1).step.run != step.run;
+    const bool was_full = history_.size() == STEP_HISTORY::capacity;
+    history_.record(step, network);
+    source_ = source::loaded;
+    live_is_step_ = true;
+    if (showing_ == showing::step) {
+        if (new_run)
+            showing_ = showing::live; // the step looked at is gone
+        else if (was_full && position_ > 0)
+            --position_; // the same step, one place further on in the ring
+    }
+    if (showing_ == showing::live)
+        show();
+    else if (is_open())
+        show_texts();
+}
+
+void NetworkViewDlg::show_training(const GENERIC_BACKPROP_NETWORK& network) {
+    if (!is_open())
+        return;
+    if (!refresh_snapshot(live_, network))
+        live_ = take_snapshot(network);
+    source_ = source::training;
+    live_is_step_ = false;
+    showing_ = showing::live;
+    show();
+}
+
+// ---- showing --------------------------------------------------------------------
+
+int NetworkViewDlg::marked_output() const {
+    if (showing_ == showing::step)
+        return history_.at(position_).step.best;
+    if (showing_ == showing::live && live_is_step_ && !history_.empty())
+        return history_.at(history_.size() - 1).step.best;
+    return -1;
+}
+
+void NetworkViewDlg::show() {
+    if (!is_open())
+        return;
+    const std::vector<int> layers_before = shown_.layers;
+    if (showing_ == showing::step)
+        shown_ = history_.snapshot_at(position_);
+    else if (showing_ == showing::file)
+        shown_ = file_;
+    else if (live_is_step_ && !history_.empty())
+        shown_ = history_.snapshot_at(history_.size() - 1);
+    else
+        shown_ = live_;
+    if (shown_.layers != layers_before)
+        select_item(IDC_VIEW_PICTURE, {}); // a node number of another network
+    set_network_picture(IDC_VIEW_PICTURE, picture_of(shown_, marked_output()));
+    show_texts();
+}
+
+void NetworkViewDlg::set_text_once(int id, const std::string& text) {
+    auto it = texts_.find(id);
+    if (it != texts_.end() && it->second == text)
+        return;
+    texts_[id] = text;
+    set_text(id, text);
+}
+
+std::string NetworkViewDlg::state_text() const {
+    if (showing_ == showing::file)
+        return "File " + file_name_ + "\r\n" + shape_text(file_) +
+               ", only to look at: it does not drive Bob.";
+    if (showing_ == showing::step) {
+        const HISTORY_STEP& h = history_.at(position_);
+        return io::format("Step %lld of run %lld\r\n(%zu of the %zu kept)\r\n", h.number,
+                          h.step.run, position_ + 1, history_.size()) +
+               bob_text(h.step);
+    }
+    switch (source_) {
+    case source::none:
+        return "No network is loaded.";
+    case source::training:
+        return "Live: the trainer's " + shape_text(live_) + " at its last progress report.";
+    case source::loaded:
+        break;
+    }
+    if (live_is_step_ && !history_.empty()) {
+        const HISTORY_STEP& h = history_.at(history_.size() - 1);
+        return io::format("Live: step %lld of run %lld\r\n", h.number, h.step.run) +
+               bob_text(h.step);
+    }
+    return "Live: the " + shape_text(live_) + " that drives Bob.";
+}
+
+void NetworkViewDlg::show_texts() {
+    set_text_once(IDC_VIEW_STATE, state_text());
+    set_text_once(IDC_VIEW_DETAIL, item_panel(shown_, selected_item(IDC_VIEW_PICTURE)));
+    set_text_once(IDC_VIEW_HOVER, item_line(shown_, hovered_item(IDC_VIEW_PICTURE)));
+    const bool live = showing_ == showing::live;
+    const std::size_t kept = history_.size();
+    enable(IDC_VIEW_BACK,
+           showing_ == showing::step ? position_ > 0 : kept > (live && live_is_step_ ? 1u : 0u));
+    enable(IDC_VIEW_FORWARD, showing_ == showing::step);
+    enable(IDC_VIEW_LIVE, !live);
+    const bool any = !shown_.nodes.empty();
+    enable(IDC_VIEW_EXPORT_PNG, any);
+    enable(IDC_VIEW_EXPORT_SVG, any);
+}
+
+// ---- the window's own events ---------------------------------------------------
+
+void NetworkViewDlg::on_init_dialog() {
+    texts_.clear();
+    shown_ = {};
+    show();
+}
+
+void NetworkViewDlg::on_command(int id) {
+    switch (id) {
+    case IDC_VIEW_BACK:
+        back();
+        break;
+    case IDC_VIEW_FORWARD:
+        forward();
+        break;
+    case IDC_VIEW_LIVE:
+        go_live();
+        break;
+    case IDC_VIEW_OPEN:
+        open_file();
+        break;
+    case IDC_VIEW_EXPORT_PNG:
+        export_picture(PNG_FILE);
+        break;
+    case IDC_VIEW_EXPORT_SVG:
+        export_picture(SVG_FILE);
+        break;
+    case IDC_VIEW_CLOSE:
+        end_dialog(ID_OK);
+        break;
+    default:
+        break;
+    }
+}
+
+void NetworkViewDlg::on_selection_change(int id) {
+    if (id == IDC_VIEW_PICTURE)
+        set_text_once(IDC_VIEW_DETAIL, item_panel(shown_, selected_item(IDC_VIEW_PICTURE)));
+}
+
+void NetworkViewDlg::on_hover(int id) {
+    if (id == IDC_VIEW_PICTURE)
+        set_text_once(IDC_VIEW_HOVER, item_line(shown_, hovered_item(IDC_VIEW_PICTURE)));
+}
+
+bool NetworkViewDlg::on_arrow_key(arrow_key key) {
+    if (key == ARROW_LEFT)
+        back();
+    else if (key == ARROW_RIGHT)
+        forward();
+    else
+        return false;
+    return true;
+}
+
+// ---- stepping through the history -----------------------------------------------------
+
+void NetworkViewDlg::back() {
+    const std::size_t kept = history_.size();
+    if (showing_ == showing::step) {
+        if (position_ == 0)
+            return;
+        --position_;
+    } else {
+        // Live on the newest step, Back goes to the one before it.
+        const std::size_t skip = showing_ == showing::live && live_is_step_ ? 1 : 0;
+        if (kept <= skip)
+            return;
+        position_ = kept - 1 - skip;
+        showing_ = showing::step;
+    }
+    show();
+}
+
+void NetworkViewDlg::forward() {
+    if (showing_ != showing::step)
+        return;
+    const std::size_t newest = history_.size() - 1;
+    if (position_ < newest && !(position_ + 1 == newest && live_is_step_)) {
+        ++position_;
+        show();
+        return;
+    }
+    go_live(); // the newest step is what Live shows
+}
+
+void NetworkViewDlg::go_live() {
+    showing_ = showing::live;
+    show();
+}
+
+// ---- files -------------------------------------------------------------------------
+
+void NetworkViewDlg::open_file() {
+    std::optional<std::string> path =
+        ask_for_file(*this, file_kind::viewed_network, file_action::open);
+    if (!path)
+        return;
+    std::ifstream in;
+    std::string error;
+    if (!io::open_for_reading(*path, in, error)) {
+        message_box(unable_to_open_text, "ERROR!", ICON_STOP, error);
+        return;
+    }
+    in.close();
+    // Either kind of file; what is shown stays unless one of them reads.
+    std::string as_network, as_adaline;
+    if (auto network = open_network_file(*path, as_network)) {
+        file_ = take_snapshot(*network);
+    } else if (auto adaline = open_adaline_file(*path, as_adaline)) {
+        file_ = take_snapshot(*adaline);
+    } else {
+        message_box("This is neither a network file nor an ADALINE file that ORVE can read.",
+                    "ERROR!", ICON_STOP,
+                    "As a network file: " + as_network + " As an ADALINE file: " + as_adaline);
+        return;
+    }
+    file_name_ = std::filesystem::path(*path).filename().string();
+    showing_ = showing::file;
+    show();
+}
+
+void NetworkViewDlg::export_picture(picture_format format) {
+    const bool png = format == PNG_FILE;
+    std::optional<std::string> path = ask_for_file(
+        *this, png ? file_kind::picture_png : file_kind::picture_svg, file_action::save);
+    if (!path)
+        return;
+    const std::string bytes = picture_file(IDC_VIEW_PICTURE, format);
+    std::string error = "the picture could not be drawn as " + std::string(png ? "PNG" : "SVG");
+    if (bytes.empty() || !io::save_file(*path, bytes, error)) {
+        message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+        return;
+    }
+    set_text_once(IDC_VIEW_HOVER, "Picture saved to " + *path);
+}

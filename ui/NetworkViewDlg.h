@@ -1,0 +1,81 @@
+#pragma once
+// The network view (template 150): a modeless window over the main window
+// that draws a network, node by node and link by link. Live, it shows the
+// network that drives Bob at each of his steps (the values the network
+// computed for that step, read from its nodes), or the trainer's network at
+// each progress report of a run. It keeps the last 200 steps of the current
+// or last run, to step back and forth through; it opens a network or
+// ADALINE file just to look at it; it exports the picture as PNG and SVG.
+// Pointing at a node or link shows its numbers, a click pins them.
+//
+// The main window owns it and feeds it (show_network, show_step,
+// show_training) whether it is open or not; it changes nothing it is shown.
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "environment/driver.h"
+#include "learning/network_snapshot.h"
+#include "platform/dialog.h"
+#include "ui/step_history.h"
+
+class GENERIC_BACKPROP_NETWORK;
+
+extern const platform::DIALOG_TEMPLATE network_view_template;
+
+class NetworkViewDlg : public platform::DIALOG {
+public:
+    explicit NetworkViewDlg(platform::DIALOG* parent);
+    ~NetworkViewDlg() override;
+
+    // The network that drives Bob now (none: none is loaded), after it was
+    // loaded, handed over or the view opened: shown live.
+    void show_network(const GENERIC_BACKPROP_NETWORK* network);
+    // One of Bob's steps, kept in the history; shown when the view is live.
+    void show_step(const STEP_RECORD& step, const GENERIC_BACKPROP_NETWORK& network);
+    // The trainer's network at a progress report: shown live while open.
+    void show_training(const GENERIC_BACKPROP_NETWORK& network);
+
+    // What the view shows, for the window tests.
+    enum class showing { live, step, file };
+    showing shown_kind() const { return showing_; }
+    std::size_t shown_step() const { return position_; } // while showing a step
+    const NETWORK_SNAPSHOT& shown_network() const { return shown_; }
+    const STEP_HISTORY& history() const { return history_; }
+
+protected:
+    void on_init_dialog() override;
+    void on_command(int id) override;
+    void on_selection_change(int id) override; // a click on the picture
+    void on_hover(int id) override;
+    bool on_arrow_key(platform::arrow_key key) override; // Left: Back, Right: Forward
+    void on_ok() override {}                             // Enter closes nothing
+
+private:
+    enum class source { none, loaded, training };
+
+    void back();
+    void forward();
+    void go_live();
+    void open_file();
+    void export_picture(platform::picture_format format);
+    // Puts what is to be shown into the picture, the texts and the buttons.
+    void show();
+    void show_texts();
+    void set_text_once(int id, const std::string& text); // only when it changed
+    std::string state_text() const;
+    // The winning output marked in the picture: the shown step's, if any.
+    int marked_output() const;
+
+    STEP_HISTORY history_;
+    NETWORK_SNAPSHOT live_; // the live network as it stood last
+    source source_ = source::none;
+    bool live_is_step_ = false; // live_ is the history's newest step
+    NETWORK_SNAPSHOT file_;
+    std::string file_name_;
+    showing showing_ = showing::live;
+    std::size_t position_ = 0;
+    NETWORK_SNAPSHOT shown_;
+    std::map<int, std::string> texts_; // each text control's text as last set
+};
