@@ -13,6 +13,10 @@
 // epochs (about a sixth of a second, short for a real training run) show
 // the loop's rate; runs of 1,001 epochs show how much those costs weigh in
 // a run of 16 ms.
+//
+// Then the dialog alone beside the dialog with the network view open and
+// watching (as the main window lets it): the view takes the network at every
+// progress report and draws it at most 30 times a second.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +29,7 @@
 #include "platform/application.h"
 #include "platform/testing.h"
 #include "training/trainer.h"
+#include "ui/NetworkViewDlg.h"
 #include "ui/TrainerDlg.h"
 #include "ui/resource.h"
 
@@ -143,6 +148,40 @@ void time_idle_pass(TrainerDlg& trainer, const TRAINING_SET& set) {
                 median(nanoseconds), quartile(nanoseconds, 1), quartile(nanoseconds, 3));
 }
 
+// Rounds of a dialog run without and with the network view watching; prints
+// the medians.
+void compare_view(TrainerDlg& trainer, NetworkViewDlg& view, const TRAINING_SET& set, int epochs,
+                  int rounds) {
+    std::vector<double> alone, watched, ratio;
+    auto watched_run = [&] {
+        view.open();
+        trainer.watch_training(
+            [&view](const GENERIC_BACKPROP_NETWORK& net) { view.show_training(net); });
+        double seconds = time_dialog_run(trainer, set, epochs);
+        trainer.watch_training({});
+        view.destroy_window();
+        return seconds;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        double a, w;
+        if (round % 2 == 0) {
+            a = time_dialog_run(trainer, set, epochs);
+            w = watched_run();
+        } else {
+            w = watched_run();
+            a = time_dialog_run(trainer, set, epochs);
+        }
+        alone.push_back(epochs / a);
+        watched.push_back(epochs / w);
+        ratio.push_back(a / w);
+    }
+    std::printf("trainer dialog, runs of %d epochs, %d rounds, medians:\n", epochs, rounds);
+    std::printf("  alone:                          %8.0f epochs per second\n", median(alone));
+    std::printf("  with the network view watching: %8.0f epochs per second\n", median(watched));
+    std::printf("  watched / alone: %.3f, quartiles %.3f and %.3f\n", median(ratio),
+                quartile(ratio, 1), quartile(ratio, 3));
+}
+
 } // namespace
 
 int main() {
@@ -161,5 +200,8 @@ int main() {
     compare(trainer, set, 10001, 21, " (target at least 0.9)");
     compare(trainer, set, 1001, 101, "");
     time_idle_pass(trainer, set);
+
+    NetworkViewDlg view(nullptr);
+    compare_view(trainer, view, set, 10001, 21);
     return 0;
 }

@@ -204,7 +204,7 @@ void NETWORK_PICTURE_WIDGET::lay_out() {
             right = std::max(right, w);
     }
     QRectF area(8 + (left > 0 ? left + 8 : 0), 8, 0, geometry_.legend.top() - 16);
-    area.setRight(width() - 8 - (right > 0 ? right + 8 : 0));
+    area.setRight(width() - 8 - (right > 0 ? right + 11 : 0));
 
     // Each layer's nodes in rows from the top; the nodes drawn apart come
     // after an empty slot.
@@ -395,7 +395,9 @@ void NETWORK_PICTURE_WIDGET::paint_strokes(QPainter& painter, const std::vector<
                 colour.setAlpha(faded_alpha);
             const double width = narrowest + (widest - narrowest) * w / (widths - 1);
             if (width >= 1.0) {
-                painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+                // Flat ends, which the nodes cover: round ones cost the painter
+                // about seven times as long.
+                painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
                 painter.drawLines(batch[c][w].data(), static_cast<int>(batch[c][w].size()));
             } else if (pixels) {
                 one_pixel_lines(*pixels, batch[c][w], colour);
@@ -428,10 +430,10 @@ void NETWORK_PICTURE_WIDGET::paint_links(QPainter& painter, QImage* pixels) cons
         const NETWORK_PICTURE_LINK& l = data_.links[hovered_.index];
         const QLineF line(geometry_.centres[l.source], geometry_.centres[l.dest]);
         const double width = link_width(hovered_.index);
-        painter.setPen(QPen(ink, width + 3, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(ink, width + 3, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(line);
         painter.setPen(QPen(std::isnan(l.weight) ? grey : weight_colour(l.weight), width,
-                            Qt::SolidLine, Qt::RoundCap));
+                            Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(line);
     }
 }
@@ -484,7 +486,7 @@ void NETWORK_PICTURE_WIDGET::paint_labels(QPainter& painter) const {
                 continue;
             const QPointF c = geometry_.centres[i];
             const double w = metrics.horizontalAdvance(text);
-            const double x = l == 0 ? c.x() - r - 6 - w : c.x() + r + 8;
+            const double x = l == 0 ? c.x() - r - 6 - w : c.x() + r + 11; // clear of the rings
             painter.drawText(QRectF(x, c.y() - h / 2, w + 1, h), Qt::AlignVCenter, text);
         }
     }
@@ -519,7 +521,7 @@ void NETWORK_PICTURE_WIDGET::paint_legend(QPainter& painter) const {
     y += h + 2;
     x = box.left();
     for (auto [colour, words] : {std::pair{red, "weight > 0"}, std::pair{blue, "weight < 0"}}) {
-        painter.setPen(QPen(colour, 3.0, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(colour, 3.0, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(x, y + h / 2), QPointF(x + 20, y + h / 2));
         painter.setPen(ink);
         x += 26;
