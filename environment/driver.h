@@ -20,8 +20,6 @@ constexpr int NORTH = 0; // y - 1
 constexpr int SOUTH = 1; // y + 1
 constexpr int EAST = 2;  // x + 1
 constexpr int WEST = 3;  // x - 1
-// Their names, in the same order (the outputs box's labels).
-inline constexpr const char* direction_names[] = {"North", "South", "East", "West"};
 
 // The change of Bob's cell for each direction code, and its name.
 constexpr int direction_dx[4] = {0, 0, 1, -1};
