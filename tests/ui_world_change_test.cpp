@@ -11,33 +11,17 @@
 #include <vector>
 
 #include "environment/driver.h"
+#include "tests/support/quiet_host.h"
 #include "ui/main_history.h"
 
 namespace {
-
-// A driver host that draws nothing: the tests move Bob with move_bob, as a
-// network's step would.
-class QUIET_HOST : public DRIVER_HOST {
-public:
-    std::uint32_t tick_count() override { return 0; }
-    void pump_one_message(std::uint32_t) override {}
-    void draw_grid() override {}
-    void set_outputs_text(const std::string&) override {}
-    void set_status_text(const std::string&) override {}
-    void set_sensor_text(const std::string&) override {}
-    void set_start_button_text(const std::string&) override {}
-    void set_speed_button_text(const std::string&) override {}
-    void enable_command(int, bool) override {}
-    void message_box(const MESSAGE_BOX&) override {}
-    GENERIC_BACKPROP_NETWORK* network() override { return nullptr; }
-};
 
 class WorldHistory : public ::testing::Test {
 protected:
     GRID_WORLD world;
     TRAINING_LINES lines;
     MAIN_HISTORY history{world, lines};
-    QUIET_HOST host;
+    orve_test::QUIET_HOST host;
     DRIVER driver{world, host};
 
     // A network's move: no step of the history.

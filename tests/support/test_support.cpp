@@ -47,6 +47,10 @@ std::string data_path(const std::string& name) {
     return std::string(ORVE_TEST_DATA) + "/" + name;
 }
 
+std::string examples_folder() {
+    return ORVE_EXAMPLES;
+}
+
 namespace {
 
 // Built once per process; the folder lives until the process ends.

@@ -27,6 +27,8 @@ bool file_exists(const std::string& path);
 
 // Path of a fixture in tests/data.
 std::string data_path(const std::string& name);
+// The example mazes' folder in the source tree.
+std::string examples_folder();
 
 // Switches the whole process (setlocale LC_ALL) to a decimal-comma locale
 // built with localedef into a temporary folder and found through LOCPATH;
