@@ -174,10 +174,14 @@ void wheel(DIALOG& dialog, POINT point, int down, int right) {
     if (!target)
         target = impl->client;
     QPoint local = target->mapFrom(impl->client, p);
-    QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(),
-                      QPoint(-120 * right, -120 * down), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
+    // A wheel turns one way at a time: down first, then right.
+    for (QPoint delta : {QPoint(0, -120 * down), QPoint(-120 * right, 0)}) {
+        if (delta.isNull())
+            continue;
+        QWheelEvent event(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), delta,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 void close_box(DIALOG& dialog) {

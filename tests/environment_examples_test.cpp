@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(All, ExampleMaze, ::testing::ValuesIn(examples()),
 TEST(ExampleMazes, StartsAreTheLayoutsStartingPoints) {
     for (const EXAMPLE& example : examples()) {
         GRID_WORLD world;
-        ASSERT_TRUE(open_layout(world, example_layout_path(orve_test::examples_folder(), example)).ok);
+        ASSERT_TRUE(
+            open_layout(world, example_layout_path(orve_test::examples_folder(), example)).ok);
         EXPECT_FALSE(world.bob_on_board()); // a layout alone places no Bob
         ASSERT_TRUE(place_bob_on_start(world)) << example.file;
         int starts = 0;

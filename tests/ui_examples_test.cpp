@@ -46,8 +46,8 @@ TEST_F(OpenExample, PlacesBobOnItsStartAndTakesItsSetOnYes) {
     EXPECT_EQ(prompter.calls()[0].text, "Replace the training set with the example's?");
 
     GRID_WORLD pillar;
-    ASSERT_TRUE(open_layout(pillar, example_layout_path(orve_test::examples_folder(), examples()[1]))
-                    .ok);
+    ASSERT_TRUE(
+        open_layout(pillar, example_layout_path(orve_test::examples_folder(), examples()[1])).ok);
     place_bob_on_start(pillar);
     EXPECT_EQ(window.world().grid_size(), pillar.grid_size());
     EXPECT_EQ(window.text(IDC_GRID_SIZE_BOX), std::to_string(pillar.grid_size()));
