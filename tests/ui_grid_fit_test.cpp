@@ -28,7 +28,8 @@ protected:
     // The Part's rule for the window's size at the current sizes.
     SIZE by_the_rule() {
         int side = window.bitmap_side();
-        int extra = window.collapsed_size().height - window.dialog_units_to_pixels({0, 0, 0, 228}).height;
+        int extra =
+            window.collapsed_size().height - window.dialog_units_to_pixels({0, 0, 0, 228}).height;
         return {window.collapsed_size().width + side + 15,
                 std::max(window.collapsed_size().height, extra + side)};
     }
@@ -77,9 +78,10 @@ TEST_F(GridFit, SizesThatFitKeepTheRuleExactly) {
     EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).width, 321);
     EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).height, 321);
     EXPECT_TRUE(on_screen({320, 320}).has_value()); // no scroll bar takes room
-    EXPECT_EQ(window.client_to_control(IDC_GRID_PICTURE, {window.control_rect(IDC_GRID_PICTURE).left,
-                                                          window.control_rect(IDC_GRID_PICTURE).top}),
-              (POINT{0, 0}));
+    EXPECT_EQ(
+        window.client_to_control(IDC_GRID_PICTURE, {window.control_rect(IDC_GRID_PICTURE).left,
+                                                    window.control_rect(IDC_GRID_PICTURE).top}),
+        (POINT{0, 0}));
 }
 
 TEST_F(GridFit, TheLargestGridScrollsInAWindowThatFitsTheScreen) {
@@ -111,7 +113,8 @@ TEST_F(GridFit, TheLargestGridScrollsInAWindowThatFitsTheScreen) {
             ASSERT_TRUE(at.has_value()) << x << "," << y;
             EXPECT_EQ(shown(x, y), STOCK_WHITE);
             click(*at);
-            EXPECT_EQ(window.world().cell(x, y), WALL) << "at scroll " << origin.x << "," << origin.y;
+            EXPECT_EQ(window.world().cell(x, y), WALL)
+                << "at scroll " << origin.x << "," << origin.y;
             EXPECT_EQ(shown(x, y), STOCK_BLACK);
             click(*at, RIGHT_DOWN, RIGHT_UP);
             EXPECT_EQ(window.world().cell(x, y), EMPTY_SPACE);
