@@ -1,15 +1,16 @@
 // Pictures and example files for the README, made from the real windows on
 // the offscreen platform: a maze is painted, Bob placed, a training set typed
 // in the editor, a network trained in the trainer, and Bob driven by it;
-// then the trainer compares a few learning rates. The windows are
+// then the trainer compares a few learning rates, and Bob is driven by hand
+// around the pillar of an example maze to record his moves. The windows are
 // photographed as they stand at each stage, and the three kinds of file are
 // saved through the program's own Save commands.
 //
 //   QT_QPA_PLATFORM=offscreen make_screenshots OUTPUT_FOLDER
 //
 // writes main_window.png, training_set_editor.png, line_item.png,
-// trainer.png, network_view.png and, under examples/, ORVENet.trn,
-// ORVENet.net and Layout.txt.
+// trainer.png, network_view.png, driving.png, recorded_moves.png and, under
+// examples/, ORVENet.trn, ORVENet.net and Layout.txt.
 
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +70,7 @@ public:
         save_files();
         watch_bob();
         compare_rates();
+        drive_and_record();
     }
 
 private:
@@ -220,6 +222,33 @@ private:
         now_ += 40; // the picture draws at most 30 times a second
         pt::picture_timer_fires(view, IDC_VIEW_PICTURE);
         shoot(view, out_ / "network_view.png");
+    }
+
+    // Grid -> Open Example -> Room with a Pillar (keeping the set, which is
+    // then cleared in the editor), Drive Bob and Record Moves, and nine moves
+    // by the arrow keys; the last one, from a cell he left westwards before,
+    // goes south: two lines contradict each other.
+    void drive_and_record() {
+        prompter_.answer_yes_no(false);
+        pt::send_keys(window_, "alt+g e r");
+        pt::on_next_modal([](DIALOG& editor) {
+            pt::click(editor, IDC_TRAINING_CLEAR);
+            pt::click(editor, ID_CANCEL);
+        });
+        pt::choose_menu(window_, IDM_TRAINING_SET_EDITOR);
+        pt::send_keys(window_, "alt+g d alt+g m");
+        pt::send_keys(window_, "right right down down down left left right down");
+        const TRAINING_SET& set = window_.training_set_editor().training_set();
+        check(set.count() == 9, "the drive did not record nine lines");
+        shoot(window_, out_ / "driving.png");
+        pt::on_next_modal([this](DIALOG& editor) {
+            // Down to the last line, then up one: both marked lines in view.
+            pt::choose_item(editor, IDC_TRAINING_LIST, 8);
+            pt::choose_item(editor, IDC_TRAINING_LIST, 7);
+            shoot(editor, out_ / "recorded_moves.png");
+            pt::click(editor, ID_CANCEL);
+        });
+        pt::choose_menu(window_, IDM_TRAINING_SET_EDITOR);
     }
 
     fs::path out_;
