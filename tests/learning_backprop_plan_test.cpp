@@ -170,10 +170,12 @@ TEST_P(BitForBit, TrainedNetworksAndTheirFilesMatchTheObjectPath) {
     EXPECT_TRUE(network_file_text(*loaded) == file);
 }
 
+// The larger sizes train on fewer patterns an epoch, so that the node-by-node
+// side stays quick under the sanitizers.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, BitForBit,
-    testing::Values(SIZED{"eight_four_four", {8, 4, 4}, 24}, SIZED{"sixty_four", {64, 32, 8}, 8},
-                    SIZED{"two_fifty_six", {256, 128, 10}, 2},
+    testing::Values(SIZED{"eight_four_four", {8, 4, 4}, 24}, SIZED{"sixty_four", {64, 32, 8}, 4},
+                    SIZED{"two_fifty_six", {256, 128, 10}, 1},
                     SIZED{"two_hidden", {5, 7, 3, 2}, 12}, SIZED{"no_hidden", {3, 5}, 12}),
     [](const testing::TestParamInfo<SIZED>& info) { return std::string(info.param.name); });
 
