@@ -59,8 +59,9 @@ double time_plain_run(const TRAINING_SET& set, int epochs) {
 // and its idle hook pumps the window's events after every epoch. The turn
 // that the pump takes after the last epoch clicks Train/Stop, which the
 // dialog's re-entered handler turns into a stop request. Seconds from the
-// click until the handler has returned.
-double time_dialog_run(TrainerDlg& trainer, const TRAINING_SET& set, int epochs) {
+// click until the handler has returned. Minimized, the dialog draws neither
+// its chart nor anything else: what is left is the loop and its texts.
+double time_dialog_run(TrainerDlg& trainer, const TRAINING_SET& set, int epochs, bool minimized) {
     trainer.set_training_set(&set, set.count());
     trainer.open(); // a fresh opening, so the progress box starts empty
     trainer.set_text(IDC_TRAINER_MOMENTUM, "0.9");
@@ -68,6 +69,11 @@ double time_dialog_run(TrainerDlg& trainer, const TRAINING_SET& set, int epochs)
     trainer.set_text(IDC_TRAINER_TOLERANCE, "1e-12");
     for (int pass = 0; pass < 5; ++pass) // showing and painting take a few passes
         platform::pump_messages();
+    if (minimized) {
+        pt::minimize(trainer);
+        for (int pass = 0; pass < 5; ++pass)
+            platform::pump_messages();
+    }
 
     // Counts the turns; the action queued for each turn holds one pointer,
     // so queueing it allocates nothing and the count costs the dialog as
@@ -100,7 +106,7 @@ double time_dialog_run(TrainerDlg& trainer, const TRAINING_SET& set, int epochs)
 }
 
 // Rounds of one run of each side; prints the medians.
-void compare(TrainerDlg& trainer, const TRAINING_SET& set, int epochs, int rounds,
+void compare(TrainerDlg& trainer, const TRAINING_SET& set, int epochs, int rounds, bool minimized,
              const char* note) {
     std::vector<double> plain, dialog, ratio;
     for (int round = 0; round < rounds; ++round) {
@@ -108,17 +114,17 @@ void compare(TrainerDlg& trainer, const TRAINING_SET& set, int epochs, int round
         double p, d;
         if (round % 2 == 0) {
             p = time_plain_run(set, epochs);
-            d = time_dialog_run(trainer, set, epochs);
+            d = time_dialog_run(trainer, set, epochs, minimized);
         } else {
-            d = time_dialog_run(trainer, set, epochs);
+            d = time_dialog_run(trainer, set, epochs, minimized);
             p = time_plain_run(set, epochs);
         }
         plain.push_back(epochs / p);
         dialog.push_back(epochs / d);
         ratio.push_back(p / d);
     }
-    std::printf("training loop, 8-4-4, 32 patterns, runs of %d epochs, %d rounds, medians:\n",
-                epochs, rounds);
+    std::printf("training loop, 8-4-4, 32 patterns, runs of %d epochs, %d rounds, medians%s:\n",
+                epochs, rounds, minimized ? ", the dialog minimized (nothing drawn)" : "");
     std::printf("  train_network, empty idle hook:           %8.0f epochs per second\n",
                 median(plain));
     std::printf("  trainer dialog, events after every epoch: %8.0f epochs per second\n",
@@ -195,10 +201,11 @@ int main() {
     // One run of each first, unmeasured: the first opening of the dialog
     // loads fonts and styles.
     time_plain_run(set, 101);
-    time_dialog_run(trainer, set, 101);
+    time_dialog_run(trainer, set, 101, false);
 
-    compare(trainer, set, 10001, 21, " (target at least 0.9)");
-    compare(trainer, set, 1001, 101, "");
+    compare(trainer, set, 10001, 21, false, " (target at least 0.9)");
+    compare(trainer, set, 1001, 101, false, "");
+    compare(trainer, set, 10001, 21, true, "");
     time_idle_pass(trainer, set);
 
     NetworkViewDlg view(nullptr);
