@@ -62,6 +62,13 @@ std::string read(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The machine's load over the last minute: other work on the cores shows
+// in every figure, so the table says how busy the machine was.
+std::string load_average() {
+    std::string text = read("/proc/loadavg");
+    return text.substr(0, text.find(' '));
+}
+
 } // namespace
 
 int main() {
@@ -79,7 +86,8 @@ int main() {
     jobs.push_back(cores);
 
     const int runs = 40; // 2 rates x 1 momentum x 1 tolerance x 20 seeds
-    std::printf("orve-lab sweep, %d runs of 20000 epochs on 16 lines, %ld cores:\n", runs, cores);
+    std::printf("orve-lab sweep, %d runs of 20000 epochs on 16 lines, %ld cores, load %s:\n", runs,
+                cores, load_average().c_str());
     std::printf("  jobs   seconds   runs/s   speed-up   speed-up / jobs\n");
     double one_job = 0;
     std::string first;
@@ -109,6 +117,7 @@ int main() {
                     speed_up, speed_up / static_cast<double>(n),
                     speed_up >= 0.8 * static_cast<double>(n) ? "" : "   (below 0.8 x N)");
     }
+    std::printf("  load average after: %s\n", load_average().c_str());
     std::filesystem::remove_all(dir);
     return 0;
 }
