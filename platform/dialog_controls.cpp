@@ -56,18 +56,10 @@ int sorted_place(const QListWidget* list, const QString& line) {
 // lines on screen stay where they are, even as old lines leave the top.
 void insert_at_caret(QTextEdit* edit, const QString& text) {
     QScrollBar* bar = edit->verticalScrollBar();
-    bool following = bar->value() == bar->maximum();
-    QTextDocument* document = edit->document();
-    QTextBlock top = edit->cursorForPosition(QPoint(0, 0)).block();
-    int top_number = top.blockNumber();
-    qreal offset = bar->value() - document->documentLayout()->blockBoundingRect(top).top();
-    int blocks_before = document->blockCount();
-
     QTextCursor cursor = edit->textCursor();
-    bool replacing = cursor.hasSelection();
-    cursor.insertText(text);
-    edit->setTextCursor(cursor);
-    if (following || replacing) {
+    if (bar->value() == bar->maximum() || cursor.hasSelection()) {
+        cursor.insertText(text);
+        edit->setTextCursor(cursor);
         // At the end, the view goes all the way down (past the document's
         // margin), so the next insertion still finds it following.
         if (cursor.atEnd())
@@ -76,6 +68,14 @@ void insert_at_caret(QTextEdit* edit, const QString& text) {
             edit->ensureCursorVisible();
         return;
     }
+    // The line at the top of the view, and how far into it the view starts.
+    QTextDocument* document = edit->document();
+    QTextBlock top = edit->cursorForPosition(QPoint(0, 0)).block();
+    int top_number = top.blockNumber();
+    qreal offset = bar->value() - document->documentLayout()->blockBoundingRect(top).top();
+    int blocks_before = document->blockCount();
+    cursor.insertText(text);
+    edit->setTextCursor(cursor);
     // Blocks that left the top: those the text brought, less the growth.
     int removed =
         blocks_before + static_cast<int>(text.count(QLatin1Char('\n'))) - document->blockCount();
