@@ -1,7 +1,7 @@
 // The chart control. The points live here, not in the chart: Qt Charts gets
 // what is to be drawn (finite points, thinned to about two per pixel
-// column), at most 30 times a second, so a series of 100,000 points costs a
-// redraw no more than one of 2,000.
+// column), at most chart_redraws_per_second, so a series of 100,000 points
+// costs a redraw no more than one of 1,200.
 
 #include "platform/chart.h"
 
@@ -25,19 +25,9 @@ namespace platform {
 
 namespace {
 
-// Pairs of points a line is drawn with at most; a plot is a few hundred
-// pixels wide.
-constexpr int drawn_pairs = 1000;
-
-struct EXTENT {
-    double low = std::numeric_limits<double>::infinity();
-    double high = -std::numeric_limits<double>::infinity();
-    void take(double v) {
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-    bool empty() const { return low > high; }
-};
+// Pairs of points a line is drawn with at most: about one pair per pixel
+// column of a plot a few hundred pixels wide.
+constexpr int drawn_pairs = 600;
 
 // A tick interval of 1, 2 or 5 times a power of ten that gives the range
 // about five ticks.
@@ -51,7 +41,7 @@ double nice_interval(double range) {
 
 } // namespace
 
-void thin_older_half(std::vector<CHART_POINT>& points) {
+void thin_older_half(std::deque<CHART_POINT>& points) {
     std::size_t half = points.size() / 2;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < half; i += 2)
@@ -60,37 +50,71 @@ void thin_older_half(std::vector<CHART_POINT>& points) {
                  points.begin() + static_cast<std::ptrdiff_t>(half));
 }
 
-QList<QPointF> decimated(const QList<QPointF>& line, int pairs) {
-    qsizetype n = line.size();
-    if (n <= 2 * static_cast<qsizetype>(pairs))
-        return line;
+void CHART_WIDGET::EXTENTS::take(const CHART_POINT& p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return;
+    x.take(p.x);
+    y.take(p.y);
+    if (p.y > 0.0)
+        positive_y.take(p.y);
+    else
+        nonpositive = true;
+}
+
+QList<QPointF> drawn_line(const std::deque<CHART_POINT>& points, const double* floor, int pairs) {
+    auto finite = [](const CHART_POINT& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    auto drawn = [floor](const CHART_POINT& p) {
+        return QPointF(p.x, floor && p.y <= 0.0 ? *floor : p.y);
+    };
+    qsizetype n = std::count_if(points.begin(), points.end(), finite);
     QList<QPointF> out;
-    out.reserve(2 * pairs + 2);
-    out.append(line.first());
-    // The inner points in `pairs` runs; from each, its lowest and highest
-    // in the order they come.
-    qsizetype inner = n - 2;
-    for (qsizetype run = 0; run < pairs; ++run) {
-        qsizetype begin = 1 + run * inner / pairs, end = 1 + (run + 1) * inner / pairs;
-        if (begin == end)
-            continue;
-        qsizetype low = begin, high = begin;
-        for (qsizetype i = begin; i < end; ++i) {
-            if (line[i].y() < line[low].y())
-                low = i;
-            if (line[i].y() > line[high].y())
-                high = i;
-        }
-        out.append(line[std::min(low, high)]);
-        if (low != high)
-            out.append(line[std::max(low, high)]);
+    out.reserve(std::min<qsizetype>(n, 2 * pairs + 2));
+    if (n <= 2 * static_cast<qsizetype>(pairs)) {
+        for (const CHART_POINT& p : points)
+            if (finite(p))
+                out.append(drawn(p));
+        return out;
     }
-    out.append(line.last());
+    // The first and the last point; the inner ones in `pairs` runs, from
+    // each its lowest and highest in the order they come.
+    const qsizetype inner = n - 2;
+    qsizetype k = 0, run = -1;
+    QPointF low, high;
+    qsizetype low_at = 0, high_at = 0;
+    auto close_run = [&] {
+        if (run < 0)
+            return;
+        out.append(low_at <= high_at ? low : high);
+        if (low_at != high_at)
+            out.append(low_at <= high_at ? high : low);
+    };
+    for (const CHART_POINT& p : points) {
+        if (!finite(p))
+            continue;
+        QPointF q = drawn(p);
+        if (k == 0 || k == n - 1) {
+            if (k == n - 1)
+                close_run();
+            out.append(q);
+        } else if (qsizetype r = (k - 1) * pairs / inner; r != run) {
+            close_run();
+            run = r;
+            low = high = q;
+            low_at = high_at = k;
+        } else {
+            if (q.y() < low.y())
+                low = q, low_at = k;
+            if (q.y() > high.y())
+                high = q, high_at = k;
+        }
+        ++k;
+    }
     return out;
 }
 
 CHART_WIDGET::CHART_WIDGET(QWidget* parent)
-    : QChartView(parent), throttle_(this, [this] { redraw(); }) {
+    : QChartView(parent), throttle_(
+                              this, [this] { redraw(); }, chart_redraws_per_second) {
     setRenderHint(QPainter::Antialiasing);
     setFocusPolicy(Qt::NoFocus);
     chart()->legend()->setAlignment(Qt::AlignRight);
@@ -127,8 +151,10 @@ void CHART_WIDGET::set_axes(const CHART_AXIS& x, const CHART_AXIS& left, const C
     make_axis(x_, x, Qt::AlignBottom);
     make_axis(left_, left, Qt::AlignLeft);
     make_axis(right_, right, Qt::AlignRight);
-    for (auto& [key, s] : series_)
+    for (auto& [key, s] : series_) {
         attach(s);
+        s.dirty = true;
+    }
     redraw();
 }
 
@@ -146,8 +172,8 @@ int CHART_WIDGET::add_series(const CHART_SERIES& style) {
     // as they are, its line ends break the line.
     s.line->setName(to_qt(style.name).toHtmlEscaped().replace('\n', QStringLiteral("<br>")));
     QPen pen(QColor(style.colour.r, style.colour.g, style.colour.b));
-    pen.setWidthF(1.5);
-    pen.setStyle(style.dashed ? Qt::DashLine : Qt::SolidLine);
+    // Solid: a dashed line takes the toolkit several times as long to draw.
+    pen.setWidthF(style.width);
     s.line->setPen(pen);
     chart()->addSeries(s.line);
     attach(s);
@@ -171,33 +197,39 @@ void CHART_WIDGET::add_point(int key, CHART_POINT point) {
     auto it = series_.find(key);
     if (it == series_.end())
         return;
-    std::vector<CHART_POINT>& points = it->second.points;
-    if (points.size() >= static_cast<std::size_t>(chart_max_points))
-        thin_older_half(points);
-    points.push_back(point);
+    SERIES& s = it->second;
+    if (s.points.size() >= static_cast<std::size_t>(chart_max_points)) {
+        thin_older_half(s.points);
+        s.extents = {};
+        for (const CHART_POINT& p : s.points)
+            s.extents.take(p);
+    }
+    s.points.push_back(point);
+    s.extents.take(point);
+    s.dirty = true;
     throttle_.request();
 }
 
 std::vector<CHART_POINT> CHART_WIDGET::points(int key) const {
     auto it = series_.find(key);
-    return it == series_.end() ? std::vector<CHART_POINT>{} : it->second.points;
+    if (it == series_.end())
+        return {};
+    return std::vector<CHART_POINT>(it->second.points.begin(), it->second.points.end());
 }
 
 // The range an axis shows: its own, or one that fits the finite points of
-// its series (the positive ones on a log axis, out to whole decades).
+// its series (out to the next tick; on a log axis the positive ones, out to
+// whole decades).
 std::pair<double, double> CHART_WIDGET::fitted_range(const AXIS& axis, bool x) const {
     const CHART_AXIS& set = axis.setting;
     if (set.low < set.high)
         return {set.low, set.high};
     EXTENT e;
     for (const auto& [key, s] : series_) {
-        if (!x && &axis != &(s.style.side == CHART_LEFT ? left_ : right_))
-            continue;
-        for (const CHART_POINT& p : s.points) {
-            double v = x ? p.x : p.y;
-            if (std::isfinite(p.x) && std::isfinite(p.y) && (!set.log_scale || v > 0.0))
-                e.take(v);
-        }
+        if (x)
+            e.take(s.extents.x);
+        else if (&axis == &(s.style.side == CHART_LEFT ? left_ : right_))
+            e.take(set.log_scale ? s.extents.positive_y : s.extents.y);
     }
     if (set.log_scale) {
         if (e.empty())
@@ -207,7 +239,11 @@ std::pair<double, double> CHART_WIDGET::fitted_range(const AXIS& axis, bool x) c
     }
     if (e.empty())
         return {0.0, 1.0};
-    return {e.low, e.high > e.low ? e.high : e.low + 1.0};
+    // Out to the next tick, so the axis changes only now and then as the
+    // points grow (each change lays the axis and its labels out again).
+    const double high = e.high > e.low ? e.high : e.low + 1.0;
+    const double tick = nice_interval(high - e.low);
+    return {e.low, e.low + std::ceil((high - e.low) / tick) * tick};
 }
 
 void CHART_WIDGET::redraw() {
@@ -219,16 +255,17 @@ void CHART_WIDGET::redraw() {
     for (auto& [key, s] : series_) {
         bool log = axis_of(s).setting.log_scale;
         double floor = s.style.side == CHART_LEFT ? left.first : right.first;
-        QList<QPointF> line;
-        line.reserve(static_cast<qsizetype>(s.points.size()));
-        for (const CHART_POINT& p : s.points) {
-            if (!std::isfinite(p.x) || !std::isfinite(p.y))
-                continue; // nan and inf are left out
-            line.append(QPointF(p.x, log && p.y <= 0.0 ? floor : p.y));
-        }
+        // A line is handed over again only when it has new points, or when
+        // its values of 0 lie on a floor that has moved.
+        bool floor_moved = log && s.extents.nonpositive && floor != s.drawn_floor;
+        if (!s.dirty && !floor_moved)
+            continue;
+        QList<QPointF> line = drawn_line(s.points, log ? &floor : nullptr, drawn_pairs);
         // A line of one point would not show: it is drawn as a dot.
         s.line->setPointsVisible(line.size() == 1);
-        s.line->replace(decimated(line, drawn_pairs));
+        s.line->replace(line);
+        s.dirty = false;
+        s.drawn_floor = floor;
     }
     ++redraws_;
 }

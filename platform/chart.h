@@ -1,14 +1,16 @@
 #pragma once
 // Inside of the window layer: the chart control, a Qt Charts view that keeps
 // its series' points itself and hands the chart what to draw through a
-// DRAW_THROTTLE: at most 30 times a second, and not while it is hidden.
+// DRAW_THROTTLE: at most chart_redraws_per_second, and not while hidden.
 
 #include <QByteArray>
 #include <QChartView>
 #include <QList>
 #include <QPointF>
 
-#include <cstdint>
+#include <algorithm>
+#include <deque>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -44,9 +46,33 @@ public:
     std::pair<double, double> drawn_range(int axis) const;
 
 private:
+    // The lowest and highest of some values.
+    struct EXTENT {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+        void take(double v) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        void take(const EXTENT& e) {
+            low = std::min(low, e.low);
+            high = std::max(high, e.high);
+        }
+        bool empty() const { return low > high; }
+    };
+    // Of a series' finite points, kept as they come, so that fitting the
+    // axes never reads every point.
+    struct EXTENTS {
+        EXTENT x, y, positive_y;
+        bool nonpositive = false; // a y of 0 or less
+        void take(const CHART_POINT& p);
+    };
     struct SERIES {
         CHART_SERIES style;
-        std::vector<CHART_POINT> points;
+        std::deque<CHART_POINT> points; // grows without copying itself
+        EXTENTS extents;
+        bool dirty = true; // points not yet handed to the chart
+        double drawn_floor = 0.0;
         QLineSeries* line = nullptr; // owned by the chart
     };
     struct AXIS {
@@ -69,11 +95,12 @@ private:
 
 // Makes room in a full series: every second point of the older half goes,
 // the first point stays.
-void thin_older_half(std::vector<CHART_POINT>& points);
+void thin_older_half(std::deque<CHART_POINT>& points);
 
-// What a line of many points is drawn as: for each of `pairs` runs of
-// points, in order, the lowest and the highest; the first and the last
-// point stay. A line of at most 2 * pairs points is drawn as it is.
-QList<QPointF> decimated(const QList<QPointF>& line, int pairs);
+// What a line is drawn as: its finite points (nan and inf are left out),
+// with a log axis' floor, values of 0 or less on it. Of more than 2 * pairs
+// points, the first and the last and, for each of `pairs` runs of the others
+// in order, the lowest and the highest.
+QList<QPointF> drawn_line(const std::deque<CHART_POINT>& points, const double* floor, int pairs);
 
 } // namespace platform

@@ -98,8 +98,8 @@ public:
     // which stays its own until it is removed. Points are kept as added, nan
     // and inf included (they are not drawn), at most chart_max_points per
     // series; later series are drawn over earlier ones. A chart draws what
-    // it is given at most 30 times a second, and not while it is hidden; a
-    // point that comes sooner is drawn once the time has come.
+    // it is given at most chart_redraws_per_second, and not while it is
+    // hidden; a point that comes sooner is drawn once its time has come.
     void set_chart_axes(int id, const CHART_AXIS& x, const CHART_AXIS& left,
                         const CHART_AXIS& right);
     int add_chart_series(int id, const CHART_SERIES& series); // -1: no chart

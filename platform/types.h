@@ -134,13 +134,17 @@ enum chart_side { CHART_LEFT, CHART_RIGHT };
 struct CHART_SERIES {
     std::string name; // its legend entry, "\n" between its lines; empty: none
     COLOR colour;
-    bool dashed = false;
     chart_side side = CHART_LEFT;
+    double width = 2.0; // of its line, in pixels
 };
 
 // The most points a series keeps. A series that is full makes room by
 // dropping every second point of its older half (its first point stays).
 constexpr int chart_max_points = 100000;
+// A chart redraws at most this often, however fast its points come. Each
+// redraw is a few milliseconds of painting on the thread that feeds it.
+constexpr int chart_redraws_per_second = 10;
+
 enum image_format { IMAGE_PNG, IMAGE_SVG };
 
 // Message box icons.

@@ -29,8 +29,8 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 const DIALOG_TEMPLATE chart_template{
     910, "Chart", 240, 160, {{chart_id, CHART, "Training", 4, 4, 232, 152}}};
 
-// The least time between two redraws: 30 a second at most.
-constexpr std::uint32_t period_ms = 1000 / 30;
+// The least time between two redraws.
+constexpr std::uint32_t period_ms = 1000 / chart_redraws_per_second;
 
 const CHART_AXIS epochs{"epoch"};
 const CHART_AXIS error_axis{"error", true};
@@ -43,7 +43,7 @@ protected:
         dialog.set_chart_axes(chart_id, epochs, error_axis, learned_axis);
     }
     int series(COLOR colour, chart_side side = CHART_LEFT, const std::string& name = "run") {
-        return dialog.add_chart_series(chart_id, {name, colour, false, side});
+        return dialog.add_chart_series(chart_id, {name, colour, side});
     }
     // Lets the throttle pass, so the next point is drawn at once.
     void wait_a_period() { clock.now += period_ms; }
@@ -86,7 +86,7 @@ TEST_F(Chart, KeepsEveryPointAndDrawsTheFiniteOnesZeroAtTheLogFloor) {
     EXPECT_EQ(dialog.chart_points(chart_id, learned).size(), 6u);
 }
 
-TEST_F(Chart, RedrawsAtMostThirtyTimesASecond) {
+TEST_F(Chart, RedrawsAtMostTenTimesASecond) {
     int s = series(rgb(200, 0, 0));
     wait_a_period();
     dialog.add_chart_point(chart_id, s, {0, 1.0}); // drawn at once
@@ -106,15 +106,14 @@ TEST_F(Chart, RedrawsAtMostThirtyTimesASecond) {
     EXPECT_EQ(pt::chart_redraws(dialog, chart_id), redraws + 1);
     EXPECT_EQ(pt::chart_drawn(dialog, chart_id, s).size(), 1003u);
 
-    // A point every millisecond for a second: at most 30 redraws.
+    // A point every millisecond for a second: at most 10 redraws.
     redraws = pt::chart_redraws(dialog, chart_id);
     for (int ms = 1; ms <= 1000; ++ms) {
         clock.now += 1;
         dialog.add_chart_point(chart_id, s, {100200.0 + ms, 0.001});
     }
     int in_a_second = pt::chart_redraws(dialog, chart_id) - redraws;
-    EXPECT_LE(in_a_second, 30);
-    EXPECT_GE(in_a_second, 29);
+    EXPECT_EQ(in_a_second, chart_redraws_per_second);
 }
 
 TEST_F(Chart, AFullSeriesThinsItsOlderHalfKeepingTheFirstAndLastPoints) {
@@ -139,7 +138,7 @@ TEST_F(Chart, AFullSeriesThinsItsOlderHalfKeepingTheFirstAndLastPoints) {
     // its ends and its lowest and highest points.
     dialog.redraw_chart(chart_id);
     std::vector<CHART_POINT> drawn = pt::chart_drawn(dialog, chart_id, s);
-    EXPECT_LT(drawn.size(), 2100u);
+    EXPECT_LE(drawn.size(), 1202u);
     EXPECT_EQ(drawn.front(), kept.front());
     EXPECT_EQ(drawn.back(), kept.back());
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), kept[kept.size() - 2]), drawn.end());

@@ -38,6 +38,11 @@ void write_export(const std::string& path, const std::string& content, const cha
         platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
 }
 
+// A colour halfway to white.
+COLOR pale(COLOR c) {
+    return rgb((c.r + 255) / 2, (c.g + 255) / 2, (c.b + 255) / 2);
+}
+
 // A run's legend entry: its parameters, on two lines.
 std::string run_name(const TRAINING_PARAMETERS& p) {
     return "rate " + io::shortest(p.learning_rate) + ", momentum " + io::shortest(p.momentum) +
@@ -116,8 +121,8 @@ void TrainerDlg::on_init_dialog() {
     for (int box : {IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE})
         set_text(box, "0.00");
     keep_last_lines(IDC_TRAINER_PROGRESS, progress_lines);
-    set_chart_axes(IDC_TRAINER_CHART, {"epoch"}, {"error (solid, log scale)", true},
-                   {"lines learned (dashed)", false, 0.0, count_ > 0 ? count_ : 1.0});
+    set_chart_axes(IDC_TRAINER_CHART, {"epoch"}, {"error (log scale)", true},
+                   {"lines learned (pale lines)", false, 0.0, count_ > 0 ? count_ : 1.0});
     set_text(IDC_TRAINER_SUMMARY, before_run_text(set_ && count_ > 0 ? *set_ : empty_set_));
     for (int button : {IDC_TRAINER_SAVE_PNG, IDC_TRAINER_SAVE_SVG, IDC_TRAINER_SAVE_CSV})
         enable(button, false); // until there is a run to save
@@ -196,8 +201,9 @@ void TrainerDlg::start_curves(const TRAINING_PARAMETERS& parameters) {
     }
     COLOR colour = run_colours[runs_started_++ % runs_shown];
     CURVES run;
-    run.learned =
-        add_chart_series(IDC_TRAINER_CHART, {"", colour, true, CHART_RIGHT}); // no legend entry
+    // The lines learned thin and pale, the error over them; only the error
+    // has a legend entry.
+    run.learned = add_chart_series(IDC_TRAINER_CHART, {"", pale(colour), CHART_RIGHT, 1.0});
     run.error = add_chart_series(IDC_TRAINER_CHART, {run_name(parameters), colour});
     runs_.push_back(run);
     for (int button : {IDC_TRAINER_SAVE_PNG, IDC_TRAINER_SAVE_SVG, IDC_TRAINER_SAVE_CSV})
