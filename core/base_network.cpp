@@ -3,6 +3,10 @@
 #include "core/generation.h"
 #include "core/records.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace {
@@ -15,6 +19,30 @@ void for_each_item(const std::unique_ptr<T*[]>& items, int count, F f) {
         for (int i = 0; i < count; ++i)
             if (items[i])
                 f(items[i]);
+}
+
+// Whether each of the first count entries is there.
+template <typename T> bool all_there(const std::unique_ptr<T*[]>& items, int count) {
+    for (int i = 0; items && i < count; ++i)
+        if (!items[i])
+            return false;
+    return true;
+}
+
+// Whether the memory for the objects of a network of this size can be had at
+// all (a lower bound: a node, a link and its two list elements each), so that
+// a load refuses at once what would otherwise fail object by object.
+bool room_for(int node_count, int link_count) {
+    const double bytes =
+        static_cast<double>(std::max(node_count, 0)) * sizeof(BASE_NODE) +
+        static_cast<double>(std::max(link_count, 0)) * (sizeof(BASE_LINK) + 6 * sizeof(void*));
+    if (bytes > static_cast<double>(PTRDIFF_MAX))
+        return false;
+    // Asked and given back at once, never touched: with overcommit this
+    // costs no memory, and it fails where the process may map no more.
+    void* room = std::malloc(static_cast<std::size_t>(bytes));
+    std::free(room);
+    return room != nullptr;
 }
 
 // Destroys every node and link, then gives their arena back; the counts
@@ -90,15 +118,30 @@ void BASE_NETWORK::load_network(std::istream& in) {
     release_network();
     node_count = new_node_count;
     link_count = new_link_count;
-    // create_network checks the counts against what it builds and leaves the
-    // network empty when they cannot be built.
-    create_network();
-    // A class that built nothing (the plain base) keeps no counts without
-    // arrays behind them.
-    if (!nodes)
-        node_count = 0;
-    if (!links)
-        link_count = 0;
-    for_each_item(nodes, node_count, [&in](BASE_NODE* node) { node->load(in); });
-    for_each_item(links, link_count, [&in](BASE_LINK* link) { link->load(in); });
+    if (!room_for(new_node_count, new_link_count) || !build_and_load(in)) {
+        release_network();
+        records::refuse_network(in, new_link_count);
+    }
+}
+
+bool BASE_NETWORK::build_and_load(std::istream& in) {
+    try {
+        // create_network checks the counts against what it builds and leaves
+        // the network empty when they cannot be built.
+        create_network();
+        // A class that built nothing (the plain base) keeps no counts without
+        // arrays behind them.
+        if (!nodes)
+            node_count = 0;
+        if (!links)
+            link_count = 0;
+        // A node or link that could not be allocated is missing.
+        if (!all_there(nodes, node_count) || !all_there(links, link_count))
+            return false;
+        for_each_item(nodes, node_count, [&in](BASE_NODE* node) { node->load(in); });
+        for_each_item(links, link_count, [&in](BASE_LINK* link) { link->load(in); });
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }

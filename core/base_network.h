@@ -41,6 +41,8 @@ public:
     virtual void save_network(std::ostream& out) const; // 14
     // Reads the two counts, calls create_network, then loads every node and
     // every link in array order: the wiring always comes from create_network.
+    // A network that cannot be built for want of memory is refused (the
+    // stream fails, saying so when it is a network file) and left empty.
     virtual void load_network(std::istream& in); // 15
 
     // Read access for the file, the tests and the benchmarks.
@@ -80,4 +82,9 @@ protected:
     // Holds the nodes, links, their sets and list elements that
     // create_network builds inside an ARENA::BUILDING scope on it.
     ARENA arena;
+
+private:
+    // load_network after the counts: create_network, then every node's and
+    // link's load. False when memory ran out on the way.
+    bool build_and_load(std::istream& in);
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <string_view>
 
 namespace records {
@@ -186,7 +187,9 @@ bool read_layer_header(INPUT& in, int& id, std::unique_ptr<int[]>& sizes, int& l
     if (!header.room_for(count))
         return in.refuse(io::format("the file is too short for %d layer sizes", count));
 
-    std::unique_ptr<int[]> table(new int[count]);
+    std::unique_ptr<int[]> table(new (std::nothrow) int[count]);
+    if (!table)
+        return in.refuse(io::format("not enough memory for a table of %d layers", count));
     // Sums stop growing once past an int: a file like that is refused at
     // its counts.
     std::int64_t nodes = 0, links = 0;
@@ -265,6 +268,16 @@ bool read_counts(std::istream& in, int& node_count, int& link_count) {
     node_count = nodes;
     link_count = links;
     return true;
+}
+
+void refuse_network(std::istream& in, int link_count) {
+    FIELDS counts(in);
+    const std::string reason =
+        io::format("not enough memory for a network of %d links", link_count);
+    if (counts.file())
+        counts.file()->refuse_text(reason);
+    else
+        counts.refuse(reason);
 }
 
 // -------------------------------------------------------------- node record

@@ -49,6 +49,11 @@ namespace records {
 class INPUT : public io::TEXT_INPUT {
 public:
     using io::TEXT_INPUT::TEXT_INPUT;
+    // TEXT_INPUT's rewind, forgetting what the readers learnt as well.
+    bool rewind() {
+        so_far = PROGRESS();
+        return io::TEXT_INPUT::rewind();
+    }
 
     enum class file_kind { unknown, layered, adaline };
     struct PROGRESS {
@@ -84,6 +89,9 @@ bool read_adaline_header(INPUT& in, int& id);
 
 void write_counts(std::ostream& out, int node_count, int link_count);
 bool read_counts(std::istream& in, int& node_count, int& link_count);
+// A network of the counts just read cannot be built: "not enough memory for
+// a network of N links".
+void refuse_network(std::istream& in, int link_count);
 
 struct NODE_RECORD {
     int id = 0;

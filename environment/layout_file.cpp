@@ -1,6 +1,6 @@
 #include "environment/layout_file.h"
 
-#include <fstream>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -14,16 +14,19 @@ constexpr int max_read = 255;          // a 256-character buffer with its termin
 constexpr std::size_t row_length = 10; // a first line this long is a row, not a header
 
 // One read of the line buffer: at most 255 characters, up to and including
-// the next line feed, CR LF taken as a line feed. False at the end of the
-// input. The buffer is a C string, so it ends at a NUL byte.
+// the next line feed, CR LF and a lone CR taken as a line feed. False at the
+// end of the input. The buffer is a C string, so it ends at a NUL byte.
 bool read_line(std::istream& in, std::string& line) {
     line.clear();
     while (static_cast<int>(line.size()) < max_read) {
         int c = in.get();
         if (c == std::char_traits<char>::eof())
             break;
-        if (c == '\r' && in.peek() == '\n')
-            c = in.get();
+        if (c == '\r') {
+            if (in.peek() == '\n')
+                in.get();
+            c = '\n';
+        }
         line.push_back(static_cast<char>(c));
         if (c == '\n')
             break;
@@ -84,13 +87,25 @@ LAYOUT_RESULT save_layout(const GRID_WORLD& world, const std::string& path) {
 
 LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path) {
     LAYOUT_RESULT result;
-    std::ifstream in;
+    io::TEXT_INPUT in;
     std::string reason;
     if (!io::open_for_reading(path, in, reason)) {
         result.message = error_box("Unable to open file!", reason);
         return result;
     }
-    read_layout(world, in);
+    // Read into a copy, so that a file that cannot be read to its end (a
+    // failing disk) changes nothing.
+    GRID_WORLD read = world;
+    try {
+        read_layout(read, in);
+    } catch (const std::bad_alloc&) {
+        in.refuse_text("not enough memory to read the file");
+    }
+    if (in.refused()) {
+        result.message = error_box("Unable to open file!", in.reason());
+        return result;
+    }
+    world = read;
     result.ok = true;
     return result;
 }

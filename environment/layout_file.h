@@ -35,16 +35,17 @@ std::string layout_text(const GRID_WORLD& world);
 // (the file dialog gives a full path).
 LAYOUT_RESULT save_layout(const GRID_WORLD& world, const std::string& path);
 
-// Open Layout once a file name is chosen. A file that cannot be opened (or is
-// a folder) gives "Unable to open file!" / "ERROR!" / stop icon with the
-// reason, and changes nothing; otherwise ok and no message: the caller then shows the new sizes
-// and redraws.
+// Open Layout once a file name is chosen. A file that cannot be opened (a
+// folder, anything but a regular file) or read to its end gives "Unable to
+// open file!" / "ERROR!" / stop icon with the reason, and changes nothing; otherwise ok and no
+// message: the caller then shows the new sizes and redraws.
 LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path);
 
 // Reads layout text into the world:
 // - Lines are taken as by a 256-character buffer: a read takes at most 255
 //   characters up to and including the next line feed, and the rest of a
-//   longer line is read as a line of its own. CR LF counts as one line feed.
+//   longer line is read as a line of its own. CR LF and a lone CR (as old
+//   Macintosh editors write) each count as one line feed.
 // - Tokens are separated by commas and line feeds, runs counting as one. A
 //   token converts like atoi (leading digits, 0 without), a number beyond
 //   the int range as the nearest int.

@@ -3,6 +3,8 @@
 #include "environment/grid_world.h"
 #include "environment/layout_file.h"
 
+#include "io/text_input.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -11,7 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GRID_WORLD world;
     world.set_cell(3, 4, STARTING_POINT);
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    // Through the stream the program reads a file with.
+    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+    io::TEXT_INPUT in(*text.rdbuf());
     read_layout(world, in);
     if (world.grid_size() < 1 || world.grid_size() > 50 || world.cell_size() < 1 ||
         world.cell_size() > 30 || world.bob_x() != 3 || world.bob_y() != 4)

@@ -2,6 +2,8 @@
 // slots; what was read survives a save and a read unchanged.
 #include "training/training_set.h"
 
+#include "io/text_input.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -17,9 +19,13 @@ std::string text_of(const TRAINING_SET& set) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRAINING_SET set;
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    // Through the stream the program reads a file with: a word longer than
+    // any number ends the reading, with a reason that gives its line.
+    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+    io::TEXT_INPUT in(*text.rdbuf());
     set.load(in);
-    if (set.count() < 0 || set.count() > 1000)
+    if (set.count() < 0 || set.count() > 1000 ||
+        (in.refused() && in.reason().rfind("line ", 0) != 0))
         std::abort();
     // Values come back rounded to six digits, so compare the second
     // generation with the first.

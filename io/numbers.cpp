@@ -1,5 +1,7 @@
 #include "io/numbers.h"
 
+#include "io/text_input.h"
+
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -37,36 +39,42 @@ bool equals_word(std::string_view text, const char* word) {
     return text.size() == w.size() && strncasecmp(text.data(), word, w.size()) == 0;
 }
 
+// The next token of a stream that is not a TEXT_INPUT, as TEXT_INPUT reads
+// one: no longer than TEXT_INPUT::max_token.
 bool next_token(std::istream& in, std::string& token) {
     token.clear();
     std::streambuf* buf = in.rdbuf();
-    if (!in.good() || !buf) {
-        in.setstate(std::ios::failbit);
+    if (!in.good() || !buf)
         return false;
-    }
     int c = buf->sgetc();
     while (c != std::char_traits<char>::eof() && is_space(c))
         c = buf->snextc();
     while (c != std::char_traits<char>::eof() && !is_space(c)) {
+        if (token.size() == TEXT_INPUT::max_token)
+            return false;
         token.push_back(static_cast<char>(c));
         c = buf->snextc();
     }
     if (c == std::char_traits<char>::eof())
         in.setstate(std::ios::eofbit);
-    if (token.empty()) {
-        in.setstate(std::ios::failbit);
-        return false;
-    }
-    return true;
+    return !token.empty();
 }
 
 // The next token read whole by parse; false, with the stream failed, when
-// there is no token or parse refuses it.
+// there is no token or parse refuses it. A TEXT_INPUT reads the token itself,
+// so that one too long refuses the text with its line.
 template <typename T>
 bool read_token(std::istream& in, T& value, bool (*parse)(std::string_view, T&)) {
-    std::string token;
-    if (!next_token(in, token))
+    std::string own;
+    std::string_view token;
+    auto* text = dynamic_cast<TEXT_INPUT*>(&in);
+    const bool found = text ? text->next_token(token) : next_token(in, own);
+    if (!found) {
+        in.setstate(std::ios::failbit);
         return false;
+    }
+    if (!text)
+        token = own;
     if (!parse(token, value)) {
         in.setstate(std::ios::failbit);
         return false;

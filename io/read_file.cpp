@@ -2,31 +2,36 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace io {
 
-bool open_for_reading(const std::string& path, std::ifstream& in) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        errno = EISDIR;
+bool open_for_reading(const std::string& path, TEXT_INPUT& in, std::string& error) {
+    // O_NONBLOCK: opening a FIFO with no writer would wait for one forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
-    errno = 0;
-    in.open(path, std::ios::binary);
-    if (!in.is_open()) {
-        if (errno == 0)
-            errno = ENOENT;
+    struct stat st;
+    const int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (err != 0 || !S_ISREG(st.st_mode)) {
+        error = std::string("cannot open the file: ") +
+                (err != 0 ? std::strerror(err) : "it is not a regular file");
+        ::close(fd);
+        return false;
+    }
+    try {
+        in.take_file(fd, st.st_size);
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        error = "cannot open the file: not enough memory to read it";
         return false;
     }
     return true;
-}
-
-bool open_for_reading(const std::string& path, std::ifstream& in, std::string& error) {
-    if (open_for_reading(path, in))
-        return true;
-    error = std::string("cannot open the file: ") + std::strerror(errno);
-    return false;
 }
 
 } // namespace io

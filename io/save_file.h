@@ -2,7 +2,8 @@
 // The one way the program writes a file. A save either replaces the target
 // completely or leaves it exactly as it was: the new contents go to a file
 // created beside the target, are flushed to disk, and only then renamed over
-// it.
+// it; where that cannot be done, the file is written in place so that a
+// failure puts the old contents back.
 
 #include <cstddef>
 #include <functional>
@@ -14,32 +15,40 @@ namespace io {
 enum class save_step {
     check,         // may the target be written at all
     create,        // the new file beside the target
-    open_in_place, // the target itself, when the folder cannot take a new file
+    open_in_place, // the target itself, when it is written in place
     write,
     flush,
     close,
     rename,
+    reserve, // room for the new contents, when written in place
+    owner,   // the old file's owner and group on the new file
 };
 
 // Writes `content` to `path` (a SAVE_STREAM opened, written once and
-// committed). On failure returns false, says why in `error`
-// (one line) and leaves any existing file at `path` unchanged.
+// committed). On failure returns false, says why in `error` (one line) and
+// leaves any existing file at `path` as it was.
 //
 // - A target the user could not open for writing (an existing file without
-//   write permission, a folder) is refused.
+//   write permission, a folder) or that is not a regular file (a FIFO, a
+//   device, a socket) is refused.
 // - A symbolic link is followed: the file it names is replaced, the link stays.
-// - The new file is created exclusively beside the target, with the target's
-//   permissions when it exists, then flushed, closed and renamed over it.
-// - Where the folder is not writable but the existing file is, the file is
-//   written in place, as a plain save would.
+// - The new file is created beside the target under a short name of its own,
+//   close-on-exec, with the target's owner, group and permissions when it
+//   exists (the permissions a new file gets otherwise), then flushed, closed
+//   and renamed over it, and the folder is flushed.
+// - A file with more than one name (hard links), a file whose owner the
+//   new file cannot be given, and a file in a folder that takes no new file
+//   are written in place, so that every name sees the new contents: the old
+//   contents are kept, room for the new ones is reserved first, and after any
+//   later failure the old contents and length are put back.
 bool save_file(const std::string& path, std::string_view content, std::string& error);
 
 // A save written piece by piece, for an output that grows during a long
 // run: save_file's checks and steps, with the new file held open beside the
 // target until commit renames it over the target. Until then the target is
 // as it was; abandoning (or destroying the stream uncommitted) removes the
-// new file. Written in place (a device, a pipe, a folder that takes no new
-// file), the target is truncated at open and filled as the pieces come.
+// new file. A save in place holds the pieces until commit and then writes
+// them as save_file does.
 class SAVE_STREAM {
 public:
     SAVE_STREAM() = default;
@@ -57,9 +66,11 @@ public:
 
 private:
     static constexpr std::size_t buffer_size = 1 << 16;
+    bool open_in_place(std::string& error);
     bool write_pending(std::string& error);
+    bool commit_in_place(std::string& error);
 
-    int fd_ = -1;
+    int fd_ = -1; // the new file, or the target itself when in place
     std::string target_;
     std::string temp_; // the new file; empty when writing in place
     std::string pending_;
@@ -67,7 +78,9 @@ private:
 };
 
 // Test seam: called before each step with that step. A nonzero result is an
-// errno value with which the step then fails. An empty hook removes the seam.
+// errno value with which the step then fails (for `reserve`, EOPNOTSUPP says
+// the file system cannot reserve, and the save goes on without). An empty
+// hook removes the seam.
 void set_save_fault_hook(std::function<int(save_step)> hook);
 
 } // namespace io

@@ -3,22 +3,29 @@
 #include "io/numbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace io {
+namespace {
+
+constexpr std::int64_t chunk_size = 64 * 1024;
+
+} // namespace
 
 // The stream buffer under a TEXT_INPUT: one chunk of the source at a time,
 // with the line ends and bytes of the chunks already passed.
 class TEXT_INPUT::CHUNKS : public std::streambuf {
 public:
-    explicit CHUNKS(std::streambuf& source) : source_(&source) {
+    CHUNKS(TEXT_INPUT& owner, int fd, std::int64_t size) : owner_(owner), fd_(fd) { hold(size); }
+
+    CHUNKS(TEXT_INPUT& owner, std::streambuf& source) : owner_(owner), source_(&source) {
         const auto here = source.pubseekoff(0, std::ios::cur, std::ios::in);
         const auto end = source.pubseekoff(0, std::ios::end, std::ios::in);
         if (here != std::streampos(-1) && end != std::streampos(-1) &&
             source.pubseekpos(here, std::ios::in) == here) {
-            size_ = std::max<std::int64_t>(0, end - here);
-            capacity_ = static_cast<std::size_t>(std::min<std::int64_t>(size_, 64 * 1024)) + 1;
-            buffer_ = std::make_unique<char[]>(capacity_);
+            hold(end - here);
             return;
         }
         // No way to tell the size: take the rest whole.
@@ -30,7 +37,24 @@ public:
         setg(whole_.data(), whole_.data(), whole_.data() + whole_.size());
     }
 
+    ~CHUNKS() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    CHUNKS(const CHUNKS&) = delete;
+    CHUNKS& operator=(const CHUNKS&) = delete;
+
     int line() const { return 1 + lines_before_ + line_ends(eback(), gptr()); }
+
+    bool rewind() {
+        if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
+            return false;
+        passed_ = 0;
+        lines_before_ = 0;
+        last_ = '\0';
+        setg(buffer_.get(), buffer_.get(), buffer_.get());
+        return true;
+    }
 
     std::int64_t bytes_left() const {
         return std::max<std::int64_t>(0, size_ - passed_ - (gptr() - eback()));
@@ -40,14 +64,15 @@ protected:
     int_type underflow() override {
         if (gptr() < egptr())
             return traits_type::to_int_type(*gptr());
-        if (!source_)
+        if (!buffer_)
             return traits_type::eof();
         lines_before_ += line_ends(eback(), egptr());
         passed_ += egptr() - eback();
-        const std::streamsize n =
-            source_->sgetn(buffer_.get(), static_cast<std::streamsize>(capacity_));
+        if (egptr() > eback())
+            last_ = egptr()[-1];
+        const std::int64_t n = read_some();
         if (n <= 0) {
-            setg(nullptr, nullptr, nullptr);
+            setg(buffer_.get(), buffer_.get(), buffer_.get());
             return traits_type::eof();
         }
         setg(buffer_.get(), buffer_.get(), buffer_.get() + n);
@@ -55,21 +80,56 @@ protected:
     }
 
 private:
-    static int line_ends(const char* begin, const char* end) {
-        return static_cast<int>(std::count(begin, end, '\n'));
+    // A buffer for a source of `size` bytes: a small file needs no more.
+    void hold(std::int64_t size) {
+        size_ = std::max<std::int64_t>(0, size);
+        capacity_ =
+            static_cast<std::size_t>(std::max<std::int64_t>(1, std::min(size_, chunk_size)));
+        buffer_ = std::make_unique<char[]>(capacity_);
+        setg(buffer_.get(), buffer_.get(), buffer_.get());
     }
 
-    std::streambuf* source_;
+    std::int64_t read_some() {
+        if (source_)
+            return source_->sgetn(buffer_.get(), static_cast<std::streamsize>(capacity_));
+        while (true) {
+            const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
+            if (n >= 0)
+                return n;
+            if (errno != EINTR) {
+                owner_.refuse_text(std::string("cannot read the file: ") + std::strerror(errno));
+                return -1;
+            }
+        }
+    }
+
+    // The line ends in [begin, end): every CR, and every LF that does not
+    // follow a CR (the CR of a CR LF already counted).
+    int line_ends(const char* begin, const char* end) const {
+        int ends = 0;
+        char before = begin == eback() ? last_ : '\0';
+        for (const char* p = begin; p < end; before = *p++)
+            if (*p == '\r' || (*p == '\n' && before != '\r'))
+                ++ends;
+        return ends;
+    }
+
+    TEXT_INPUT& owner_;
+    int fd_ = -1;
+    std::streambuf* source_ = nullptr;
     std::string whole_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     std::int64_t size_ = 0;
     std::int64_t passed_ = 0; // bytes of the chunks before this one
     int lines_before_ = 0;    // line ends in them
+    char last_ = '\0';        // the last character of the chunk before
 };
 
+TEXT_INPUT::TEXT_INPUT() : std::istream(nullptr) {}
+
 TEXT_INPUT::TEXT_INPUT(std::streambuf& source)
-    : std::istream(nullptr), chunks_(std::make_unique<CHUNKS>(source)) {
+    : std::istream(nullptr), chunks_(std::make_unique<CHUNKS>(*this, source)) {
     rdbuf(chunks_.get());
 }
 
@@ -78,6 +138,19 @@ TEXT_INPUT::TEXT_INPUT(const std::string& reason) : std::istream(nullptr) {
 }
 
 TEXT_INPUT::~TEXT_INPUT() = default;
+
+void TEXT_INPUT::take_file(int fd, std::int64_t size) {
+    chunks_ = std::make_unique<CHUNKS>(*this, fd, size);
+    rdbuf(chunks_.get());
+}
+
+bool TEXT_INPUT::rewind() {
+    if (!chunks_ || !chunks_->rewind())
+        return false;
+    reason_.clear();
+    clear();
+    return true;
+}
 
 int TEXT_INPUT::line() const {
     return chunks_ ? chunks_->line() : 1;
@@ -107,6 +180,9 @@ bool TEXT_INPUT::next_token(std::string_view& token) {
     int c = text.sgetc();
     token_.clear();
     while (c != traits_type::eof() && !is_space(c)) {
+        if (token_.size() == max_token)
+            return refuse(io::format("a word longer than %zu characters where a number should be",
+                                     max_token));
         token_.push_back(static_cast<char>(c));
         c = text.snextc();
     }

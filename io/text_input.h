@@ -1,10 +1,12 @@
 #pragma once
 // TEXT_INPUT: the stream a file reader reads a whole file through. It reads
-// what is left of another stream in chunks and keeps, beside the text, what
-// a reader needs to refuse a file well: the line of the next character, the
-// number of bytes still to come (so that a count in the file can be checked
-// against what is left before anything is allocated for it), the next token
-// and the first reason the text was refused.
+// a file (or what is left of another stream) in chunks of at most 64 KiB and
+// keeps, beside the text, what a reader needs to refuse a file well: the line
+// of the next character, the number of bytes still to come (so that a count
+// in the file can be checked against what is left before anything is
+// allocated for it), the next token, at most 64 characters long, and the
+// first reason the text was refused. Reading holds no more than one chunk and
+// one token, whatever the size of the file.
 
 #include <cstdint>
 #include <istream>
@@ -17,6 +19,11 @@ namespace io {
 
 class TEXT_INPUT : public std::istream {
 public:
+    // The longest token: no number is written with more characters.
+    static constexpr std::size_t max_token = 64;
+
+    // Nothing to read yet: io::open_for_reading gives it a file.
+    TEXT_INPUT();
     // The rest of `source`. Where the source cannot tell how much is left
     // (it cannot seek), its rest is read into memory first, so the count is
     // always known.
@@ -27,15 +34,24 @@ public:
     TEXT_INPUT(const TEXT_INPUT&) = delete;
     TEXT_INPUT& operator=(const TEXT_INPUT&) = delete;
 
-    // The line the next character stands on, counted from 1. LF and CR LF
-    // end a line.
+    // Reads the open descriptor `fd` of a regular file of `size` bytes from
+    // where it stands, and closes it when done.
+    void take_file(int fd, std::int64_t size);
+    // Back to the start of the file, to read it once more from the same
+    // descriptor; the reason and the stream's state go. False where the text
+    // is not a file's.
+    bool rewind();
+
+    // The line the next character stands on, counted from 1. LF, CR LF and a
+    // lone CR each end a line.
     int line() const;
     // Bytes not read yet.
     std::int64_t bytes_left() const;
 
     // The next token: what follows any white space up to the next white
     // space or the end. False at the end of the text (the stream is then at
-    // its end, not failed) and once the stream has failed.
+    // its end, not failed) and once the stream has failed. A token longer
+    // than max_token refuses the text.
     bool next_token(std::string_view& token);
     // Skips white space; true when nothing else is left.
     bool at_end();

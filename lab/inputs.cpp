@@ -1,7 +1,6 @@
 #include "lab/inputs.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -45,22 +44,24 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, 
 
 std::unique_ptr<GRID_WORLD> load_layout(const std::string& path) {
     auto world = std::make_unique<GRID_WORLD>();
-    std::ifstream in;
+    io::TEXT_INPUT in;
     std::string error;
     if (!io::open_for_reading(path, in, error))
         fail(exit_error, about(path, error));
     read_layout(*world, in);
+    if (in.refused())
+        fail(exit_error, about(path, in.reason()));
     return world;
 }
 
 std::string file_bytes(const std::string& path) {
-    std::ifstream in;
+    io::TEXT_INPUT in;
     std::string error;
     if (!io::open_for_reading(path, in, error))
         fail(exit_error, about(path, error));
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        fail(exit_error, about(path, "cannot read the file"));
+    if (in.refused())
+        fail(exit_error, about(path, in.reason()));
     return bytes;
 }
 

@@ -1,13 +1,13 @@
 #include "learning/adaline.h"
 
 #include "core/records.h"
+#include "io/read_file.h"
 #include "training/pattern.h"
 
 #include "io/numbers.h"
 
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 // ------------------------------------------------------------- ADALINE_NODE
@@ -74,10 +74,7 @@ ADALINE_Network::ADALINE_Network(int inputs, double learning_rate) {
 }
 
 ADALINE_Network::ADALINE_Network(const char* file_name) {
-    if (!file_name)
-        return;
-    std::ifstream in(file_name, std::ios::binary);
-    load(in);
+    load_file(file_name);
 }
 
 void ADALINE_Network::run(int) {
@@ -106,6 +103,13 @@ void ADALINE_Network::load(std::istream& in) {
     release_network();
     swap_network(held);
     set_id(old_id);
+}
+
+void ADALINE_Network::load_file(const char* file_name) {
+    records::INPUT in;
+    std::string error;
+    if (file_name && io::open_for_reading(file_name, in, error))
+        load(in);
 }
 
 bool ADALINE_Network::load_records(records::INPUT& file) {

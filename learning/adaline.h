@@ -75,6 +75,10 @@ protected:
     // reads the counts and records. True when it built a whole network;
     // otherwise the file is refused, with its reason.
     bool load_records(records::INPUT& file);
+    // What the file constructors do: load from the named file, read through
+    // io::open_for_reading; a file that cannot be opened leaves the network
+    // empty.
+    void load_file(const char* file_name);
 
     double learning_rate = 0.0;
 };

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <new>
 #include <string>
 #include <utility>
@@ -120,10 +119,7 @@ bool layer_table_counts(int layer_count, const int* layer_sizes, int& node_count
 BACKPROP_NETWORK::BACKPROP_NETWORK() = default;
 
 BACKPROP_NETWORK::BACKPROP_NETWORK(const char* file_name) {
-    if (!file_name)
-        return;
-    std::ifstream in(file_name, std::ios::binary);
-    load(in);
+    load_file(file_name);
 }
 
 BACKPROP_NETWORK::BACKPROP_NETWORK(double learning_rate, double momentum, int layer_count,
@@ -339,10 +335,7 @@ int BACKPROP_NETWORK::layer_size(int i) const {
 GENERIC_BACKPROP_NETWORK::GENERIC_BACKPROP_NETWORK(const char* file_name) {
     // Here, not in the base's file constructor, so that the create_network
     // the load reaches is this class's.
-    if (!file_name)
-        return;
-    std::ifstream in(file_name, std::ios::binary);
-    load(in);
+    load_file(file_name);
 }
 
 GENERIC_BACKPROP_NETWORK::GENERIC_BACKPROP_NETWORK(double learning_rate, double momentum,

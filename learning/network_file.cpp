@@ -4,40 +4,57 @@
 #include "io/read_file.h"
 #include "io/save_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <new>
 #include <sstream>
 
 namespace {
 
-std::string one_line(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return text;
-}
-
-bool open_for_reading(const std::string& path, std::ifstream& in, std::string& error) {
-    if (io::open_for_reading(path, in))
-        return true;
-    const int err = errno;
-    if (err == EISDIR)
-        error = one_line(path + " is a folder, not a network file");
-    else
-        error = one_line("cannot open " + path + ": " + std::strerror(err));
-    return false;
-}
+const char* const not_enough_memory = "not enough memory to read the file";
 
 // The network's load on the rest of `in`; false with the reason when the
 // file is refused.
 bool load_with_reason(ADALINE_Network& network, std::istream& in, std::string& error) {
-    records::FILE_OF file(in);
-    network.load(*file);
-    if (!file->refused())
-        return true;
-    error = file->reason();
+    try {
+        records::FILE_OF file(in);
+        network.load(*file);
+        if (!file->refused())
+            return true;
+        error = file->reason();
+    } catch (const std::bad_alloc&) {
+        error = not_enough_memory;
+    }
     return false;
+}
+
+// A fresh network of the kind loaded from the rest of `in`, or none with the
+// reason.
+template <typename NETWORK>
+std::unique_ptr<NETWORK> load_new(std::istream& in, std::string& error) {
+    std::unique_ptr<NETWORK> network(new (std::nothrow) NETWORK());
+    if (!network) {
+        error = not_enough_memory;
+        return nullptr;
+    }
+    if (!load_with_reason(*network, in, error))
+        return nullptr;
+    return network;
+}
+
+template <typename NETWORK>
+std::unique_ptr<NETWORK> open_file(const std::string& path, std::string& error) {
+    records::INPUT in;
+    if (!io::open_for_reading(path, in, error))
+        return nullptr;
+    return load_new<NETWORK>(in, error);
+}
+
+bool save(const ADALINE_Network& network, const std::string& path, std::string& error) {
+    try {
+        return io::save_file(path, network_file_text(network), error);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to write the file";
+        return false;
+    }
 }
 
 } // namespace
@@ -51,28 +68,20 @@ bool read_adaline_network(ADALINE_Network& network, std::istream& in, std::strin
 }
 
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_network_file(std::istream& in, std::string& error) {
-    auto network = std::make_unique<GENERIC_BACKPROP_NETWORK>();
-    if (!load_with_reason(*network, in, error))
-        return nullptr;
-    return network;
+    return load_new<GENERIC_BACKPROP_NETWORK>(in, error);
 }
 
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> open_network_file(const std::string& path,
                                                             std::string& error) {
-    std::ifstream in;
-    if (!open_for_reading(path, in, error))
-        return nullptr;
-    return read_network_file(in, error);
+    return open_file<GENERIC_BACKPROP_NETWORK>(path, error);
 }
 
 std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std::string& error) {
-    std::ifstream in;
-    if (!open_for_reading(path, in, error))
-        return nullptr;
-    auto network = std::make_unique<ADALINE_Network>();
-    if (!load_with_reason(*network, in, error))
-        return nullptr;
-    return network;
+    return open_file<ADALINE_Network>(path, error);
+}
+
+std::unique_ptr<ADALINE_Network> read_adaline_file(std::istream& in, std::string& error) {
+    return load_new<ADALINE_Network>(in, error);
 }
 
 std::string network_file_text(const ADALINE_Network& network) {
@@ -83,10 +92,10 @@ std::string network_file_text(const ADALINE_Network& network) {
 
 bool save_network_file(const BACKPROP_NETWORK& network, const std::string& path,
                        std::string& error) {
-    return io::save_file(path, network_file_text(network), error);
+    return save(network, path, error);
 }
 
 bool save_adaline_file(const ADALINE_Network& network, const std::string& path,
                        std::string& error) {
-    return io::save_file(path, network_file_text(network), error);
+    return save(network, path, error);
 }

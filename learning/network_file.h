@@ -24,6 +24,7 @@ bool save_network_file(const BACKPROP_NETWORK& network, const std::string& path,
 
 // The ADALINE file, the same way.
 std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std::string& error);
+std::unique_ptr<ADALINE_Network> read_adaline_file(std::istream& in, std::string& error);
 bool save_adaline_file(const ADALINE_Network& network, const std::string& path, std::string& error);
 
 // The text the network's save writes (a backprop network's or an ADALINE's).

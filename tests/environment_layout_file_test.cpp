@@ -245,6 +245,13 @@ TEST(LayoutRows, CrLfFileReadsLikeTheSameFileWithLineFeeds) {
     GRID_WORLD from_lf = filled_world(9);
     read_text(from_lf, lf);
     EXPECT_TRUE(same_world(from_crlf, from_lf));
+    // As old Macintosh editors write it, with CR alone: the header stays the
+    // header.
+    std::string cr = lf;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    GRID_WORLD from_cr = filled_world(9);
+    read_text(from_cr, cr);
+    EXPECT_TRUE(same_world(from_cr, from_lf));
     EXPECT_EQ(from_crlf.cell_size(), 12);
     EXPECT_EQ(from_crlf.grid_size(), 25);
     EXPECT_EQ(from_crlf.cell(49, 49), (49 * 7 + 49 * 3) % 4);
@@ -256,7 +263,7 @@ TEST(LayoutRows, CrLfFileReadsLikeTheSameFileWithLineFeeds) {
     EXPECT_EQ(w.cell(0, 1), 3);
 }
 
-TEST(LayoutRows, ArbitraryTextReadsTheSameWithCrLfAsWithLf) {
+TEST(LayoutRows, ArbitraryTextReadsTheSameWithCrLfOrALoneCrAsWithLf) {
     // Separators, digits, signs, CR, NUL and noise in long and short lines.
     // Under the address sanitizer this also shows that no file writes
     // outside the cell array.
@@ -275,11 +282,16 @@ TEST(LayoutRows, ArbitraryTextReadsTheSameWithCrLfAsWithLf) {
         std::string crlf;
         for (char c : lf)
             crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        std::string cr = lf;
+        std::replace(cr.begin(), cr.end(), '\n', '\r');
         GRID_WORLD a = filled_world(9, 7, 33);
         GRID_WORLD b = filled_world(9, 7, 33);
+        GRID_WORLD c = filled_world(9, 7, 33);
         read_text(a, crlf);
         read_text(b, lf);
+        read_text(c, cr);
         ASSERT_TRUE(same_world(a, b)) << "round " << round;
+        ASSERT_TRUE(same_world(c, b)) << "round " << round << " (lone CR)";
     }
 }
 

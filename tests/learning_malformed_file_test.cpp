@@ -87,11 +87,17 @@ TEST(MalformedNetworkFile, EachIsRefusedWithItsReasonAndNoAllocationBeyondItsSiz
         EXPECT_LE(opened, refusal_budget(size)) << size << " bytes of file";
         largest = std::max(largest, opened);
 
-        // Read from a stream instead of the file: the same reason.
-        std::string from_stream;
-        std::istringstream text(read_file(path));
-        EXPECT_FALSE(read_network_file(text, from_stream));
-        EXPECT_EQ(from_stream, error);
+        // Read from a stream instead of the file, and with CR LF or lone CR
+        // line ends: the same reason, on the same line.
+        for (const char* line_end : {"\n", "\r\n", "\r"}) {
+            std::string text;
+            for (char c : read_file(path))
+                text += c == '\n' ? std::string(line_end) : std::string(1, c);
+            std::string from_stream;
+            std::istringstream in(text);
+            EXPECT_FALSE(read_network_file(in, from_stream));
+            EXPECT_EQ(from_stream, error) << "line ends " << (line_end[0] == '\r' ? "CR" : "LF");
+        }
 
         // The file constructors: refused means empty, and just as cheap.
         const std::size_t constructed = bytes_allocated([&] {
@@ -142,14 +148,7 @@ TEST(MalformedNetworkFile, ARefusedLoadLeavesANetworkAsItWas) {
 // still costs only a small multiple of the file's size.
 TEST(MalformedNetworkFile, AValidFileCostsASmallMultipleOfItsSize) {
     const int in = 200, out = 200;
-    std::string text = "0\n2\n" + std::to_string(in) + "\n" + std::to_string(out) + "\n" +
-                       std::to_string(in + out) + "\n" + std::to_string(in * out) + "\n";
-    for (int i = 0; i < in; ++i)
-        text += "0 1 0 1 0\n";
-    for (int i = 0; i < out; ++i)
-        text += "0 3 0 0 0 1 0\n";
-    for (int i = 0; i < in * out; ++i)
-        text += "0 0 0 0\n";
+    const std::string text = orve_test::shortest_network_file(in, out);
     orve_test::TEMP_DIR dir;
     const std::string path = dir.file("short.net");
     orve_test::write_file(path, text);

@@ -17,8 +17,10 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -307,9 +309,9 @@ TEST(NetworkFile, OpenSaysWhyAMissingFileOrAFolderCannotBeRead) {
     orve_test::TEMP_DIR dir;
     std::string error;
     EXPECT_FALSE(open_network_file(dir.file("missing.net"), error));
-    EXPECT_NE(error.find("missing.net"), std::string::npos) << error;
+    EXPECT_EQ(error, std::string("cannot open the file: ") + std::strerror(ENOENT));
     EXPECT_FALSE(open_network_file(dir.path(), error));
-    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    EXPECT_EQ(error, std::string("cannot open the file: ") + std::strerror(EISDIR));
     GENERIC_BACKPROP_NETWORK from_missing(dir.file("missing.net").c_str());
     EXPECT_EQ(from_missing.layer_count(), 0);
     EXPECT_EQ(from_missing.get_node_count(), 0);

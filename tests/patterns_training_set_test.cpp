@@ -81,6 +81,10 @@ TEST(TrainingSetFile, ReadByCountingNumbers) {
          "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\r\n"
          "7\t0\t1\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\r\n\r\n",
          R1 + R2},
+        {"lone CR line ends",
+         "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\r"
+         "7\t0\t1\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\r\r",
+         R1 + R2},
         {"malformed record ends reading", R1 + "8\t1\tx\t0\t0\t0\t0\t0\t0\t0\t1\t0\t0\n" + R2, R1},
         {"incomplete last record", R1 + R2 + "8 1 0 0 0\n", R1 + R2},
         {"ids kept as the file has them",
@@ -162,6 +166,21 @@ TEST(TrainingSetFile, OpenFailsOnlyWhenTheFileCannotBeOpened) {
     EXPECT_TRUE(open_training_set_file(set, dir.file("junk.trn"), full, error));
     EXPECT_FALSE(full);
     EXPECT_EQ(set.count(), 1);
+}
+
+// A word longer than any number (a file of one huge token, say) refuses the
+// whole file at once, with its line; what was read before it is not kept.
+TEST(TrainingSetFile, AWordLongerThanAnyNumberRefusesTheWholeFile) {
+    orve_test::TEMP_DIR dir;
+    write_file(dir.file("long.trn"), R1 + R2 + "\r" + std::string(1000, '9') + "\t0\n");
+    TRAINING_SET set;
+    set.append(make(1));
+    bool full = true;
+    std::string error;
+    EXPECT_FALSE(open_training_set_file(set, dir.file("long.trn"), full, error));
+    EXPECT_EQ(error, "line 4: a word longer than 64 characters where a number should be");
+    EXPECT_FALSE(full);
+    EXPECT_EQ(ids(set), (std::vector<int>{1}));
 }
 
 TEST(TrainingSetFile, FailedSaveLeavesTheOldFileAndSaysWhy) {

@@ -15,7 +15,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <sys/mount.h>
 
 #include "environment/layout_file.h"
 #include "io/save_file.h"
@@ -173,41 +172,8 @@ TEST_F(SaveFaults, EverySaveFailsCleanlyAtEveryStep) {
     }
 }
 
-// A real full file system: a small tmpfs, filled up, holding the old file.
-class FULL_DISK {
-public:
-    explicit FULL_DISK(const std::string& where) : where_(where) {
-        std::filesystem::create_directory(where_);
-        if (::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) {
-            why_ = std::string("cannot mount a small file system here: ") + std::strerror(errno);
-            return;
-        }
-        mounted_ = true;
-        write_file(where_ + "/old", old_contents);
-        // Fill what is left, a page at a time, until the file system refuses.
-        std::FILE* filler = std::fopen((where_ + "/filler").c_str(), "wb");
-        std::string page(4096, 'x');
-        while (filler && std::fwrite(page.data(), 1, page.size(), filler) == page.size() &&
-               std::fflush(filler) == 0) {
-        }
-        if (filler)
-            std::fclose(filler);
-    }
-    ~FULL_DISK() {
-        if (mounted_)
-            ::umount(where_.c_str());
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-
-private:
-    std::string where_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
 TEST_F(SaveFaults, AFullFileSystemLeavesTheOldFile) {
-    FULL_DISK disk(dir.file("small"));
+    orve_test::FULL_DISK disk(dir.file("small"), "old", old_contents);
     if (!disk.mounted())
         GTEST_SKIP() << disk.why();
     for (const SAVE_COMMAND& save : saves)

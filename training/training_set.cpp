@@ -4,7 +4,7 @@
 #include "io/save_file.h"
 
 #include <cassert>
-#include <fstream>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -80,9 +80,22 @@ bool save_training_set_file(const TRAINING_SET& set, const std::string& path, st
 bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full,
                             std::string& error) {
     full = false;
-    std::ifstream in;
+    io::TEXT_INPUT in;
     if (!io::open_for_reading(path, in, error))
         return false;
-    full = !set.load(in);
-    return true;
+    const int before = set.count();
+    try {
+        full = !set.load(in);
+    } catch (const std::bad_alloc&) {
+        in.refuse_text("not enough memory to read the file");
+    }
+    if (!in.refused())
+        return true;
+    // A word too long for any number, or a file that cannot be read: the
+    // file is refused whole and the set stays as it was.
+    while (set.count() > before)
+        set.remove_at(set.count() - 1);
+    full = false;
+    error = in.reason();
+    return false;
 }

@@ -55,8 +55,9 @@ private:
 bool save_training_set_file(const TRAINING_SET& set, const std::string& path, std::string& error);
 
 // Appends the records of a training set file to the set. False with a one
-// line reason when the file cannot be opened (the set is unchanged); a
-// malformed record only ends the reading. `full` tells whether records were
-// left unread because the set filled up.
+// line reason, and the set unchanged, when the file cannot be opened or
+// read, or holds a word longer than any number ("line 3: a word longer than
+// 64 characters ..."); a malformed record only ends the reading. `full`
+// tells whether records were left unread because the set filled up.
 bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full,
                             std::string& error);

@@ -1,8 +1,8 @@
 #include "ui/NetworkViewDlg.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "core/records.h"
 #include "environment/grid_world.h"
 #include "io/numbers.h"
 #include "io/read_file.h"
@@ -384,18 +384,17 @@ void NetworkViewDlg::open_file() {
         ask_for_file(*this, file_kind::viewed_network, file_action::open);
     if (!path)
         return;
-    std::ifstream in;
+    records::INPUT in; // opened once: both kinds are read from its one descriptor
     std::string error;
     if (!io::open_for_reading(*path, in, error)) {
         message_box(unable_to_open_text, "ERROR!", ICON_STOP, error);
         return;
     }
-    in.close();
     // Either kind of file; what is shown stays unless one of them reads.
-    std::string as_network, as_adaline;
-    if (auto network = open_network_file(*path, as_network)) {
+    std::string as_network, as_adaline = "the file cannot be read again";
+    if (auto network = read_network_file(in, as_network)) {
         file_ = take_snapshot(*network);
-    } else if (auto adaline = open_adaline_file(*path, as_adaline)) {
+    } else if (auto adaline = in.rewind() ? read_adaline_file(in, as_adaline) : nullptr) {
         file_ = take_snapshot(*adaline);
     } else {
         message_box("This is neither a network file nor an ADALINE file that ORVE can read.",

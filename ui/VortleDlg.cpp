@@ -1,7 +1,6 @@
 #include "ui/VortleDlg.h"
 
-#include <fstream>
-
+#include "core/records.h"
 #include "environment/examples.h"
 #include "environment/layout_file.h"
 #include "io/numbers.h"
@@ -673,15 +672,14 @@ void VortleDlg::open_network() {
     std::optional<std::string> path = ask_for_file(*this, file_kind::network, file_action::open);
     if (!path)
         return;
-    std::ifstream in;
+    records::INPUT in; // a network file, read from the one descriptor the open gives
     std::string error;
     if (!io::open_for_reading(*path, in, error)) {
         platform::message_box(unable_to_open_text, "ERROR!", ICON_STOP, error);
         return;
     }
-    // The file is read whole and checked before the loaded network is
-    // touched: a refused or incompatible file leaves it loaded, and the
-    // status box keeps its text.
+    // The file is read into a network of its own: a refused or incompatible
+    // file leaves the loaded one, and the status box keeps its text.
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> opened = read_network_file(in, error);
     if (!opened) {
         platform::message_box("This is not a valid network file!", "ERROR!", ICON_STOP, error);
