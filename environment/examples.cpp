@@ -2,19 +2,6 @@
 
 #include <filesystem>
 
-namespace {
-
-constexpr EXAMPLE table[] = {
-    {"&Corridor", "corridor"},   {"&Room with a Pillar", "pillar"}, {"&Spiral", "spiral"},
-    {"&Dead Ends", "dead_ends"}, {"&First Maze", "first_maze"},
-};
-
-} // namespace
-
-std::span<const EXAMPLE> examples() {
-    return table;
-}
-
 std::optional<std::string> find_examples_folder(const std::string& program_folder) {
     namespace fs = std::filesystem;
     const fs::path bin(program_folder);

@@ -15,7 +15,13 @@ struct EXAMPLE {
 };
 
 // The examples, in the order of the menu.
-std::span<const EXAMPLE> examples();
+inline constexpr EXAMPLE example_table[] = {
+    {"&Corridor", "corridor"},   {"&Room with a Pillar", "pillar"}, {"&Spiral", "spiral"},
+    {"&Dead Ends", "dead_ends"}, {"&First Maze", "first_maze"},
+};
+inline std::span<const EXAMPLE> examples() {
+    return example_table;
+}
 
 // The examples' folder for a program started from `program_folder`: the
 // installed share/orve/examples (../share/orve/examples from bin), else the

@@ -101,7 +101,8 @@ const MENU_TEMPLATE vortle_menu{
      {"&Edit",
       {{"&Undo", IDM_UNDO, {"Ctrl+Z"}}, {"&Redo", IDM_REDO, {"Ctrl+Shift+Z", "Ctrl+Y"}}}}}};
 
-static_assert(IDM_OPEN_EXAMPLE_LAST - IDM_OPEN_EXAMPLE + 1 >= 5, "room for the examples");
+static_assert(std::size(example_table) <= IDM_OPEN_EXAMPLE_LAST - IDM_OPEN_EXAMPLE + 1,
+              "more examples than command ids for them");
 
 namespace {
 
@@ -559,6 +560,12 @@ void VortleDlg::save_layout() {
 void VortleDlg::open_example(int index) {
     if (examples_folder_.empty())
         examples_folder_ = find_examples_folder(APPLICATION::program_folder()).value_or("");
+    if (examples_folder_.empty()) {
+        platform::message_box(unable_to_open_text, "ERROR!", ICON_STOP,
+                              "the example mazes are not installed: no share/orve/examples "
+                              "beside the program");
+        return;
+    }
     const EXAMPLE& example = examples()[index];
     LAYOUT_RESULT result;
     // Unlike Open Layout, an example puts Bob on its starting point.

@@ -35,17 +35,10 @@ bool WORLD_CHANGE::sizes_changed() const {
 }
 
 void WORLD_CHANGE::merge(const WORLD_CHANGE& later) {
-    for (const CELL& c : later.cells_) {
-        bool found = false;
-        for (CELL& mine : cells_)
-            if (mine.x == c.x && mine.y == c.y) {
-                mine.after = c.after;
-                found = true;
-            }
-        if (!found)
-            cells_.push_back(c);
-    }
-    std::erase_if(cells_, [](const CELL& c) { return c.before == c.after; });
+    if (cells_.empty()) // the first part of a step: nothing to match
+        cells_ = later.cells_;
+    else
+        merge_cells(later.cells_);
     if (later.sizes_changed()) {
         if (!sizes_changed())
             sizes_before_ = later.sizes_before_;
@@ -56,6 +49,20 @@ void WORLD_CHANGE::merge(const WORLD_CHANGE& later) {
             bob_before_ = later.bob_before_;
         bob_after_ = later.bob_after_;
     }
+}
+
+void WORLD_CHANGE::merge_cells(const std::vector<CELL>& later) {
+    for (const CELL& c : later) {
+        bool found = false;
+        for (CELL& mine : cells_)
+            if (mine.x == c.x && mine.y == c.y) {
+                mine.after = c.after;
+                found = true;
+            }
+        if (!found)
+            cells_.push_back(c);
+    }
+    std::erase_if(cells_, [](const CELL& c) { return c.before == c.after; });
 }
 
 void WORLD_CHANGE::apply(GRID_WORLD& world, bool undo) const {

@@ -57,6 +57,7 @@ private:
         int x = -1, y = -1;
         bool operator==(const PLACE&) const = default;
     };
+    void merge_cells(const std::vector<CELL>& later);
     void apply(GRID_WORLD& world, bool undo) const;
     void move_bob(GRID_WORLD& world, PLACE left, PLACE target) const;
 
