@@ -16,10 +16,10 @@
 //
 // Integers are decimal; values use "%.18g", which keeps every double. The
 // readers take the numbers as white-space separated tokens, so line ends
-// (CR LF too), blank lines and the fill of the id fields do not matter, and
-// they accept any exponent length and inf, -inf, nan and -nan.
+// (LF, CR LF or a lone CR), blank lines and the fill of the id fields do not
+// matter, and they accept any exponent length and inf, -inf, nan and -nan.
 //
-// Read from an `input` (a whole network file), the readers refuse what does
+// Read from an `INPUT` (a whole network file), the readers refuse what does
 // not make a network, at the first wrong token and with its line: a number
 // that is missing or malformed, a layer count below 2, a layer below 1 node,
 // node and link counts other than the header gives, a node record with fewer
