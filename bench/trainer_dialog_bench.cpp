@@ -163,7 +163,7 @@ void compare_view(TrainerDlg& trainer, NetworkViewDlg& view, const TRAINING_SET&
         view.open();
         trainer.watch_training(
             [&view](const GENERIC_BACKPROP_NETWORK& net) { view.show_training(net); });
-        double seconds = time_dialog_run(trainer, set, epochs);
+        double seconds = time_dialog_run(trainer, set, epochs, false);
         trainer.watch_training({});
         view.destroy_window();
         return seconds;
@@ -171,11 +171,11 @@ void compare_view(TrainerDlg& trainer, NetworkViewDlg& view, const TRAINING_SET&
     for (int round = 0; round < rounds; ++round) {
         double a, w;
         if (round % 2 == 0) {
-            a = time_dialog_run(trainer, set, epochs);
+            a = time_dialog_run(trainer, set, epochs, false);
             w = watched_run();
         } else {
             w = watched_run();
-            a = time_dialog_run(trainer, set, epochs);
+            a = time_dialog_run(trainer, set, epochs, false);
         }
         alone.push_back(epochs / a);
         watched.push_back(epochs / w);
