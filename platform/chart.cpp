@@ -152,7 +152,8 @@ void CHART_WIDGET::set_axes(const CHART_AXIS& x, const CHART_AXIS& left, const C
     make_axis(left_, left, Qt::AlignLeft);
     make_axis(right_, right, Qt::AlignRight);
     for (auto& [key, s] : series_) {
-        attach(s);
+        if (s.line)
+            attach(s);
         s.dirty = true;
     }
     redraw();
@@ -163,23 +164,12 @@ void CHART_WIDGET::attach(SERIES& s) {
     s.line->attachAxis(axis_of(s).axis);
 }
 
+// Series come and go in the chart only when it draws: a run that starts
+// and ends between two draws costs the chart's layout nothing.
 int CHART_WIDGET::add_series(const CHART_SERIES& style) {
     int key = next_key_++;
-    SERIES& s = series_[key];
-    s.style = style;
-    s.line = new QLineSeries;
-    // The legend shows names as rich text: the name's own characters stay
-    // as they are, its line ends break the line.
-    s.line->setName(to_qt(style.name).toHtmlEscaped().replace('\n', QStringLiteral("<br>")));
-    QPen pen(QColor(style.colour.r, style.colour.g, style.colour.b));
-    // Solid: a dashed line takes the toolkit several times as long to draw.
-    pen.setWidthF(style.width);
-    s.line->setPen(pen);
-    chart()->addSeries(s.line);
-    attach(s);
-    if (style.name.empty())
-        for (QLegendMarker* marker : chart()->legend()->markers(s.line))
-            marker->setVisible(false);
+    series_[key].style = style;
+    throttle_.request();
     return key;
 }
 
@@ -187,10 +177,39 @@ void CHART_WIDGET::remove_series(int key) {
     auto it = series_.find(key);
     if (it == series_.end())
         return;
-    chart()->removeSeries(it->second.line);
-    delete it->second.line;
+    if (it->second.line)
+        retired_.push_back(it->second.line);
     series_.erase(it);
     throttle_.request();
+}
+
+void CHART_WIDGET::make_line(SERIES& s) {
+    s.line = new QLineSeries;
+    // The legend shows names as rich text: the name's own characters stay
+    // as they are, its line ends break the line.
+    s.line->setName(to_qt(s.style.name).toHtmlEscaped().replace('\n', QStringLiteral("<br>")));
+    QPen pen(QColor(s.style.colour.r, s.style.colour.g, s.style.colour.b));
+    // Solid: a dashed line takes the toolkit several times as long to draw.
+    pen.setWidthF(s.style.width);
+    s.line->setPen(pen);
+    chart()->addSeries(s.line);
+    attach(s);
+    if (s.style.name.empty())
+        for (QLegendMarker* marker : chart()->legend()->markers(s.line))
+            marker->setVisible(false);
+}
+
+// The chart's series as the model has them: the removed ones out, the new
+// ones in, in the order they were added (the newest drawn over the others).
+void CHART_WIDGET::sync_lines() {
+    for (QLineSeries* line : retired_) {
+        chart()->removeSeries(line);
+        delete line;
+    }
+    retired_.clear();
+    for (auto& [key, s] : series_)
+        if (!s.line)
+            make_line(s);
 }
 
 void CHART_WIDGET::add_point(int key, CHART_POINT point) {
@@ -247,6 +266,7 @@ std::pair<double, double> CHART_WIDGET::fitted_range(const AXIS& axis, bool x) c
 }
 
 void CHART_WIDGET::redraw() {
+    sync_lines();
     auto x = fitted_range(x_, true), left = fitted_range(left_, false),
          right = fitted_range(right_, false);
     set_range(x_, x);
@@ -283,7 +303,7 @@ void CHART_WIDGET::set_range(AXIS& axis, std::pair<double, double> range) {
 
 QList<QPointF> CHART_WIDGET::drawn(int key) const {
     auto it = series_.find(key);
-    return it == series_.end() ? QList<QPointF>{} : it->second.line->points();
+    return it == series_.end() || !it->second.line ? QList<QPointF>{} : it->second.line->points();
 }
 
 std::pair<double, double> CHART_WIDGET::drawn_range(int axis) const {

@@ -73,7 +73,7 @@ private:
         EXTENTS extents;
         bool dirty = true; // points not yet handed to the chart
         double drawn_floor = 0.0;
-        QLineSeries* line = nullptr; // owned by the chart
+        QLineSeries* line = nullptr; // owned by the chart; none until drawn
     };
     struct AXIS {
         CHART_AXIS setting;
@@ -82,11 +82,14 @@ private:
 
     void make_axis(AXIS& axis, const CHART_AXIS& setting, Qt::Alignment where);
     void attach(SERIES& s);
+    void make_line(SERIES& s);
+    void sync_lines();
     AXIS& axis_of(const SERIES& s) { return s.style.side == CHART_LEFT ? left_ : right_; }
     std::pair<double, double> fitted_range(const AXIS& axis, bool x) const;
     static void set_range(AXIS& axis, std::pair<double, double> range);
 
     std::map<int, SERIES> series_;
+    std::vector<QLineSeries*> retired_; // removed, still in the chart until it draws
     int next_key_ = 0;
     AXIS x_, left_, right_;
     int redraws_ = 0;

@@ -308,8 +308,9 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
         EXPECT_EQ(io::format("%.15f", errors[i].y), lines[i].error);
         EXPECT_EQ(learned[i], (CHART_POINT{errors[i].x, double(lines[i].learned)}));
     }
-    // What is drawn: the error on the log axis, the lines learned against
-    // 0 to the set's size.
+    // What is drawn (once the chart's time has come): the error on the log
+    // axis, the lines learned against 0 to the set's size.
+    trainer.redraw_chart(IDC_TRAINER_CHART);
     EXPECT_EQ(pt::chart_drawn(trainer, IDC_TRAINER_CHART, all[5].error).size(), lines.size());
     EXPECT_EQ(pt::chart_axis_range(trainer, IDC_TRAINER_CHART, 2), std::make_pair(0.0, 2.0));
     EXPECT_EQ(pt::chart_axis_range(trainer, IDC_TRAINER_CHART, 0).second, 600.0);

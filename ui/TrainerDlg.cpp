@@ -267,9 +267,9 @@ void TrainerDlg::train_or_stop() {
     };
     hooks.idle = [] { pump_messages(); };
     const TRAINING_OUTCOME outcome = train_new_network(*network, set, parameters, running_, hooks);
+    // The chart draws its last points once its time has come.
     if (!held.empty())
         replace_selection(IDC_TRAINER_PROGRESS, held);
-    redraw_chart(IDC_TRAINER_CHART);
     set_text(IDC_TRAINER_SUMMARY, training_summary(outcome, parameters));
     // The earlier run's network, if any, goes now.
     trained_ = std::move(network);
