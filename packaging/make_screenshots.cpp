@@ -166,6 +166,10 @@ private:
                 orve_test::enter_values(trainer, "0.9", rate, "0.05");
                 check(train_once(trainer), std::string("no run learned at rate ") + rate);
             }
+            // The chart draws its newest points once their time has come;
+            // here the clock stands still, so it is asked to now.
+            trainer.redraw_chart(IDC_TRAINER_CHART);
+            pump_messages();
             shoot(trainer, out_ / "trainer.png");
             pt::click(trainer, IDC_TRAINER_CLOSE);
         });

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QChart>
+#include <QCoreApplication>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -296,7 +297,9 @@ void CHART_WIDGET::set_range(AXIS& axis, std::pair<double, double> range) {
         // (the axis lays its ticks out when the range changes).
         linear->setTickType(QValueAxis::TicksDynamic);
         linear->setTickAnchor(range.first);
-        linear->setTickInterval(nice_interval(range.second - range.first));
+        double tick = nice_interval(range.second - range.first);
+        linear->setTickInterval(axis.setting.whole_numbers ? std::max(1.0, std::round(tick))
+                                                           : tick);
     }
     axis.axis->setRange(range.first, range.second);
 }
@@ -316,6 +319,9 @@ std::pair<double, double> CHART_WIDGET::drawn_range(int axis) const {
 
 QByteArray CHART_WIDGET::image(image_format format) {
     redraw();
+    // The chart lays out new series and their legend entries when it gets
+    // to it; the picture is taken at once.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -127,6 +127,8 @@ struct CHART_AXIS {
     // The range shown; with low >= high the axis fits the points drawn (a
     // log axis to whole decades).
     double low = 0.0, high = 0.0;
+    // Ticks on whole numbers only (counts).
+    bool whole_numbers = false;
 };
 
 enum chart_side { CHART_LEFT, CHART_RIGHT };
