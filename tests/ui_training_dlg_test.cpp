@@ -307,6 +307,29 @@ TEST_F(Editor, OpenAppendsAndKeepsTheFilesIds) {
     EXPECT_EQ(prompter.unused(), 0u);
 }
 
+// An Open that read no line at all says so (it used to say nothing), with
+// the file's name; the set stays as it was.
+TEST_F(Editor, AnOpenThatReadsNoLineSaysSo) {
+    add({{IDC_LINE_IN_N, "1"}});
+    struct {
+        const char* name;
+        const char* text;
+    } files[] = {{"empty.trn", ""}, {"blank.trn", "\n  \n\t\n"}, {"words.trn", "hello world\n"}};
+    for (const auto& f : files) {
+        const std::string path = dir.file(f.name);
+        orve_test::write_file(path, f.text);
+        prompter.answer_file(path);
+        prompter.answer_message();
+        pt::click(editor, IDC_TRAINING_OPEN);
+        EXPECT_EQ(last_call().text, "No training set line could be read from\n" + path) << f.name;
+        EXPECT_EQ(last_call().caption, "ERROR!");
+        EXPECT_EQ(last_call().icon, ICON_EXCLAMATION);
+        EXPECT_EQ(set().count(), 1) << f.name;
+    }
+    EXPECT_EQ(editor.history().undo_count(), 1u); // the Add: the Opens changed nothing
+    EXPECT_EQ(prompter.unused(), 0u);
+}
+
 // ---- the full set -----------------------------------------------------------------
 
 TEST_F(Editor, AFullSetRefusesAddAndOpenAppendsWhatFits) {

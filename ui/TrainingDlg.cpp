@@ -232,14 +232,28 @@ void TrainingDlg::remove() {
     set_selection(IDC_TRAINING_LIST, position < lines_.count() ? position : -1);
 }
 
-bool TrainingDlg::append_file(const std::string& path, LINES_CHANGE& change) {
-    const int before = lines_.count();
-    bool full = false;
+bool TrainingDlg::read_file(TRAINING_SET& into, const std::string& path, bool& full) {
+    const int before = into.count();
     std::string error;
-    if (!open_training_set_file(lines_.set(), path, full, error)) {
+    if (!open_training_set_file(into, path, full, error)) {
         platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION, error);
         return false;
     }
+    // A full set that took nothing has its own message (say_full); a file
+    // of which no line could be read says so, instead of nothing.
+    if (into.count() == before && !full) {
+        platform::message_box("No training set line could be read from\n" + path, "ERROR!",
+                              ICON_EXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+bool TrainingDlg::append_file(const std::string& path, LINES_CHANGE& change) {
+    const int before = lines_.count();
+    bool full = false;
+    if (!read_file(lines_.set(), path, full))
+        return false;
     for (int i = before; i < lines_.count(); ++i)
         change.added(lines_, lines_.key_at(i));
     if (full)
@@ -272,11 +286,8 @@ bool TrainingDlg::replace_with_file(const std::string& path) {
     // leaves the set as it is.
     TRAINING_SET incoming;
     bool full = false;
-    std::string error;
-    if (!open_training_set_file(incoming, path, full, error)) {
-        platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION, error);
+    if (!read_file(incoming, path, full))
         return false;
-    }
     LINES_CHANGE change;
     take_all(change);
     while (incoming.count() > 0)

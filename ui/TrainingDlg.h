@@ -73,6 +73,10 @@ private:
     void remember(const std::string& name, LINES_CHANGE change);
     // Takes every line out of the set into `change`.
     void take_all(LINES_CHANGE& change);
+    // Appends the lines of a file to `into`; false, with the message shown,
+    // when the file cannot be opened or no line of it could be read (unless
+    // the set was full: `full` then says so).
+    bool read_file(TRAINING_SET& into, const std::string& path, bool& full);
     // Appends a file's lines, noting them in `change`; false (with the
     // message shown) when the file could not be read.
     bool append_file(const std::string& path, LINES_CHANGE& change);

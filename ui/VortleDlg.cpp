@@ -650,6 +650,7 @@ void VortleDlg::follow_training_set() {
 // ---- Edit menu -----------------------------------------------------------------
 
 void VortleDlg::undo_redo(bool undo) {
+    history_.close_step(); // a drag in progress is a step of its own
     if (driver_.running() || !(undo ? history_.undo() : history_.redo()))
         return;
     show_sizes();
