@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,6 +167,49 @@ TEST(TrainingSetFile, OpenFailsOnlyWhenTheFileCannotBeOpened) {
     EXPECT_TRUE(open_training_set_file(set, dir.file("junk.trn"), full, error));
     EXPECT_FALSE(full);
     EXPECT_EQ(set.count(), 1);
+}
+
+// A file of which not one record reads: the first line with anything on it,
+// where that record begins, for the caller to show.
+TEST(TrainingSetFile, AFileOfWhichNoRecordReadsNamesItsFirstLine) {
+    orve_test::TEMP_DIR dir;
+    std::string long_line; // short words, one long line
+    for (int i = 0; i < 100; ++i)
+        long_line += "ab ";
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<UNREAD_LINE> unread;
+    } cases[] = {
+        {"words", "hello world\n" + R1, UNREAD_LINE{1, "hello world"}},
+        {"after blank lines", "\n  \r\n\t\n  3 1 0 x\n", UNREAD_LINE{4, "  3 1 0 x"}},
+        {"lone CR ends", "\r\rabc", UNREAD_LINE{3, "abc"}},
+        {"long", long_line + "\n", UNREAD_LINE{1, long_line.substr(0, 60)}},
+        {"empty", "", std::nullopt},
+        {"white space only", " \n\t\r\n", std::nullopt},
+        // Records read: nothing to say, however the file goes on.
+        {"a record, then words", R1 + "hello\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        write_file(dir.file("f.trn"), c.text);
+        TRAINING_SET set;
+        bool full = true;
+        std::string error;
+        std::optional<UNREAD_LINE> unread = UNREAD_LINE{99, "stale"};
+        EXPECT_TRUE(open_training_set_file(set, dir.file("f.trn"), full, error, &unread)) << c.name;
+        EXPECT_EQ(unread, c.unread) << c.name;
+    }
+    // A full set reads nothing, and that is no unread line either.
+    write_file(dir.file("f.trn"), R1);
+    TRAINING_SET set;
+    while (!set.full())
+        set.append(make(0));
+    bool full = false;
+    std::string error;
+    std::optional<UNREAD_LINE> unread;
+    EXPECT_TRUE(open_training_set_file(set, dir.file("f.trn"), full, error, &unread));
+    EXPECT_TRUE(full);
+    EXPECT_FALSE(unread.has_value());
 }
 
 // A word longer than any number (a file of one huge token, say) refuses the

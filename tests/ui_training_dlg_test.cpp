@@ -314,7 +314,10 @@ TEST_F(Editor, AnOpenThatReadsNoLineSaysSo) {
     struct {
         const char* name;
         const char* text;
-    } files[] = {{"empty.trn", ""}, {"blank.trn", "\n  \n\t\n"}, {"words.trn", "hello world\n"}};
+        const char* detail;
+    } files[] = {{"empty.trn", "", "the file holds no text"},
+                 {"blank.trn", "\n  \n\t\n", "the file holds no text"},
+                 {"words.trn", "\nhello world\n", "line 2 does not read: hello world"}};
     for (const auto& f : files) {
         const std::string path = dir.file(f.name);
         orve_test::write_file(path, f.text);
@@ -324,6 +327,7 @@ TEST_F(Editor, AnOpenThatReadsNoLineSaysSo) {
         EXPECT_EQ(last_call().text, "No training set line could be read from\n" + path) << f.name;
         EXPECT_EQ(last_call().caption, "ERROR!");
         EXPECT_EQ(last_call().icon, ICON_EXCLAMATION);
+        EXPECT_EQ(last_call().detail, f.detail);
         EXPECT_EQ(set().count(), 1) << f.name;
     }
     EXPECT_EQ(editor.history().undo_count(), 1u); // the Add: the Opens changed nothing

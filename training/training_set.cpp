@@ -4,6 +4,7 @@
 #include "io/save_file.h"
 
 #include <cassert>
+#include <cctype>
 #include <new>
 #include <sstream>
 #include <utility>
@@ -77,9 +78,38 @@ bool save_training_set_file(const TRAINING_SET& set, const std::string& path, st
     return io::save_file(path, text.str(), error);
 }
 
+namespace {
+
+// The first line of the text from where it stands that holds anything but
+// white space, cut at `longest` characters; none when there is no such line.
+// Reads one character at a time and keeps at most `longest` of them, however
+// long the line is.
+std::optional<UNREAD_LINE> first_text_line(io::TEXT_INPUT& in, std::size_t longest = 60) {
+    UNREAD_LINE line;
+    bool text = false;
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c == '\n' || c == '\r') {
+            if (text)
+                return line;
+            line.text.clear();
+            continue;
+        }
+        if (line.text.empty() && !text)
+            line.number = in.line(); // the line this character stands on
+        text = text || !std::isspace(c);
+        if (line.text.size() < longest)
+            line.text += static_cast<char>(c);
+    }
+    return text ? std::optional<UNREAD_LINE>(line) : std::nullopt;
+}
+
+} // namespace
+
 bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full,
-                            std::string& error) {
+                            std::string& error, std::optional<UNREAD_LINE>* unread) {
     full = false;
+    if (unread)
+        unread->reset();
     io::TEXT_INPUT in;
     if (!io::open_for_reading(path, in, error))
         return false;
@@ -89,8 +119,13 @@ bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& fu
     } catch (const std::bad_alloc&) {
         in.refuse_text("not enough memory to read the file");
     }
-    if (!in.refused())
+    if (!in.refused()) {
+        // Not one record read: the file is read once more from its start
+        // for the line where the first record, which did not read, begins.
+        if (unread && set.count() == before && !full && in.rewind())
+            *unread = first_text_line(in);
         return true;
+    }
     // A word too long for any number, or a file that cannot be read: the
     // file is refused whole and the set stays as it was.
     while (set.count() > before)

@@ -6,6 +6,7 @@
 
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -59,5 +60,16 @@ bool save_training_set_file(const TRAINING_SET& set, const std::string& path, st
 // read, or holds a word longer than any number ("line 3: a word longer than
 // 64 characters ..."); a malformed record only ends the reading. `full`
 // tells whether records were left unread because the set filled up.
+//
+// When the file opened but not one record of it could be read (and the set
+// was not full), `unread`, if given, gets the first line that holds anything
+// but white space, where the record that did not read begins: its number,
+// counted from 1, and its text, cut at 60 characters. It stays empty when
+// the file holds nothing but white space, or when records were read.
+struct UNREAD_LINE {
+    int number = 0;
+    std::string text;
+    bool operator==(const UNREAD_LINE&) const = default;
+};
 bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full,
-                            std::string& error);
+                            std::string& error, std::optional<UNREAD_LINE>* unread = nullptr);

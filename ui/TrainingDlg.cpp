@@ -235,15 +235,18 @@ void TrainingDlg::remove() {
 bool TrainingDlg::read_file(TRAINING_SET& into, const std::string& path, bool& full) {
     const int before = into.count();
     std::string error;
-    if (!open_training_set_file(into, path, full, error)) {
+    std::optional<UNREAD_LINE> unread;
+    if (!open_training_set_file(into, path, full, error, &unread)) {
         platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION, error);
         return false;
     }
     // A full set that took nothing has its own message (say_full); a file
     // of which no line could be read says so, instead of nothing.
     if (into.count() == before && !full) {
-        platform::message_box("No training set line could be read from\n" + path, "ERROR!",
-                              ICON_EXCLAMATION);
+        platform::message_box(
+            "No training set line could be read from\n" + path, "ERROR!", ICON_EXCLAMATION,
+            unread ? io::format("line %d does not read: ", unread->number) + unread->text
+                   : "the file holds no text");
         return false;
     }
     return true;
