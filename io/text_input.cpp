@@ -21,6 +21,11 @@ public:
     CHUNKS(TEXT_INPUT& owner, int fd, std::int64_t size) : owner_(owner), fd_(fd) { hold(size); }
 
     CHUNKS(TEXT_INPUT& owner, std::streambuf& source) : owner_(owner), source_(&source) {
+        // Another TEXT_INPUT cannot seek, but it knows what it has left.
+        if (const auto* text = dynamic_cast<const CHUNKS*>(&source)) {
+            hold(text->bytes_left());
+            return;
+        }
         const auto here = source.pubseekoff(0, std::ios::cur, std::ios::in);
         const auto end = source.pubseekoff(0, std::ios::end, std::ios::in);
         if (here != std::streampos(-1) && end != std::streampos(-1) &&

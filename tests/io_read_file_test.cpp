@@ -52,6 +52,24 @@ TEST(ReadFile, AFileReadsAgainFromTheStartAfterARewind) {
     EXPECT_FALSE(not_a_file.rewind());
 }
 
+// A TEXT_INPUT read through another (a reader that wraps the stream it was
+// given) knows the bytes left without reading them into memory first.
+TEST(TextInput, ReadThroughAnotherItKnowsTheBytesLeft) {
+    TEMP_DIR dir;
+    const std::string path = dir.file("a.txt");
+    orve_test::write_file(path, "12 34 56");
+    io::TEXT_INPUT file;
+    std::string error;
+    ASSERT_TRUE(io::open_for_reading(path, file, error)) << error;
+    std::string_view token;
+    ASSERT_TRUE(file.next_token(token));
+    io::TEXT_INPUT through(*file.rdbuf());
+    EXPECT_EQ(file.bytes_left(), 6) << "the rest was read ahead";
+    EXPECT_EQ(through.bytes_left(), 6);
+    ASSERT_TRUE(through.next_token(token));
+    EXPECT_EQ(token, "34");
+}
+
 TEST(ReadFile, RefusesWhatHoldsNoFileAndSaysWhy) {
     TEMP_DIR dir;
     orve_test::write_file(dir.file("plain"), "x");
