@@ -6,8 +6,10 @@
 // What may still grow once the progress box holds its 10,000 lines (after
 // 1,000,000 epochs) is the chart's points: two series of one point per
 // progress line, at most 100,000 each, so at most 3.2 MB in all. The run
-// fails when the resident memory grows by more than that, plus 2 MB of
-// allocator slack, between 2,000,000 epochs and the end.
+// fails when the resident memory grows by more than the chart's new points,
+// plus 3 MB of allocator slack (runs differ by about 1.5 MB), between
+// 2,000,000 epochs and the end. Before the progress box kept its last lines,
+// the dialog grew by about 7.7 MB every 1,000,000 epochs.
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +30,7 @@ namespace {
 
 constexpr long epochs = 10000000;
 constexpr long sample_every = 1000000;
-constexpr double slack_mb = 2.0;
+constexpr double slack_mb = 3.0;
 
 double resident_mb() {
     long pages = 0, resident = 0;
