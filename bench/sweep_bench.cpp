@@ -24,7 +24,9 @@ extern char** environ;
 namespace {
 
 // 16 lines, two of them contradicting each other: no run learns the set, so
-// every run trains its full --max-epochs and all runs weigh the same.
+// every run trains its full --max-epochs and all runs weigh the same
+// (100000 epochs, about a third of a second, so that starting a worker
+// process is a small part of a run).
 void write_set(const std::string& path) {
     TRAINING_SET set;
     for (int i = 0; i < 16; ++i) {
@@ -86,7 +88,7 @@ int main() {
     jobs.push_back(cores);
 
     const int runs = 40; // 2 rates x 1 momentum x 1 tolerance x 20 seeds
-    std::printf("orve-lab sweep, %d runs of 20000 epochs on 16 lines, %ld cores, load %s:\n", runs,
+    std::printf("orve-lab sweep, %d runs of 100000 epochs on 16 lines, %ld cores, load %s:\n", runs,
                 cores, load_average().c_str());
     std::printf("  jobs   seconds   runs/s   speed-up   speed-up / jobs\n");
     double one_job = 0;
@@ -96,7 +98,7 @@ int main() {
         const auto start = std::chrono::steady_clock::now();
         const int code = run({ORVE_LAB_PROGRAM, "sweep", set, "--rate", "0.25,0.5", "--momentum",
                               "0.9", "--tolerance", "0.05", "--seeds", "1-20", "--max-epochs",
-                              "20000", "--jobs", std::to_string(n), "-o", out});
+                              "100000", "--jobs", std::to_string(n), "-o", out});
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (code != 0) {
