@@ -10,7 +10,7 @@
 #include "training/trainer.h"
 #include "training/training_set.h"
 
-constexpr int kBenchPatterns = 32;
+constexpr int bench_patterns = 32;
 
 inline double bench_input(int p, int i) {
     return ((p >> (i % 5)) + i) & 1 ? 1.0 : 0.0;
@@ -20,7 +20,7 @@ inline double bench_output(int p, int o) {
 }
 
 inline void fill_bench_set(TRAINING_SET& set) {
-    for (int p = 0; p < kBenchPatterns; ++p) {
+    for (int p = 0; p < bench_patterns; ++p) {
         double in[8], out[4];
         for (int i = 0; i < 8; ++i)
             in[i] = bench_input(p, i);

@@ -45,10 +45,10 @@ using orve_test::requested_bytes;
 
 namespace {
 
-constexpr double kRate = 0.5;
-constexpr double kMomentum = 0.9;
-constexpr int kRounds = 15;
-constexpr double kSecondsPerRun = 0.04;
+constexpr double learning_rate = 0.5;
+constexpr double momentum_term = 0.9;
+constexpr int round_count = 15;
+constexpr double seconds_per_run = 0.04;
 
 struct SIZE {
     std::vector<int> layers;
@@ -69,7 +69,7 @@ struct DATA {
     std::vector<std::unique_ptr<PATTERN>> patterns;
     std::vector<double> in, out; // the same values, row by row, for FANN and flat
     explicit DATA(const SIZE& size) {
-        for (int p = 0; p < kBenchPatterns; ++p) {
+        for (int p = 0; p < bench_patterns; ++p) {
             std::vector<double> x(size.inputs()), t(size.outputs());
             for (int i = 0; i < size.inputs(); ++i)
                 x[i] = bench_input(p, i);
@@ -85,7 +85,7 @@ struct DATA {
 
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> new_network(const SIZE& size) {
     return std::make_unique<GENERIC_BACKPROP_NETWORK>(
-        kRate, kMomentum, static_cast<int>(size.layers.size()), size.layers.data());
+        learning_rate, momentum_term, static_cast<int>(size.layers.size()), size.layers.data());
 }
 
 // ------------------------------------------------------------- contenders
@@ -164,16 +164,17 @@ struct FLAT {
                     error[node] = (1.0 - o) * o * sum;
                 }
                 for (int k = 0; k < sizes[l - 1]; ++k)
-                    update(link(l - 1, j, k), value[start[l - 1] + k] * (kRate * error[node]));
+                    update(link(l - 1, j, k),
+                           value[start[l - 1] + k] * (learning_rate * error[node]));
             }
     }
     void update(int l, double delta) {
-        w[l] = (kMomentum * prev[l] + delta) + w[l];
+        w[l] = (momentum_term * prev[l] + delta) + w[l];
         prev[l] = delta;
     }
     void epoch(const DATA& data) {
         const int in = sizes.front(), out = sizes.back();
-        for (int p = 0; p < kBenchPatterns; ++p)
+        for (int p = 0; p < bench_patterns; ++p)
             pattern(&data.in[p * in], &data.out[p * out]);
     }
 };
@@ -186,13 +187,13 @@ fann* new_fann(const SIZE& size) {
     fann_set_activation_function_output(ann, FANN_SIGMOID);
     fann_set_activation_steepness_hidden(ann, 0.5);
     fann_set_activation_steepness_output(ann, 0.5);
-    fann_set_learning_rate(ann, static_cast<float>(kRate));
-    fann_set_learning_momentum(ann, static_cast<float>(kMomentum));
+    fann_set_learning_rate(ann, static_cast<float>(learning_rate));
+    fann_set_learning_momentum(ann, static_cast<float>(momentum_term));
     return ann;
 }
 
 void fann_epoch(fann* ann, DATA& data, const SIZE& size) {
-    for (int p = 0; p < kBenchPatterns; ++p)
+    for (int p = 0; p < bench_patterns; ++p)
         fann_train(ann, &data.in[p * size.inputs()], &data.out[p * size.outputs()]);
 }
 
@@ -234,15 +235,15 @@ struct CONTENDER {
     std::vector<double> rate; // patterns per second, one per round
 };
 
-// Enough epochs for a run of about kSecondsPerRun.
+// Enough epochs for a run of about seconds_per_run.
 void calibrate(CONTENDER& c) {
     for (int epochs = 1;; epochs *= 2) {
         const bench_clock::time_point start = bench_clock::now();
         for (int e = 0; e < epochs; ++e)
             c.epoch();
         const double seconds = seconds_since(start);
-        if (seconds >= kSecondsPerRun / 4 || epochs >= (1 << 24)) {
-            c.epochs_per_run = static_cast<int>(epochs * kSecondsPerRun / seconds) + 1;
+        if (seconds >= seconds_per_run / 4 || epochs >= (1 << 24)) {
+            c.epochs_per_run = static_cast<int>(epochs * seconds_per_run / seconds) + 1;
             return;
         }
     }
@@ -252,7 +253,7 @@ void time_run(CONTENDER& c) {
     const bench_clock::time_point start = bench_clock::now();
     for (int e = 0; e < c.epochs_per_run; ++e)
         c.epoch();
-    c.rate.push_back(c.epochs_per_run * double(kBenchPatterns) / seconds_since(start));
+    c.rate.push_back(c.epochs_per_run * double(bench_patterns) / seconds_since(start));
 }
 
 std::vector<double> ratios(const CONTENDER& a, const CONTENDER& b) {
@@ -282,7 +283,7 @@ RESULT compare(const SIZE& size) {
     };
     for (CONTENDER& c : all)
         calibrate(c);
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < round_count; ++round)
         for (std::size_t i = 0; i < all.size(); ++i) // each round starts one further on
             time_run(all[(round + i) % all.size()]);
 
@@ -292,7 +293,7 @@ RESULT compare(const SIZE& size) {
                 "object walk and the flat loop agree bit for bit: %s\n",
                 size.name().c_str(), compiled->get_link_count(), fann_get_total_connections(ann),
                 agree ? "yes" : "NO");
-    std::printf("  patterns per second, medians of %d rounds:\n", kRounds);
+    std::printf("  patterns per second, medians of %d rounds:\n", round_count);
     for (const CONTENDER& c : all)
         std::printf("    %-5s %12.0f\n", c.name, median(c.rate));
     std::printf("  orve / fann = %.2f (quartiles %.2f and %.2f; goal at least %.2f)\n",
@@ -344,7 +345,7 @@ int main() {
     const SIZE sizes[] = {{{8, 4, 4}, 1.5}, {{64, 32, 8}, 1.25}, {{256, 128, 10}, 1.25}};
     std::printf("training, set_inputs/run/set_targets/learn per pattern, 32 patterns; "
                 "each contender in turn, %d rounds of about %.0f ms each\n",
-                kRounds, kSecondsPerRun * 1000);
+                round_count, seconds_per_run * 1000);
     std::vector<RESULT> results;
     for (const SIZE& size : sizes)
         results.push_back(compare(size));

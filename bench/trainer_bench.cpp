@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     std::printf("\ntrain_network, 8-4-4, 32 patterns, empty idle hook:\n");
     const double rate = reporter.rate["BM_train_network"];
     std::printf("  %.0f epochs per second (%.0f patterns per second)\n", rate,
-                rate * kBenchPatterns);
+                rate * bench_patterns);
     benchmark::Shutdown();
     return 0;
 }

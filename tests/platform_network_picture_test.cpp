@@ -278,10 +278,12 @@ TEST_F(NetworkPicture, AboveTheBudgetEachNodeKeepsItsStrongestLinks) {
         keep(strongest_out[big.links[i].source], i);
     }
     for (int node = 0; node < 300; ++node) {
-        if (node >= 100)
+        if (node >= 100) {
             EXPECT_TRUE(drawn[strongest_in[node]]) << "into node " << node;
-        if (node < 200)
+        }
+        if (node < 200) {
             EXPECT_TRUE(drawn[strongest_out[node]]) << "out of node " << node;
+        }
     }
 }
 

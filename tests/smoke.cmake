@@ -40,6 +40,6 @@ if(ORVE_BUILD_UI)
       echo "orve ended with status $status"
       exit "$status"
     ]=] orve_smoke $<TARGET_FILE:orve> ${CMAKE_CURRENT_BINARY_DIR}/orve_smoke.xwd)
-  set_tests_properties(orve_smoke PROPERTIES TIMEOUT 60
+  set_tests_properties(orve_smoke PROPERTIES TIMEOUT 60 RESOURCE_LOCK x_server
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/data/ui/lsan.supp")
 endif()

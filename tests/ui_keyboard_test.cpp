@@ -111,7 +111,7 @@ TEST(MenuTexts, KeepExactlyTheirOwnMnemonics) {
     APPLICATION app;
     MENU_RECORDER window;
     window.open();
-    // The Parts' menus keep their places; Edit comes last.
+    // The original menus keep their places; Edit comes last.
     EXPECT_EQ(pt::menu_titles(window),
               (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid", "&Edit"}));
     struct {

@@ -93,14 +93,14 @@ protected:
     bool stopped = false;
 };
 
-TEST_F(Watch, TheNewBoxesFollowThePartsControlsAndStartBlank) {
+TEST_F(Watch, TheNewBoxesFollowTheOriginalControlsAndStartBlank) {
     // The controls the trainer always had keep their ids, texts, places,
     // sizes and order.
     struct {
         int id;
         const char* text;
         int x, y, width, height;
-    } parts[] = {
+    } original[] = {
         {IDC_TRAINER_PROGRESS, "", 7, 7, 110, 57},
         {IDC_TRAINER_LEARNING_RATE_LABEL, "Learning Rate:", 121, 14, 59, 8},
         {IDC_TRAINER_LEARNING_RATE, "", 183, 10, 40, 14},
@@ -112,13 +112,13 @@ TEST_F(Watch, TheNewBoxesFollowThePartsControlsAndStartBlank) {
         {IDC_TRAINER_CLOSE, "Close", 173, 68, 50, 14},
     };
     const std::vector<CONTROL_TEMPLATE>& controls = trainer_template.controls;
-    ASSERT_GT(controls.size(), std::size(parts));
-    for (std::size_t i = 0; i < std::size(parts); ++i) {
+    ASSERT_GT(controls.size(), std::size(original));
+    for (std::size_t i = 0; i < std::size(original); ++i) {
         const CONTROL_TEMPLATE& c = controls[i];
-        EXPECT_EQ(c.id, parts[i].id);
-        EXPECT_EQ(c.text, parts[i].text);
+        EXPECT_EQ(c.id, original[i].id);
+        EXPECT_EQ(c.text, original[i].text);
         EXPECT_EQ((RECT{c.x, c.y, c.width, c.height}),
-                  (RECT{parts[i].x, parts[i].y, parts[i].width, parts[i].height}))
+                  (RECT{original[i].x, original[i].y, original[i].width, original[i].height}))
             << c.id;
     }
     EXPECT_EQ(trainer_template.caption, "Dialog");

@@ -68,7 +68,7 @@ protected:
     const pt::PROMPT& last_call() { return prompter.calls().back(); }
 
     orve_test::FAKE_CLOCK clock;
-    // Room for the largest grid, so the window keeps the Parts' size rule.
+    // Room for the largest grid, so the window keeps its own size rule.
     orve_test::SCREEN_SIZE screen{2400, 2000};
     APPLICATION app;
     pt::SCRIPTED_PROMPTER prompter;

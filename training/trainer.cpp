@@ -17,7 +17,7 @@ struct EPOCH {
     double error = 0.0; // the last pattern's
 };
 
-// One pass over the set, pattern by pattern, in the order the Parts give.
+// One pass over the set, pattern by pattern, in the set's order.
 EPOCH run_epoch(GENERIC_BACKPROP_NETWORK& network, const TRAINING_SET& set, double tolerance) {
     EPOCH e;
     for (int position = 0; position < set.count(); ++position) {

@@ -75,7 +75,7 @@ std::vector<MENU_ITEM> example_items() {
 
 } // namespace
 
-// The Parts' menus keep their places and items; what is new comes after
+// The original menus keep their places and items; what is new comes after
 // them: driving, recording and the examples at the end of Grid, and Edit at
 // the end of the menu bar.
 const MENU_TEMPLATE vortle_menu{
