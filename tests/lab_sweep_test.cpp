@@ -161,7 +161,7 @@ TEST_F(LabSweep, MergeRefusesMissingAndDuplicateRowsAndOtherSweeps) {
     const std::string row4_line = second.substr(row4, second.find('\n', row4) + 1 - row4);
     orve_test::write_file(dir.file("damaged.csv"), second + row4_line);
 
-    struct Case {
+    struct CASE {
         std::vector<std::string> files;
         std::string says;
     } cases[] = {
@@ -172,7 +172,7 @@ TEST_F(LabSweep, MergeRefusesMissingAndDuplicateRowsAndOtherSweeps) {
         {{s1, dir.file("whole.csv")}, dir.file("whole.csv") + ": not a shard"},
     };
     orve_test::write_file(dir.file("merged.csv"), "left alone");
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.says);
         std::vector<std::string> args = {"merge"};
         args.insert(args.end(), c.files.begin(), c.files.end());

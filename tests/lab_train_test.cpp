@@ -84,7 +84,7 @@ void expect_curve_matches_progress(const std::string& curve, const std::string& 
 TEST(LabTrain, EndingsExitCodesAndSummaries) {
     using orve_test::contradicting;
     using orve_test::learnable;
-    struct Case {
+    struct CASE {
         const char* name;
         const std::vector<orve_test::ROW>& rows;
         std::vector<std::string> extra;
@@ -124,7 +124,7 @@ TEST(LabTrain, EndingsExitCodesAndSummaries) {
          "The error became nan at epoch 0, so the run stopped: "},
         {"learned by itself", learnable, {}, 0, {}, "All 4 lines learned after "},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         TEMP_DIR dir;
         std::string set = orve_test::write_set(dir, "set.trn", c.rows);

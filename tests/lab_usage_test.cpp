@@ -80,7 +80,7 @@ std::string joined(const std::vector<std::string>& args) {
 }
 
 TEST_F(LabCommandLine, UsageErrorsSayWhatIsWrongAndExitWith2) {
-    struct Case {
+    struct CASE {
         std::vector<std::string> args;
         std::string says;
         std::string usage; // the usage line that follows
@@ -132,7 +132,7 @@ TEST_F(LabCommandLine, UsageErrorsSayWhatIsWrongAndExitWith2) {
         {{"merge", "a.csv"}, "-o is required", "Usage: orve-lab merge"},
         {{"merge", "-o", "x.csv"}, "SHARD.csv is required", ""},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(joined(c.args));
         PROGRAM_RESULT r = run_lab(c.args, dir.path());
         EXPECT_EQ(r.exit_code, 2) << r.err;

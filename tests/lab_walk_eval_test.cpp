@@ -135,7 +135,7 @@ TEST_F(LabWalk, BobStartsWhereTheUserWouldPlaceHim) {
     const std::string two = orve_test::write_layout(dir, "two.txt", 20, {{0, 0}, {5, 0}});
     const std::string none = orve_test::write_layout(dir, "none.txt", 20, {});
     const std::string wall = orve_test::write_layout(dir, "wall.txt", 20, {}, {{3, 3}});
-    struct Case {
+    struct CASE {
         const char* name;
         std::string layout;
         std::vector<std::string> start;
@@ -148,7 +148,7 @@ TEST_F(LabWalk, BobStartsWhereTheUserWouldPlaceHim) {
         {"outside the grid", none, {"--start", "20,0"}, 2, "outside the 20 x 20 grid"},
         {"below zero", none, {"--start", "0,-1"}, 2, "outside the 20 x 20 grid"},
     };
-    for (const Case& c : cases) {
+    for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         PROGRAM_RESULT r = walk(c.start, c.layout);
         EXPECT_EQ(r.exit_code, c.exit_code);
