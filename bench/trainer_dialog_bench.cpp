@@ -9,10 +9,12 @@
 //
 // A dialog run costs a little more than its epochs: the click that starts it
 // and the one that stops it repaint the button at once, and the closing
-// line goes into the progress box; about 0.3 ms in all. Runs of 10,001
-// epochs (about a sixth of a second, short for a real training run) show
-// the loop's rate; runs of 1,001 epochs show how much those costs weigh in
-// a run of 16 ms.
+// line goes into the progress box; about 0.3 ms in all. The chart draws at
+// most 10 times a second, and the first draw after a quiet spell waits a
+// tenth of a second: runs of 10,001 epochs (under a tenth of a second here)
+// show the loop's rate with the chart drawn once, after the run; runs of
+// 100,001 epochs show it with the chart drawing while the run goes on; runs
+// of 1,001 epochs show how much the fixed costs weigh in a run of 10 ms.
 //
 // Then the dialog alone beside the dialog with the network view open and
 // watching (as the main window lets it): the view takes the network at every
@@ -204,6 +206,7 @@ int main() {
     time_dialog_run(trainer, set, 101, false);
 
     compare(trainer, set, 10001, 21, false, " (target at least 0.9)");
+    compare(trainer, set, 100001, 7, false, "");
     compare(trainer, set, 1001, 101, false, "");
     compare(trainer, set, 10001, 21, true, "");
     time_idle_pass(trainer, set);

@@ -115,7 +115,7 @@ QList<QPointF> drawn_line(const std::deque<CHART_POINT>& points, const double* f
 
 CHART_WIDGET::CHART_WIDGET(QWidget* parent)
     : QChartView(parent), throttle_(
-                              this, [this] { redraw(); }, chart_redraws_per_second) {
+                              this, [this] { redraw(); }, chart_redraws_per_second, true) {
     setRenderHint(QPainter::Antialiasing);
     setFocusPolicy(Qt::NoFocus);
     chart()->legend()->setAlignment(Qt::AlignRight);

@@ -6,9 +6,10 @@
 
 namespace platform {
 
-DRAW_THROTTLE::DRAW_THROTTLE(QWidget* widget, std::function<void()> draw, int per_second)
+DRAW_THROTTLE::DRAW_THROTTLE(QWidget* widget, std::function<void()> draw, int per_second,
+                             bool first_waits)
     : QObject(widget), widget_(widget), draw_(std::move(draw)),
-      interval_ms_(static_cast<std::uint32_t>(1000 / per_second)) {
+      interval_ms_(static_cast<std::uint32_t>(1000 / per_second)), first_waits_(first_waits) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { retry(); });
     // Showing or restoring the window lets a waiting draw through.
@@ -16,6 +17,15 @@ DRAW_THROTTLE::DRAW_THROTTLE(QWidget* widget, std::function<void()> draw, int pe
 }
 
 void DRAW_THROTTLE::request() {
+    if (first_waits_ && !waiting_) {
+        // After a quiet spell the interval starts now, as if a draw had
+        // just been made.
+        const std::uint32_t now = tick_count();
+        if (!drawn_ || now - last_ >= interval_ms_) {
+            drawn_ = true;
+            last_ = now;
+        }
+    }
     waiting_ = true;
     retry();
 }

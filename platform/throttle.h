@@ -17,9 +17,15 @@ namespace platform {
 // hidden or minimised. A request draws at once when it may; otherwise the
 // draw waits for the rest of the interval (a timer) or until the window is
 // shown or restored again, and then draws the newest data once.
+//
+// With `first_waits`, a request after a quiet spell (no draw in the last
+// interval) waits one interval too, instead of drawing at once: a short
+// burst of data (a training run that ends within it) is drawn once, after
+// the burst, and costs the loop that made it nothing.
 class DRAW_THROTTLE : public QObject {
 public:
-    DRAW_THROTTLE(QWidget* widget, std::function<void()> draw, int per_second = 30);
+    DRAW_THROTTLE(QWidget* widget, std::function<void()> draw, int per_second = 30,
+                  bool first_waits = false);
 
     void request();
     // Draws what waits, if it may now (the timer's own call).
@@ -37,6 +43,7 @@ private:
     QWidget* widget_;
     std::function<void()> draw_;
     std::uint32_t interval_ms_;
+    bool first_waits_;
     QTimer timer_;
     bool waiting_ = false;
     bool drawn_ = false;

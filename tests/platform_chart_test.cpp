@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -114,6 +116,34 @@ TEST_F(Chart, RedrawsAtMostTenTimesASecond) {
     }
     int in_a_second = pt::chart_redraws(dialog, chart_id) - redraws;
     EXPECT_EQ(in_a_second, chart_redraws_per_second);
+}
+
+TEST_F(Chart, AfterAQuietSpellAShortBurstIsDrawnOnceWhenAPeriodHasPassed) {
+    int s = series(rgb(200, 0, 0));
+    dialog.add_chart_point(chart_id, s, {0, 1.0});
+    wait_a_period();
+    dialog.add_chart_point(chart_id, s, {100, 0.5});
+    const int redraws = pt::chart_redraws(dialog, chart_id);
+    clock.now += 10 * period_ms; // nothing comes for a while
+
+    // A burst shorter than a period, as a short training run gives: while
+    // it lasts nothing is drawn, not even its first point.
+    for (int i = 2; i < 50; ++i) {
+        clock.now += 1;
+        dialog.add_chart_point(chart_id, s, {100.0 * i, 1.0 / i});
+    }
+    EXPECT_EQ(pt::chart_redraws(dialog, chart_id), redraws);
+
+    // The throttle's timer draws it once, whole, when the period is over.
+    clock.now += period_ms;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pt::chart_redraws(dialog, chart_id) == redraws &&
+           std::chrono::steady_clock::now() < deadline) {
+        pump_messages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(pt::chart_redraws(dialog, chart_id), redraws + 1);
+    EXPECT_EQ(pt::chart_drawn(dialog, chart_id, s).size(), 50u);
 }
 
 TEST_F(Chart, AFullSeriesThinsItsOlderHalfKeepingTheFirstAndLastPoints) {

@@ -120,8 +120,11 @@ std::string shape_text(const NETWORK_SNAPSHOT& s) {
     if (s.kind == snapshot_kind::adaline)
         return io::format("ADALINE network, %d inputs", s.inputs());
     std::string text;
-    for (int size : s.layers)
-        text += (text.empty() ? "" : "-") + std::to_string(size);
+    for (int size : s.layers) {
+        if (!text.empty())
+            text += '-';
+        text += std::to_string(size);
+    }
     return text + " network";
 }
 
