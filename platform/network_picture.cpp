@@ -532,11 +532,16 @@ void NETWORK_PICTURE_WIDGET::paint_legend(QPainter& painter) const {
     // Row 3: what thinning left out.
     if (thinned_) {
         x = box.left();
-        text(QStringLiteral("Strongest links of each node only: %1 of %2 links shown")
-                 .arg(grouped(static_cast<long long>(drawn_.size())),
-                      grouped(static_cast<long long>(data_.links.size()))),
-             y + h + 2);
+        text(thinning_text(), y + h + 2);
     }
+}
+
+QString NETWORK_PICTURE_WIDGET::thinning_text() const {
+    if (!thinned_)
+        return {};
+    return QStringLiteral("Strongest links of each node only: %1 of %2 links shown")
+        .arg(grouped(static_cast<long long>(drawn_.size())),
+             grouped(static_cast<long long>(data_.links.size())));
 }
 
 QByteArray NETWORK_PICTURE_WIDGET::file(picture_format format) {

@@ -44,8 +44,11 @@ public:
         QRectF legend;
     };
     const GEOMETRY& geometry() const { return geometry_; }
+    const NETWORK_PICTURE_DATA& data() const { return data_; }
     // The links drawn (all, or each node's strongest), weakest first.
     const std::vector<int>& drawn_links() const { return drawn_; }
+    // The legend's last row when thinning left links out, else empty.
+    QString thinning_text() const;
     NETWORK_ITEM item_at(QPointF point) const;
     DRAW_THROTTLE& throttle() { return throttle_; }
 

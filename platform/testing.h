@@ -155,6 +155,9 @@ struct PICTURE_GEOMETRY {
     double radius = 0.0;
     std::vector<int> drawn_links; // the links drawn, weakest first
     RECT legend;
+    std::string thinning_note;       // the legend's row on thinning, if any
+    std::vector<std::string> labels; // by node number, as drawn beside them
+    std::vector<int> marked;         // the ringed nodes
 };
 PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id);
 // The draws the picture has made, and whether one is waiting.

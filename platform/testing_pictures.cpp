@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/convert.h"
 #include "platform/network_picture.h"
 #include "platform/testing.h"
 #include "platform/testing_inside.h"
@@ -67,6 +68,13 @@ PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id) {
     out.drawn_links = picture->drawn_links();
     const QRect legend = g.legend.toRect();
     out.legend = {legend.x(), legend.y(), legend.width(), legend.height()};
+    out.thinning_note = from_qt(picture->thinning_text());
+    const std::vector<NETWORK_PICTURE_NODE>& nodes = picture->data().nodes;
+    for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
+        out.labels.push_back(nodes[i].label);
+        if (nodes[i].marked)
+            out.marked.push_back(i);
+    }
     return out;
 }
 

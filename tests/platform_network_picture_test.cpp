@@ -214,6 +214,21 @@ TEST_F(NetworkPicture, ASelectedNodeHighlightsItsLinksAndFadesTheOthers) {
     EXPECT_GT(pixel(other).g, 150); // faded towards the white ground
 }
 
+TEST_F(NetworkPicture, AMarkedNodeIsRinged) {
+    // Right of the output node, where no link runs: a dark ring when it is
+    // marked, the white ground when not.
+    NETWORK_PICTURE_DATA data = layered({2, 1});
+    pt::PICTURE_GEOMETRY g = show(data);
+    const POINT beside{g.centres[2].x + static_cast<int>(g.radius) + 3, g.centres[2].y};
+    EXPECT_TRUE(whitish(pixel(beside)));
+    data.nodes[2].marked = true;
+    g = show(data);
+    EXPECT_EQ(g.marked, std::vector<int>{2});
+    const COLOR ring = pixel(beside);
+    EXPECT_TRUE(ring.r < 110 && ring.g < 110 && ring.b < 110)
+        << int(ring.r) << "," << int(ring.g) << "," << int(ring.b);
+}
+
 TEST_F(NetworkPicture, DrawsAtMost30TimesASecondAndNotWhileHiddenOrMinimised) {
     const int first = pt::picture_draws(view, picture); // the first showing's
     now += 1000;
@@ -247,6 +262,15 @@ TEST_F(NetworkPicture, DrawsAtMost30TimesASecondAndNotWhileHiddenOrMinimised) {
     pt::minimize(view);
     pt::restore(view); // nothing new: no draw
     EXPECT_EQ(pt::picture_draws(view, picture), first + 3);
+
+    view.end_dialog(ID_OK); // hidden
+    for (int i = 0; i < 5; ++i) {
+        now += 100;
+        view.set_network_picture(picture, layered({2, 2 + i}));
+        pt::picture_timer_fires(view, picture);
+    }
+    EXPECT_EQ(pt::picture_draws(view, picture), first + 3);
+    EXPECT_TRUE(pt::picture_draw_waiting(view, picture));
 }
 
 TEST_F(NetworkPicture, AboveTheBudgetEachNodeKeepsItsStrongestLinks) {
@@ -256,6 +280,7 @@ TEST_F(NetworkPicture, AboveTheBudgetEachNodeKeepsItsStrongestLinks) {
     pt::PICTURE_GEOMETRY g = show(small);
     ASSERT_EQ(g.drawn_links.size(), small.links.size());
     EXPECT_EQ(g.drawn_links.front(), 5);
+    EXPECT_EQ(g.thinning_note, "");
 
     // 100-100-100: 20,000 links. Each node's strongest incoming and outgoing
     // link is among those drawn, and no more than the budget are.
@@ -265,6 +290,12 @@ TEST_F(NetworkPicture, AboveTheBudgetEachNodeKeepsItsStrongestLinks) {
     g = show(big);
     ASSERT_LE(g.drawn_links.size(), 4000u);
     ASSERT_GT(g.drawn_links.size(), 300u);
+    // The legend says so, with both counts.
+    const std::string drawn_count = std::to_string(g.drawn_links.size());
+    EXPECT_EQ(
+        g.thinning_note,
+        "Strongest links of each node only: " + drawn_count.substr(0, drawn_count.size() - 3) +
+            "," + drawn_count.substr(drawn_count.size() - 3) + " of 20,000 links shown");
     std::vector<char> drawn(big.links.size(), 0);
     for (int i : g.drawn_links)
         drawn[i] = 1;

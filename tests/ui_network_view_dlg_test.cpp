@@ -121,6 +121,12 @@ TEST_F(NetworkView, TheMenuOpensOneViewAndBringsItToTheFront) {
     window.hand_over_network(west_walker());
     EXPECT_EQ(view().text(IDC_VIEW_STATE), "Live: the 8-4-4 network that drives Bob.");
     EXPECT_EQ(view().shown_network().layers, (std::vector<int>{8, 4, 4}));
+    // The sensors' and the moves' names beside the nodes; no step yet, so
+    // no winner is ringed.
+    EXPECT_EQ(drawn().labels,
+              (std::vector<std::string>{"N", "NE", "E", "SE", "S", "SW", "W", "NW", "", "", "", "",
+                                        "North", "South", "East", "West"}));
+    EXPECT_TRUE(drawn().marked.empty());
     EXPECT_EQ(hover_text_of(0), "Node " +
                                     std::to_string(window.loaded_network()->get_node(0)->get_id()) +
                                     " (input N): value 0.00000");
@@ -171,6 +177,7 @@ TEST_F(NetworkView, OpenedDuringAWalkItShowsEachStepAsTheOutputsBoxDoes) {
                 EXPECT_NE(hover_text_of(12 + i).find("value " + box[i]), std::string::npos);
             }
             const HISTORY_STEP& last = view().history().at(view().history().size() - 1);
+            EXPECT_EQ(drawn().marked, std::vector<int>{12 + last.step.best}); // the winner
             EXPECT_EQ(view().text(IDC_VIEW_STATE),
                       io::format("Live: step %lld of run 1\r\nBob at %d,5\r\n", last.number,
                                  last.step.x) +
@@ -361,6 +368,7 @@ TEST_F(NetworkView, OpenShowsANetworkOrAdalineFileWithoutLoadingIt) {
     EXPECT_EQ(view().text(IDC_VIEW_STATE),
               "File wide.net\r\n3-5-2 network, only to look at: it does not drive Bob.");
     EXPECT_EQ(prompter.calls().back().request.title, "Open Network to Look At...");
+    EXPECT_EQ(drawn().labels, std::vector<std::string>(10, "")); // no sensors, no moves
     EXPECT_EQ(window.loaded_network(), driving);
     EXPECT_EQ(window.text(IDC_STATUS_BOX), status);
 
