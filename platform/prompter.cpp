@@ -74,11 +74,12 @@ public:
     bool ask_yes_no(const std::string& text, const std::string& caption,
                     const std::string& detail) override {
         QMessageBox box(QMessageBox::Question, to_qt(caption), plain_lines(text),
-                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+                        QMessageBox::Yes | QMessageBox::No, raising_window());
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         if (!detail.empty())
             box.setInformativeText(plain_lines(detail));
+        make_room_for_title(box);
         box.setWindowModality(Qt::ApplicationModal);
         return box.exec() == QMessageBox::Yes;
     }

@@ -197,6 +197,8 @@ std::vector<std::string> menu_titles(DIALOG& dialog);
 struct SHOWN_BOX {
     bool file = false; // a file dialog, else a message box
     std::string title;
+    std::string text;        // a message box's main text
+    std::string informative; // and the informative text under it
     DIALOG* owner = nullptr; // the dialog whose window owns it, if any
     RECT frame;              // the box on the screen, without the title bar
     RECT owner_frame;        // its owner on the screen, likewise

@@ -101,6 +101,10 @@ SHOWN_BOX facts_of(const QDialog& box) {
     SHOWN_BOX shown;
     shown.file = qobject_cast<const QFileDialog*>(&box) != nullptr;
     shown.title = from_qt(box.windowTitle());
+    if (auto* message = qobject_cast<const QMessageBox*>(&box)) {
+        shown.text = from_qt(message->text());
+        shown.informative = from_qt(message->informativeText());
+    }
     shown.frame = screen_rect(&box);
     if (auto* window = dynamic_cast<DIALOG_WINDOW*>(box.parentWidget())) {
         shown.owner = window->impl->owner;

@@ -17,30 +17,36 @@ namespace pt = platform::testing;
 
 namespace {
 
-constexpr int RAISE = 40, CHOOSE_THEN_RAISE = 41;
+constexpr int RAISE = 40, CHOOSE_THEN_RAISE = 41, ASK = 42;
 
-const DIALOG_TEMPLATE raiser_template{
-    910,
-    "Raiser",
-    160,
-    100,
-    {{RAISE, BUTTON, "Raise", 4, 4, 60, 14}, {CHOOSE_THEN_RAISE, BUTTON, "Open", 4, 24, 60, 14}}};
+const DIALOG_TEMPLATE raiser_template{910,
+                                      "Raiser",
+                                      160,
+                                      100,
+                                      {{RAISE, BUTTON, "Raise", 4, 4, 60, 14},
+                                       {CHOOSE_THEN_RAISE, BUTTON, "Open", 4, 24, 60, 14},
+                                       {ASK, BUTTON, "Ask", 4, 44, 60, 14}}};
 
 // A window whose buttons raise boxes from its handler, as the program's
-// windows do.
+// windows do: a message box, a file dialog and then a message box, or a
+// Yes/No question.
 class RAISER : public DIALOG {
 public:
     RAISER() : DIALOG(raiser_template, nullptr) {}
-    std::string text = "Saved!", caption = "ORVE";
+    std::string text = "Saved!", caption = "ORVE", detail;
 
 protected:
     void on_command(int id) override {
+        if (id == ASK) {
+            ask_yes_no(text, caption, detail);
+            return;
+        }
         if (id == CHOOSE_THEN_RAISE) {
             FILE_REQUEST request;
             request.title = "Open Network...";
             choose_file(request);
         }
-        message_box(text, caption);
+        message_box(text, caption, ICON_STOP, detail);
     }
 };
 
@@ -69,13 +75,40 @@ TEST_F(PlatformPrompter, ABoxBelongsToTheWindowWhoseHandlerRaisedIt) {
     raiser.open();
     pt::move_window(raiser, {300, 250});
     other.open(); // the active window now
+    watch(2);
+    pt::click(raiser, RAISE);
+    pt::click(raiser, ASK);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const pt::SHOWN_BOX& box : seen) {
+        EXPECT_FALSE(box.file);
+        EXPECT_EQ(box.title, "ORVE");
+        EXPECT_EQ(box.owner, &raiser);
+        expect_centred_on_owner(box);
+    }
+}
+
+// The window's own words are the box's text, exactly; a reason stands under
+// them as the box's informative text, and a box without one has none.
+TEST_F(PlatformPrompter, TheReasonIsTheInformativeTextUnderTheMessage) {
+    RAISER raiser;
+    raiser.open();
+    raiser.text = "Save Error!\r\n\r\nEmpty Training Set!";
     watch(1);
     pt::click(raiser, RAISE);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_FALSE(seen[0].file);
-    EXPECT_EQ(seen[0].title, "ORVE");
-    EXPECT_EQ(seen[0].owner, &raiser);
-    expect_centred_on_owner(seen[0]);
+    raiser.text = "Unable to open file!";
+    raiser.caption = "ERROR!";
+    raiser.detail = "cannot open the file: No such file or directory";
+    watch(2);
+    pt::click(raiser, RAISE);
+    pt::click(raiser, ASK);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].text, "Save Error!\n\nEmpty Training Set!");
+    EXPECT_EQ(seen[0].informative, "");
+    for (const pt::SHOWN_BOX& box : {seen[1], seen[2]}) {
+        EXPECT_EQ(box.title, "ERROR!");
+        EXPECT_EQ(box.text, "Unable to open file!");
+        EXPECT_EQ(box.informative, "cannot open the file: No such file or directory");
+    }
 }
 
 TEST_F(PlatformPrompter, ABoxRightAfterAFileDialogStillBelongsToItsWindow) {
@@ -109,10 +142,11 @@ TEST_F(PlatformPrompter, AMessageBoxIsWideEnoughForItsWholeTitle) {
     for (const CASE& c : cases) {
         raiser.text = c.text;
         raiser.caption = c.caption;
-        watch(1);
+        watch(2);
         pt::click(raiser, RAISE);
+        pt::click(raiser, ASK); // the Yes/No question too
     }
-    ASSERT_EQ(seen.size(), std::size(cases));
+    ASSERT_EQ(seen.size(), 2 * std::size(cases));
     for (const pt::SHOWN_BOX& box : seen) {
         EXPECT_GT(box.title_width, 0);
         EXPECT_GE(box.frame.width, box.title_width + 4 * box.title_bar_height) << box.title;
