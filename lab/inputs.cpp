@@ -1,7 +1,6 @@
 #include "lab/inputs.h"
 
 #include <cstdio>
-#include <iterator>
 #include <vector>
 
 #include "environment/driver.h"
@@ -54,15 +53,16 @@ std::unique_ptr<GRID_WORLD> load_layout(const std::string& path) {
     return world;
 }
 
-std::string file_bytes(const std::string& path) {
+void read_pieces(const std::string& path, const std::function<void(std::string_view)>& take) {
     io::TEXT_INPUT in;
     std::string error;
     if (!io::open_for_reading(path, in, error))
         fail(exit_error, about(path, error));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    char piece[65536];
+    for (std::streamsize n; (n = in.rdbuf()->sgetn(piece, sizeof piece)) > 0;)
+        take({piece, static_cast<std::size_t>(n)});
     if (in.refused())
         fail(exit_error, about(path, in.reason()));
-    return bytes;
 }
 
 std::optional<CELL> parse_cell(const std::string& text) {

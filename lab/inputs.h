@@ -2,9 +2,11 @@
 // Reading what the subcommands work on. Each loader fails (lab::fail) with
 // exit 1 and "PATH: reason", the reason as the file's reader gives it.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "environment/grid_world.h"
 #include "learning/backprop.h"
@@ -23,8 +25,9 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, 
 // A layout file read into a fresh world, as Open Layout reads it.
 std::unique_ptr<GRID_WORLD> load_layout(const std::string& path);
 
-// A whole file's bytes.
-std::string file_bytes(const std::string& path);
+// Hands a file's bytes to `take` piece by piece, in order (a file of any
+// size, read in pieces of at most 64 KiB).
+void read_pieces(const std::string& path, const std::function<void(std::string_view)>& take);
 
 struct CELL {
     int x = 0, y = 0;

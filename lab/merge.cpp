@@ -8,10 +8,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <sstream>
 #include <vector>
 
 #include "io/numbers.h"
+#include "io/read_file.h"
 #include "lab/inputs.h"
 #include "lab/lab.h"
 #include "lab/output.h"
@@ -28,12 +28,27 @@ struct SHARD_FILE {
     std::vector<std::pair<std::uint64_t, std::string>> rows; // number, the row without it
 };
 
-bool next_line(std::istringstream& in, std::string& line) {
-    if (!std::getline(in, line))
+// No line of a shard comes near this: a row is a dozen numbers.
+constexpr std::size_t longest_line = 4096;
+
+// The next line of the shard without its end (LF, CR LF or a lone CR); a
+// last line without one still counts. False at the end, and when the file
+// is refused: a line longer than any shard holds (with its line number), or
+// a file that cannot be read.
+bool next_line(io::TEXT_INPUT& in, std::string& line) {
+    line.clear();
+    std::streambuf& text = *in.rdbuf();
+    int c = text.sbumpc();
+    if (c == std::char_traits<char>::eof())
         return false;
-    if (in.eof())
-        return !line.empty(); // a last line without its line feed still counts
-    return true;
+    for (; c != std::char_traits<char>::eof() && c != '\n' && c != '\r'; c = text.sbumpc()) {
+        if (line.size() == longest_line)
+            return in.refuse(io::format("a line longer than %zu characters", longest_line));
+        line.push_back(static_cast<char>(c));
+    }
+    if (c == '\r' && text.sgetc() == '\n')
+        text.sbumpc();
+    return !in.refused(); // a file that could not be read to the line's end
 }
 
 std::size_t commas(const std::string& s) {
@@ -43,17 +58,23 @@ std::size_t commas(const std::string& s) {
 SHARD_FILE read_shard(const std::string& path) {
     SHARD_FILE f;
     f.path = path;
-    std::istringstream in(file_bytes(path));
+    io::TEXT_INPUT in;
+    std::string error;
+    if (!io::open_for_reading(path, in, error))
+        fail(exit_error, about(path, error));
     std::string line;
     std::optional<SHARD_TITLE> title;
     if (!next_line(in, line) || !(title = parse_shard_title(line)))
-        fail(exit_error, about(path, "not a shard of an orve-lab sweep (its first line is not "
-                                     "\"# orve-lab sweep ... shard K/N\")"));
+        fail(exit_error, about(path, in.refused() ? in.reason()
+                                                  : "not a shard of an orve-lab sweep (its first "
+                                                    "line is not \"# orve-lab sweep ... shard "
+                                                    "K/N\")"));
     f.title = *title;
     if (!next_line(in, f.header) ||
         (f.header != "row," + sweep_header(false).substr(0, sweep_header(false).size() - 1) &&
          f.header != "row," + sweep_header(true).substr(0, sweep_header(true).size() - 1)))
-        fail(exit_error, about(path, "line 2: expected the sweep's column header"));
+        fail(exit_error, about(path, in.refused() ? in.reason()
+                                                  : "line 2: expected the sweep's column header"));
     for (long line_number = 3; next_line(in, line); ++line_number) {
         const std::size_t comma = line.find(',');
         long long row = -1;
@@ -72,6 +93,8 @@ SHARD_FILE read_shard(const std::string& path) {
                                                     line_number, row)));
         f.rows.push_back({static_cast<std::uint64_t>(row), line.substr(comma + 1) + "\n"});
     }
+    if (in.refused())
+        fail(exit_error, about(path, in.reason()));
     return f;
 }
 

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <map>
 #include <regex>
+#include <string_view>
 #include <unistd.h>
 
 #include "io/numbers.h"
 #include "lab/checks.h"
+#include "lab/inputs.h"
 #include "lab/lab.h"
 #include "lab/output.h"
 #include "lab/terminal.h"
@@ -100,11 +102,17 @@ std::vector<std::string> worker_arguments(const SWEEP_PLAN& plan, const SWEEP_RO
 }
 
 // 64-bit FNV-1a.
-std::uint64_t fnv1a(const std::string& bytes, std::uint64_t h = 14695981039346656037u) {
+std::uint64_t fnv1a(std::string_view bytes, std::uint64_t h = 14695981039346656037u) {
     for (unsigned char c : bytes) {
         h ^= c;
         h *= 1099511628211u;
     }
+    return h;
+}
+
+// The hash continued over a file's bytes, read piece by piece.
+std::uint64_t fnv1a_file(const std::string& path, std::uint64_t h) {
+    read_pieces(path, [&h](std::string_view piece) { h = fnv1a(piece, h); });
     return h;
 }
 
@@ -128,11 +136,11 @@ std::string sweep_id(const SWEEP_PLAN& plan) {
                     io::format("\nseeds %u-%u\nmax-epochs %lld\ntarget-error ", plan.seeds.first,
                                plan.seeds.last, plan.max_epochs) +
                     (plan.target_error ? io::shortest(*plan.target_error) : "none") + "\nset ";
-    std::uint64_t h = fnv1a(file_bytes(plan.set_path), fnv1a(d));
+    std::uint64_t h = fnv1a_file(plan.set_path, fnv1a(d));
     if (plan.layout_path) {
         std::string w = "\nlayout steps " + std::to_string(plan.steps) + " start " +
                         (plan.start ? io::format("%d,%d", plan.start->x, plan.start->y) : "none");
-        h = fnv1a(file_bytes(*plan.layout_path), fnv1a(w, h));
+        h = fnv1a_file(*plan.layout_path, fnv1a(w, h));
     }
     return io::format("%016llx", static_cast<unsigned long long>(h));
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "io/numbers.h"
@@ -146,6 +150,51 @@ TEST_F(LabSweep, ThreeShardsMergeIntoTheOneProcessFile) {
     ASSERT_EQ(m.exit_code, 0) << m.err;
     EXPECT_EQ(m.out, "");
     EXPECT_EQ(read_file(dir.file("m.csv")), whole);
+
+    // Shards that went through other editors: CR LF and lone CR line ends.
+    for (const char* end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end == std::string("\r") ? "CR" : "CR LF");
+        const std::string first = dir.file("ends.csv");
+        orve_test::write_file(first,
+                              std::regex_replace(read_file(shards[0]), std::regex("\n"), end));
+        m = run_lab({"merge", first, shards[1], shards[2], "-o", dir.file("ends-m.csv")});
+        ASSERT_EQ(m.exit_code, 0) << m.err;
+        EXPECT_EQ(read_file(dir.file("ends-m.csv")), whole);
+    }
+}
+
+// A 4 GiB file that is all hole, and a shard whose third line never ends:
+// each refused at its first long line, in little more memory than a merge
+// that reads nothing (the sanitizers' own share included).
+TEST_F(LabSweep, MergeRefusesAHugeLineAtOnceInLittleMemory) {
+    const std::string shard = sweep("s1.csv", {"--shard", "1/3"});
+    const std::string sparse = dir.file("sparse.csv"), endless = dir.file("endless.csv");
+    orve_test::write_file(sparse, "");
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t(4) << 30), 0) << std::strerror(errno);
+    orve_test::write_file(endless,
+                          shard.substr(0, shard.find("\n0,") + 1) + std::string(200 << 20, '7'));
+    const auto merge = [&](const std::string& path) {
+        return orve_test::run_program(20,
+                                      {ORVE_LAB_PROGRAM, "merge", path, "-o", dir.file("m.csv")});
+    };
+    const long baseline_kb = merge(dir.file("missing.csv")).peak_kb;
+    ASSERT_GT(baseline_kb, 0);
+    const struct {
+        std::string path, says;
+    } cases[] = {{sparse, sparse + ": line 1: a line longer than 4096 characters"},
+                 {endless, endless + ": line 3: a line longer than 4096 characters"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const orve_test::CHILD_END end = merge(c.path);
+        EXPECT_TRUE(end.exited);
+        EXPECT_EQ(end.status, 1);
+        EXPECT_LT(end.peak_kb - baseline_kb, 64 * 1024);
+        EXPECT_NE(run_lab({"merge", c.path, "-o", dir.file("m.csv")}).err.find(c.says),
+                  std::string::npos);
+        std::printf("merge of %s: peak %ld KiB (one that reads nothing: %ld KiB)\n", c.path.c_str(),
+                    end.peak_kb, baseline_kb);
+    }
+    EXPECT_FALSE(orve_test::file_exists(dir.file("m.csv")));
 }
 
 TEST_F(LabSweep, MergeRefusesMissingAndDuplicateRowsAndOtherSweeps) {
