@@ -2,7 +2,7 @@
 # tree shows no symbol of the window layer's test support. The same check on
 # a window test, which links the test support, must fail; so the check is
 # known to see what it looks for.
-if(TARGET orve AND TARGET orve_platform_testing AND TARGET platform_dialog_test)
+if(ORVE_BUILD_UI)
   set(check ${CMAKE_CURRENT_SOURCE_DIR}/support/check_no_test_code.sh)
   add_test(NAME orve_no_test_code
     COMMAND bash ${check} ${CMAKE_NM} $<TARGET_FILE:orve>
