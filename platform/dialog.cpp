@@ -350,6 +350,21 @@ std::optional<SIZE> DIALOG::available_window_size() const {
     return SIZE{area.width() - frame.width(), area.height() - frame.height()};
 }
 
+void DIALOG::keep_on_screen() {
+    QWidget* w = impl_->window;
+    if (!w || !w->isVisible() || w->isMinimized() || !w->screen())
+        return;
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    auto within = [](int at, int length, int start, int room) {
+        return std::max(start, std::min(at, start + room - length));
+    };
+    const QPoint to(within(frame.x(), frame.width(), area.x(), area.width()),
+                    within(frame.y(), frame.height(), area.y(), area.height()));
+    if (to != frame.topLeft())
+        w->move(to);
+}
+
 POINT DIALOG::client_to_control(int id, POINT point) const {
     const CONTROL* c = impl_->find(id);
     if (!c)

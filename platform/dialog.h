@@ -154,6 +154,10 @@ public:
     // available area of the screen the window is on; none before the window
     // exists.
     std::optional<SIZE> available_window_size() const;
+    // Moves a shown window that reaches past the available area of its
+    // screen back into it, no further than the area's top-left corner; a
+    // window inside the area stays where it is.
+    void keep_on_screen();
     // Converts a point of the client area to a control's own coordinates (a
     // scrolled picture's: where the point lies in the whole picture).
     POINT client_to_control(int id, POINT point) const;

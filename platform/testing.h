@@ -119,6 +119,8 @@ void restore(DIALOG& dialog);
 // Moves the window's top-left corner to a point of the screen, as the user
 // would drag it.
 void move_window(DIALOG& dialog, POINT top_left);
+// Where the window stands on the screen, its frame included.
+RECT window_frame(DIALOG& dialog);
 // Sends a paint of the whole client area now.
 void paint(DIALOG& dialog);
 

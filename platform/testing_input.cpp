@@ -271,6 +271,14 @@ void move_window(DIALOG& dialog, POINT top_left) {
     }
 }
 
+RECT window_frame(DIALOG& dialog) {
+    QWidget* window = INSIDE::of(dialog).window;
+    if (!window)
+        return {};
+    const QRect frame = window->frameGeometry();
+    return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
 void paint(DIALOG& dialog) {
     if (INSIDE::of(dialog).client)
         INSIDE::of(dialog).client->repaint();

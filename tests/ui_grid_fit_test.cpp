@@ -175,4 +175,30 @@ TEST_F(GridFit, BackToSizesThatFitTheRuleHoldsAgain) {
     EXPECT_EQ(window.window_size(), *window.available_window_size());
 }
 
+TEST_F(GridFit, AWindowThatGrowsPastTheScreensEdgeComesBackOntoIt) {
+    // Where it fits, it stays where the user put it.
+    pt::move_window(window, {600, 300});
+    const RECT small = pt::window_frame(window);
+    EXPECT_EQ(small.left, 600);
+    EXPECT_EQ(small.top, 300);
+    window.set_focus(IDC_GRID_SIZE_SPIN);
+    pt::send_keys(window, "up");
+    EXPECT_EQ(pt::window_frame(window).left, 600);
+    EXPECT_EQ(pt::window_frame(window).top, 300);
+
+    // Grown to the screen's size, it comes back onto the screen, so that
+    // its scroll bars and lower controls can be reached.
+    grow_to_the_largest_grid();
+    const RECT big = pt::window_frame(window);
+    EXPECT_GE(big.left, 0);
+    EXPECT_GE(big.top, 0);
+    EXPECT_LE(big.left + big.width, 1600);
+    EXPECT_LE(big.top + big.height, 1000);
+
+    // Back to a size that fits: it stays where it came to.
+    pt::choose_menu(window, IDM_RESET);
+    EXPECT_EQ(pt::window_frame(window).left, big.left);
+    EXPECT_EQ(pt::window_frame(window).top, big.top);
+}
+
 } // namespace

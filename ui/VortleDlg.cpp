@@ -224,7 +224,11 @@ void VortleDlg::layout_view() {
     window_height_ = std::max(extra_height_ + bitmap_side_, collapsed_height_);
     SIZE view{bitmap_side_, bitmap_side_};
     fit_to_screen(view);
+    const SIZE before = window_size();
     set_window_size(window_width_, window_height_);
+    // Grown past the screen's edge where it stands, it comes back onto it.
+    if (window_width_ > before.width || window_height_ > before.height)
+        keep_on_screen();
     set_control_size(IDC_GRID_PICTURE, bitmap_side_, bitmap_side_);
     set_view_size(IDC_GRID_PICTURE, view.width, view.height);
     memory_.release();
