@@ -41,6 +41,7 @@ public:
     // What the chart was last handed: how often, and a series' points as
     // drawn (for the tests).
     int redraws() const { return redraws_; }
+    DRAW_THROTTLE& throttle() { return throttle_; }
     QList<QPointF> drawn(int key) const;
     // The range of the x (0), left (1) or right (2) axis as drawn.
     std::pair<double, double> drawn_range(int axis) const;

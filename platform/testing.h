@@ -218,6 +218,18 @@ void on_next_real_box(std::function<void(const SHOWN_BOX&)> seen);
 int chart_redraws(DIALOG& dialog, int id);
 std::vector<CHART_POINT> chart_drawn(DIALOG& dialog, int id, int series);
 std::pair<double, double> chart_axis_range(DIALOG& dialog, int id, int axis);
+// The chart's legend as drawn: each entry's text ("\n" between its lines)
+// and its line's colour, in the order the lines are drawn.
+struct LEGEND_ENTRY {
+    std::string text;
+    COLOR colour;
+    bool operator==(const LEGEND_ENTRY&) const = default;
+};
+std::vector<LEGEND_ENTRY> chart_legend(DIALOG& dialog, int id);
+// Whether a draw of the chart waits, and its throttle timer firing now (a
+// test moves its fake clock on first, as the real time would have passed).
+bool chart_draw_waiting(DIALOG& dialog, int id);
+void chart_timer_fires(DIALOG& dialog, int id);
 
 // Multi-line edit boxes: the mouse wheel turned by notches over the box
 // (positive: up, towards the start), the line at the top of the view, and

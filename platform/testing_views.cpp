@@ -1,12 +1,16 @@
 // Test seams of the window layer: what charts and scrolling boxes show.
 
 #include <QApplication>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QWheelEvent>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/chart.h"
 #include "platform/testing.h"
@@ -56,6 +60,37 @@ std::vector<CHART_POINT> chart_drawn(DIALOG& dialog, int id, int series) {
 std::pair<double, double> chart_axis_range(DIALOG& dialog, int id, int axis) {
     CHART_WIDGET* c = chart(dialog, id);
     return c ? c->drawn_range(axis) : std::pair<double, double>{};
+}
+
+std::vector<LEGEND_ENTRY> chart_legend(DIALOG& dialog, int id) {
+    std::vector<LEGEND_ENTRY> out;
+    CHART_WIDGET* c = chart(dialog, id);
+    if (!c)
+        return out;
+    for (QLegendMarker* marker : c->chart()->legend()->markers()) {
+        auto* line = qobject_cast<QLineSeries*>(marker->series());
+        if (!marker->isVisible() || !line)
+            continue;
+        // The legend's rich text back to the name it was given.
+        QString text = marker->label();
+        text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+        for (auto [entity, character] :
+             {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
+            text.replace(QString::fromLatin1(entity), QString::fromLatin1(character));
+        const QColor colour = line->pen().color();
+        out.push_back({from_qt(text), rgb(colour.red(), colour.green(), colour.blue())});
+    }
+    return out;
+}
+
+bool chart_draw_waiting(DIALOG& dialog, int id) {
+    CHART_WIDGET* c = chart(dialog, id);
+    return c && c->throttle().waiting();
+}
+
+void chart_timer_fires(DIALOG& dialog, int id) {
+    if (CHART_WIDGET* c = chart(dialog, id))
+        c->throttle().retry();
 }
 
 void turn_wheel(DIALOG& dialog, int id, int notches) {

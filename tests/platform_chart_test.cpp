@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -126,18 +127,24 @@ TEST_F(Chart, AfterAQuietSpellAShortBurstIsDrawnOnceWhenAPeriodHasPassed) {
 
     // A burst shorter than a period, as a short training run gives: while
     // it lasts nothing is drawn, not even its first point.
+    const std::uint32_t burst_start = clock.now + 1;
     for (int i = 2; i < 50; ++i) {
         clock.now += 1;
         dialog.add_chart_point(chart_id, s, {100.0 * i, 1.0 / i});
     }
     EXPECT_EQ(pt::chart_redraws(dialog, chart_id), redraws);
 
-    // Once the period is over, the burst is drawn once, whole (by the
-    // throttle's timer, or here by the next point).
-    clock.now += period_ms;
-    dialog.add_chart_point(chart_id, s, {5000, 0.01});
+    // The draw waits for the throttle's timer, which draws it once, whole,
+    // a period after the burst began, and not a moment before.
+    EXPECT_TRUE(pt::chart_draw_waiting(dialog, chart_id));
+    clock.now = burst_start + period_ms - 1;
+    pt::chart_timer_fires(dialog, chart_id);
+    EXPECT_EQ(pt::chart_redraws(dialog, chart_id), redraws);
+    clock.now += 1;
+    pt::chart_timer_fires(dialog, chart_id);
     EXPECT_EQ(pt::chart_redraws(dialog, chart_id), redraws + 1);
-    EXPECT_EQ(pt::chart_drawn(dialog, chart_id, s).size(), 51u);
+    EXPECT_EQ(pt::chart_drawn(dialog, chart_id, s).size(), 50u);
+    EXPECT_FALSE(pt::chart_draw_waiting(dialog, chart_id));
 }
 
 TEST_F(Chart, AFullSeriesThinsItsOlderHalfKeepingTheFirstAndLastPoints) {

@@ -284,10 +284,14 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     open(orve_test::contradicting);
     std::string before;
     std::vector<TrainerDlg::CURVES> all;
+    std::vector<std::string> names;
     for (int r = 0; r < 6; ++r) {
         before = trainer.text(IDC_TRAINER_PROGRESS);
-        run({.rate = io::shortest(0.1 * (r + 1))}, 101 + 100 * r);
+        const std::string rate = io::shortest(0.1 * (r + 1)), seed = r == 5 ? "42" : "";
+        run({.rate = rate, .seed = seed}, 101 + 100 * r);
         all.push_back(trainer.curves().back());
+        names.push_back("rate " + rate + ", momentum 0.9\ntolerance 0.1, " +
+                        (seed.empty() ? "no seed" : "seed " + seed));
     }
     // Five runs, two series each; the first run's are gone.
     ASSERT_EQ(trainer.curves().size(), 5u);
@@ -314,6 +318,24 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     EXPECT_EQ(pt::chart_drawn(trainer, IDC_TRAINER_CHART, all[5].error).size(), lines.size());
     EXPECT_EQ(pt::chart_axis_range(trainer, IDC_TRAINER_CHART, 2), std::make_pair(0.0, 2.0));
     EXPECT_EQ(pt::chart_axis_range(trainer, IDC_TRAINER_CHART, 0).second, 600.0);
+
+    // One legend entry per run, oldest first (the newest is drawn on top),
+    // naming its parameters; five colours, the sixth run taking the first
+    // run's, whose curves are gone.
+    const std::vector<pt::LEGEND_ENTRY> legend = pt::chart_legend(trainer, IDC_TRAINER_CHART);
+    ASSERT_EQ(legend.size(), 5u);
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        EXPECT_EQ(legend[i].text, names[i + 1]);
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(legend[i].colour, legend[j].colour) << i << " " << j;
+    }
+    // A new opening shows its own runs only, from the first colour again.
+    pt::click(trainer, IDC_TRAINER_CLOSE);
+    trainer.open();
+    run({}, 1);
+    trainer.redraw_chart(IDC_TRAINER_CHART);
+    ASSERT_EQ(pt::chart_legend(trainer, IDC_TRAINER_CHART).size(), 1u);
+    EXPECT_EQ(pt::chart_legend(trainer, IDC_TRAINER_CHART)[0].colour, legend.back().colour);
 }
 
 TEST_F(Watch, ExportsSaveTheChartAndTheLastRunsCurve) {
