@@ -92,9 +92,12 @@ std::size_t queued_turns();
 void clear_scripts();
 
 // Work that reaches the loop as the toolkit's own would, for a later pass of
-// pump_messages to handle: a posted event, and a timer of 0 ms.
+// pump_messages to handle: a posted event, a timer of 0 ms, and a file
+// descriptor that becomes readable (as a D-Bus connection's does), whose
+// action runs once.
 void post_event(std::function<void()> action);
 void start_timer(std::function<void()> action);
+void when_readable(int fd, std::function<void()> action);
 
 // User input sent as the toolkit's own events to the real controls.
 void click(DIALOG& dialog, int id);            // a push button, if enabled

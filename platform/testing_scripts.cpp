@@ -3,6 +3,7 @@
 // reach the platform through its modal and turn hooks.
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
@@ -176,6 +177,16 @@ void start_timer(std::function<void()> action) {
         timer->deleteLater();
     });
     timer->start(0);
+}
+
+void when_readable(int fd, std::function<void()> action) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [notifier, action = std::move(action)] {
+                         notifier->setEnabled(false);
+                         action();
+                         notifier->deleteLater();
+                     });
 }
 
 } // namespace platform::testing

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -75,7 +76,8 @@ TEST_F(PlatformPump, EachTurnRunsTheNextScriptedAction) {
 
 // A pass with nothing waiting is a cheap one; whatever does wait is still
 // handled by the next pass: a posted event, one posted while the pass before
-// delivered another (its wake-up was taken by that pass), and a timer.
+// delivered another (its wake-up was taken by that pass), a timer, and a
+// descriptor that became readable.
 TEST_F(PlatformPump, EachPassHandlesWhatWaits) {
     std::vector<const char*> ran; // string literals: compared by pointer
     for (int pass = 0; pass < 3; ++pass)
@@ -95,6 +97,21 @@ TEST_F(PlatformPump, EachPassHandlesWhatWaits) {
     pump_messages();
     ASSERT_EQ(ran.size(), 3u);
     EXPECT_STREQ(ran[2], "timer");
+
+    // A descriptor that becomes readable wakes nothing up: the pass must
+    // look at it.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    platform::testing::when_readable(ends[0], [&] { ran.push_back("readable"); });
+    pump_messages();
+    ASSERT_EQ(ran.size(), 3u);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    pump_messages();
+    ASSERT_EQ(ran.size(), 4u);
+    EXPECT_STREQ(ran[3], "readable");
+    pump_messages(); // deletes the watch before its descriptor closes
+    close(ends[0]);
+    close(ends[1]);
 }
 
 // Every event pass goes through the toolkit's plain dispatcher, which costs
