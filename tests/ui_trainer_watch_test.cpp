@@ -332,6 +332,7 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     // A new opening shows its own runs only, from the first colour again.
     pt::click(trainer, IDC_TRAINER_CLOSE);
     trainer.open();
+    EXPECT_EQ(trainer.text(IDC_TRAINER_SEED), ""); // the last run's seed is gone too
     run({}, 1);
     trainer.redraw_chart(IDC_TRAINER_CHART);
     ASSERT_EQ(pt::chart_legend(trainer, IDC_TRAINER_CHART).size(), 1u);
