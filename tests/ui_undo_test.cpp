@@ -224,6 +224,28 @@ TEST_F(MainHistory, AMixedSequenceOf120StepsComesBackStepByStep) {
     EXPECT_FALSE(window.is_menu_item_enabled(IDM_REDO));
 }
 
+TEST_F(MainHistory, AMoveDrivenDuringADragIsAStepBetweenTwoPaints) {
+    place_bob(5, 5);
+    drive("right", false);
+    pt::choose_menu(window, IDM_UNDO); // a history of the drag alone
+    pt::mouse(window, LEFT_DOWN, cell_point(1, 1));
+    pt::mouse(window, MOUSE_MOVE, cell_point(2, 1));
+    pt::send_keys(window, "down"); // the button still held
+    pt::mouse(window, MOUSE_MOVE, cell_point(3, 1));
+    pt::mouse(window, LEFT_UP, cell_point(3, 1));
+    EXPECT_EQ(undo_text(), "&Undo Paint");
+    pt::choose_menu(window, IDM_UNDO);
+    EXPECT_EQ(window.world().cell(3, 1), EMPTY_SPACE);
+    EXPECT_EQ(window.world().cell(2, 1), WALL);
+    EXPECT_EQ(undo_text(), "&Undo Move Bob");
+    pt::choose_menu(window, IDM_UNDO);
+    EXPECT_EQ(window.world().bob_y(), 5);
+    EXPECT_EQ(undo_text(), "&Undo Paint");
+    pt::choose_menu(window, IDM_UNDO);
+    EXPECT_EQ(window.world().cell(1, 1), EMPTY_SPACE);
+    EXPECT_EQ(window.world().cell(2, 1), EMPTY_SPACE);
+}
+
 TEST_F(MainHistory, TheTwoHistoriesMeetOnTheSameLines) {
     window.world().store_cell(5, 4, WALL);
     place_bob(5, 5);

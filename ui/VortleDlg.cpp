@@ -630,6 +630,10 @@ void VortleDlg::drive_bob(int direction) {
     if (recording_ && driven.move.verdict == move_verdict::accepted)
         record_line(driven);
     history_.close_step();
+    // A move made while a button is held parts the drag: what it paints
+    // after the move is a step of its own.
+    if (left_painting_ || right_painting_)
+        start_painting(left_painting_);
     draw_grid();
     update_menus();
 }
