@@ -383,6 +383,13 @@ bool DIALOG::shows_point(int id, POINT point) const {
     return c->frame->geometry().contains(p);
 }
 
+void DIALOG::scroll_into_view(int id, const RECT& part) {
+    CONTROL* c = impl_->find(id);
+    if (auto* view = c ? dynamic_cast<SCROLL_VIEW*>(c->frame) : nullptr)
+        view->ensureVisible(part.left + part.width / 2, part.top + part.height / 2,
+                            (part.width + 1) / 2, (part.height + 1) / 2);
+}
+
 bool DIALOG::is_minimized() const {
     return impl_->window && impl_->window->isMinimized();
 }

@@ -164,6 +164,9 @@ public:
     // The point of the client area lies on the part of the control that the
     // window shows.
     bool shows_point(int id, POINT point) const;
+    // Scrolls a picture that SCROLLS as little as it takes to show the
+    // rectangle (in the picture's own coordinates) whole, where it fits.
+    void scroll_into_view(int id, const RECT& part);
     bool is_minimized() const;
 
     // Mouse capture: while captured, every mouse event goes to this dialog.

@@ -161,6 +161,30 @@ TEST_F(GridFit, TheLargestGridScrollsInAWindowThatFitsTheScreen) {
     EXPECT_EQ(after, before);
 }
 
+TEST_F(GridFit, ADrivenBobStaysInView) {
+    grow_to_the_largest_grid();
+    pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
+    click(*on_screen(centre(2, 2)));
+    pt::send_keys(window, "alt+g d");
+    ASSERT_EQ(window.focus_id(), IDC_GRID_PICTURE);
+    // Right to the far column, then down to the last row: the view follows
+    // him, as little as it takes.
+    for (int x = 3; x < 50; ++x) {
+        pt::send_keys(window, "right");
+        ASSERT_EQ(window.world().bob_x(), x);
+        ASSERT_EQ(shown(x, 2), green) << "Bob at " << x << ",2 out of view";
+    }
+    for (int y = 3; y < 50; ++y) {
+        pt::send_keys(window, "down");
+        ASSERT_EQ(shown(49, y), green) << "Bob at 49," << y << " out of view";
+    }
+    // Back up one row: he is in view already, so the view stays.
+    RECT view = window.control_rect(IDC_GRID_PICTURE);
+    const POINT origin = window.client_to_control(IDC_GRID_PICTURE, {view.left, view.top});
+    pt::send_keys(window, "up");
+    EXPECT_EQ(window.client_to_control(IDC_GRID_PICTURE, {view.left, view.top}), origin);
+}
+
 TEST_F(GridFit, BackToSizesThatFitTheRuleHoldsAgain) {
     grow_to_the_largest_grid();
     pt::choose_menu(window, IDM_RESET);

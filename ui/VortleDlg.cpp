@@ -627,8 +627,11 @@ void VortleDlg::drive_bob(int direction) {
     history_.open_step(recording_ ? "Record Move" : "Move Bob");
     DRIVEN_MOVE driven;
     history_.record("", [&] { driven = driver_.drive(direction); });
-    if (recording_ && driven.move.verdict == move_verdict::accepted)
-        record_line(driven);
+    if (driven.move.verdict == move_verdict::accepted) {
+        if (recording_)
+            record_line(driven);
+        show_bob(); // in a grid that scrolls, the view follows him
+    }
     history_.close_step();
     // A move made while a button is held parts the drag: what it paints
     // after the move is a step of its own.
@@ -636,6 +639,13 @@ void VortleDlg::drive_bob(int direction) {
         start_painting(left_painting_);
     draw_grid();
     update_menus();
+}
+
+void VortleDlg::show_bob() {
+    const int s = world_.cell_size();
+    // His cell and its grid lines.
+    scroll_into_view(IDC_GRID_PICTURE,
+                     {world_.bob_x() * (s + 1), world_.bob_y() * (s + 1), s + 2, s + 2});
 }
 
 void VortleDlg::record_line(const DRIVEN_MOVE& driven) {

@@ -126,6 +126,7 @@ private:
     void set_driving(bool on);
     void set_recording(bool on);
     void drive_bob(int direction);
+    void show_bob(); // scrolls the grid's view to Bob's cell
     void record_line(const DRIVEN_MOVE& driven);
     void open_example(int index);
     // The trainer sees the editor's set and count from now on.
