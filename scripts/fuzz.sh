@@ -15,6 +15,7 @@ for target in build/fuzz/fuzz/*_fuzz; do
     network|adaline) seeds=tests/data/net ;;
     training_set) seeds=tests/data/trn ;;
     layout) seeds=tests/data/env ;;
+    merge) seeds=fuzz/seeds/merge ;;
     *) seeds= ;;
   esac
   corpus=build/fuzz/corpus/$name
