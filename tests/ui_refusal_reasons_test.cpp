@@ -14,6 +14,7 @@
 #include "platform/testing.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_test.h"
+#include "training/training_set.h"
 #include "ui/TrainingDlg.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
@@ -96,6 +97,24 @@ TEST_F(RefusalReasons, ARefusedNetworkFileShowsTheReadersReason) {
         EXPECT_EQ(box.icon, ICON_STOP);
         EXPECT_EQ(box.detail, reason);
     }
+}
+
+// A training set file with a word no number could be: refused whole, with
+// the reader's reason and its line; the set stays as it was.
+TEST_F(RefusalReasons, ARefusedTrainingSetFileShowsTheReadersReason) {
+    const std::string path = dir.file("long.trn");
+    orve_test::write_file(path, "1 0 0 0 0 0 0 0 1 0 0 0\r0 1 " + std::string(100, '0') + "\n");
+    std::string reason;
+    TRAINING_SET read;
+    bool full = false;
+    ASSERT_FALSE(open_training_set_file(read, path, full, reason));
+    EXPECT_EQ(reason, "line 2: a word longer than 64 characters where a number should be");
+
+    const pt::PROMPT box = refused_open(true, IDC_TRAINING_OPEN, path);
+    EXPECT_EQ(box.text, "Unable to open file.");
+    EXPECT_EQ(box.caption, "ERROR!");
+    EXPECT_EQ(box.detail, reason);
+    EXPECT_EQ(window.training_set_editor().training_set().count(), 0);
 }
 
 TEST_F(RefusalReasons, BoxesThatAreNoRefusalHaveNoDetail) {
