@@ -12,18 +12,20 @@
 
 namespace lab {
 
-std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path) {
+void warn(const std::string& path, const std::string& text) {
+    std::fprintf(stderr, "orve-lab: warning: %s\n", about(path, text).c_str());
+}
+
+std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet) {
     auto set = std::make_unique<TRAINING_SET>();
     bool full = false;
     std::string error;
     if (!open_training_set_file(*set, path, full, error))
         fail(exit_error, about(path, error));
-    if (full)
-        std::fprintf(stderr, "orve-lab: warning: %s\n",
-                     about(path, io::format("the training set is full (%d lines): the lines after "
-                                            "them were not read",
-                                            TRAINING_SET::capacity))
-                         .c_str());
+    if (full && !quiet)
+        warn(path, io::format("the training set is full (%d lines): the lines after them were not "
+                              "read",
+                              TRAINING_SET::capacity));
     return set;
 }
 

@@ -14,9 +14,13 @@
 
 namespace lab {
 
+// "orve-lab: warning: PATH: text" on stderr.
+void warn(const std::string& path, const std::string& text);
+
 // The training set file as the editor's Open reads it; a file of more than
-// 1000 lines gives its first 1000 and a warning on stderr.
-std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path);
+// 1000 lines gives its first 1000 and a warning, unless `quiet` (a sweep's
+// worker: the sweep itself has warned once).
+std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet = false);
 
 // A network file; with `drives_bob`, only one of 8 inputs and 4 outputs, as
 // the main window requires.

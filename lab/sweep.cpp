@@ -146,9 +146,10 @@ std::string sweep_id(const SWEEP_PLAN& plan) {
 }
 
 // Reads the inputs once here, so that a bad file or start is reported by
-// the sweep itself, before any worker runs.
+// the sweep itself, before any worker runs, and a warning comes once.
 void check_inputs(const SWEEP_PLAN& plan) {
-    load_training_set(plan.set_path);
+    if (load_training_set(plan.set_path)->count() == 0)
+        warn(plan.set_path, empty_set_text);
     if (plan.layout_path) {
         const std::unique_ptr<GRID_WORLD> world = load_layout(*plan.layout_path);
         place_bob(*world, *plan.layout_path, plan.start);
@@ -303,7 +304,7 @@ int run_sweep(const SWEEP_OPTIONS& options) {
 
 int run_sweep_row(const SWEEP_PLAN& plan) {
     catch_stop_signals();
-    const std::unique_ptr<TRAINING_SET> set = load_training_set(plan.set_path);
+    const std::unique_ptr<TRAINING_SET> set = load_training_set(plan.set_path, true);
     const SWEEP_ROW row = row_at(plan, 0);
     TRAINING_PARAMETERS p;
     p.learning_rate = row.rate;

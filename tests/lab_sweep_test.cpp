@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -238,6 +239,59 @@ TEST_F(LabSweep, MergeRefusesMissingAndDuplicateRowsAndOtherSweeps) {
     PROGRAM_RESULT r = run_lab({"merge", s1, dir.file("holed.csv"), s3, "-o", dir.file("m.csv")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find(dir.file("holed.csv") + ": row 4 is missing"), std::string::npos) << r.err;
+}
+
+// A set with more lines than the editor holds, or none, is told once on
+// stderr, by the sweep, not again by each of its workers.
+TEST_F(LabSweep, ASetTooLongOrEmptyIsToldOnceNotByEveryRun) {
+    std::string lines;
+    for (int i = 0; i < 1005; ++i)
+        lines += std::to_string(i) + "\t1\t1\t0\t0\t0\t1\t1\t1\t0\t0\t1\t0\n";
+    orve_test::write_file(dir.file("long.trn"), lines);
+    orve_test::write_file(dir.file("none.trn"), "");
+    for (const char* name : {"long.trn", "none.trn"}) {
+        SCOPED_TRACE(name);
+        PROGRAM_RESULT r = run_lab({"sweep", dir.file(name), "--rate", "0.5", "--momentum", "0.9",
+                                    "--tolerance", "0.1", "--seeds", "1-3", "--max-epochs", "1",
+                                    "--jobs", "2", "-o", dir.file("told.csv")});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(lines_of(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("orve-lab: warning: " + dir.file(name) + ": ", 0), 0u) << r.err;
+        EXPECT_EQ(lines_of(read_file(dir.file("told.csv"))).size(), 4u);
+    }
+}
+
+// The sweep names its set by a hash of the set's bytes taken a piece at a
+// time, so a set padded with 128 MiB of blanks (which its reader skips)
+// costs it little memory; a FIFO given to merge is refused at once, not
+// waited on. Each run has 20 seconds, so a hang fails here.
+TEST_F(LabSweep, TheSweepHashesAHugeSetInLittleMemoryAndMergeRefusesAFifoAtOnce) {
+    const auto lab = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), ORVE_LAB_PROGRAM);
+        const orve_test::CHILD_END end = orve_test::run_program(20, args);
+        EXPECT_TRUE(end.exited) << args[1] << " did not end by itself";
+        return end;
+    };
+    const long baseline_kb =
+        lab({"merge", dir.file("missing.csv"), "-o", dir.file("m.csv")}).peak_kb;
+    ASSERT_GT(baseline_kb, 0);
+
+    const std::string fifo = dir.file("fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(lab({"merge", fifo, "-o", dir.file("m.csv")}).status, 1);
+    EXPECT_NE(run_lab({"merge", fifo, "-o", dir.file("m.csv")}).err.find("not a regular file"),
+              std::string::npos);
+
+    orve_test::write_file(dir.file("padded.trn"),
+                          read_file(set) + std::string(std::size_t(128) << 20, ' '));
+    const orve_test::CHILD_END swept =
+        lab({"sweep", dir.file("padded.trn"), "--rate", "0.5", "--momentum", "0.9", "--tolerance",
+             "0.1", "--seeds", "1", "--max-epochs", "10", "--shard", "1/1", "-o",
+             dir.file("padded.csv")});
+    EXPECT_EQ(swept.status, 0);
+    EXPECT_LT(swept.peak_kb - baseline_kb, 64 * 1024);
+    EXPECT_EQ(lines_of(read_file(dir.file("padded.csv"))).size(), 3u);
+    EXPECT_FALSE(orve_test::file_exists(dir.file("m.csv")));
 }
 
 TEST_F(LabSweep, ASignalStopsEveryRunAndWritesNothing) {
