@@ -159,6 +159,20 @@ TEST(LabTrain, QuietLeavesOutTheSummaryButNotTheErrors) {
     PROGRAM_RESULT failing = run_lab(train_args(dir, dir.file("none.trn"), {"--quiet"}));
     EXPECT_EQ(failing.exit_code, 1);
     EXPECT_NE(failing.err.find("none.trn: "), std::string::npos) << failing.err;
+
+    // On a terminal the live line shows from the first report on, but not
+    // with --quiet.
+    for (bool with_quiet : {false, true}) {
+        SCOPED_TRACE(with_quiet ? "--quiet" : "not quiet");
+        PROGRAM_RESULT r = orve_test::run_lab_on_terminal(
+            train_args(dir, set,
+                       with_quiet ? std::vector<std::string>{"--quiet"}
+                                  : std::vector<std::string>{}),
+            "", [](const std::string&, pid_t) {});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("epochs/s") != std::string::npos, !with_quiet) << r.err;
+        EXPECT_EQ(r.out.empty(), with_quiet) << r.out;
+    }
 }
 
 TEST(LabTrain, AnEmptySetEndsAtOnceWithAWarning) {
