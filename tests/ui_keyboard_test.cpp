@@ -65,6 +65,12 @@ TEST_F(MenuKeys, EveryCommandIsReachableByKeys) {
         {"alt+g c", IDM_CLEAR},
         {"alt+g r", IDM_RESET},
         {"alt+g down down down return", IDM_RESET}, // past the separator
+        {"alt+g d", IDM_DRIVE_BOB},
+        {"alt+g m", IDM_RECORD_MOVES},
+        {"alt+g e f", IDM_OPEN_EXAMPLE + 4}, // the submenu's own letters
+        {"alt+e u", IDM_UNDO},
+        {"alt+e r", IDM_REDO},
+        {"alt+g right return", IDM_UNDO}, // Edit comes after Grid
     };
     for (const auto& c : cases) {
         window.commands.clear();
@@ -80,15 +86,11 @@ TEST_F(MenuKeys, MnemonicsOpenTheirMenusAndNoOthers) {
         const char* keys;
         const char* open;
     } cases[] = {
-        {"alt+f", "&File"},
-        {"alt+t", "&Training Set"},
-        {"alt+g", "&Grid"},
-        {"f10", "&File"},
-        {"f10 right", "Network"},
-        {"alt+n", ""},
-        {"alt+o", ""},
-        {"alt+s", ""},
-        {"alt+x", ""},
+        {"alt+f", "&File"}, {"alt+t", "&Training Set"},
+        {"alt+g", "&Grid"}, {"alt+e", "&Edit"},
+        {"f10", "&File"},   {"f10 right", "Network"},
+        {"alt+n", ""},      {"alt+o", ""},
+        {"alt+s", ""},      {"alt+x", ""},
         {"alt+v", ""},
     };
     for (const auto& c : cases) {
