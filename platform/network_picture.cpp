@@ -1,6 +1,7 @@
 #include "platform/network_picture.h"
 
 #include <QBuffer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -131,7 +132,7 @@ void keep_strongest(int* best, int k, int link, const std::vector<double>& stren
 NETWORK_PICTURE_WIDGET::NETWORK_PICTURE_WIDGET(QWidget* parent)
     : QWidget(parent), throttle_(this, [this] { draw(); }) {
     setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus); // Up and Down pick the nodes in turn
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -579,6 +580,33 @@ void NETWORK_PICTURE_WIDGET::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), white);
     else
         painter.drawImage(0, 0, image_);
+    if (hasFocus()) { // a frame along the edge, on the screen only
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void NETWORK_PICTURE_WIDGET::keyPressEvent(QKeyEvent* event) {
+    // Down picks the next node (the first, when none is picked), Up the one
+    // before: the node's numbers are pinned as by a click.
+    const int step = event->key() == Qt::Key_Down ? 1 : event->key() == Qt::Key_Up ? -1 : 0;
+    const int nodes = static_cast<int>(data_.nodes.size());
+    if (step == 0 || event->modifiers() != Qt::NoModifier || !drawable()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int at = selected_.kind == NODE_ITEM ? selected_.index : step > 0 ? -1 : nodes;
+    pick({NODE_ITEM, std::clamp(at + step, 0, nodes - 1)});
+}
+
+void NETWORK_PICTURE_WIDGET::pick(NETWORK_ITEM item) {
+    if (item == selected_)
+        return;
+    select(item);
+    if (selection_changed)
+        selection_changed();
 }
 
 void NETWORK_PICTURE_WIDGET::resizeEvent(QResizeEvent*) {
@@ -599,12 +627,7 @@ void NETWORK_PICTURE_WIDGET::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    const NETWORK_ITEM item = item_at(event->position());
-    if (item == selected_)
-        return;
-    select(item);
-    if (selection_changed)
-        selection_changed();
+    pick(item_at(event->position()));
 }
 
 void NETWORK_PICTURE_WIDGET::leaveEvent(QEvent*) {

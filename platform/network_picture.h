@@ -5,7 +5,8 @@
 // circles filled by their value on a diverging scale, links as lines
 // coloured by the sign of their weight and as wide as its size, and a legend.
 // It finds the node or link under a point, marks the one under the mouse,
-// and highlights the selected one (a node with all its links).
+// and highlights the selected one (a node with all its links), chosen by a
+// click or, with the focus on the picture, node by node with Up and Down.
 //
 // Drawing goes into an image of its own through a DRAW_THROTTLE: at most 30
 // draws a second, none while the window is hidden or minimised. Above
@@ -61,6 +62,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent*) override;
 
 private:
@@ -71,6 +73,7 @@ private:
     void lay_out();
     void choose_links();
     void set_hovered(NETWORK_ITEM item);
+    void pick(NETWORK_ITEM item); // the user selects it: told once
     // Everything, on any painter (the screen image, PNG or SVG).
     // `pixels`: the image the painter paints on, when it is the screen's
     // (thin lines then go straight into its pixels).

@@ -353,6 +353,36 @@ TEST_F(NetworkView, PointingShowsANodesOrALinksNumbersAndAClickPinsThem) {
     EXPECT_EQ(view().text(IDC_VIEW_DETAIL), "Click a node or a link to pin its numbers here.");
 }
 
+TEST_F(NetworkView, UpAndDownOnThePicturePinTheNodesInTurn) {
+    window.hand_over_network(west_walker());
+    open_view();
+    const GENERIC_BACKPROP_NETWORK& net = *window.loaded_network();
+    auto pinned = [&](int node) {
+        return view()
+                   .text(IDC_VIEW_DETAIL)
+                   .rfind(io::format("Node %d\r\n", net.get_node(node)->get_id()), 0) == 0;
+    };
+    view().set_focus(IDC_VIEW_PICTURE);
+    ASSERT_EQ(view().focus_id(), IDC_VIEW_PICTURE); // a Tab stop of its own
+    pt::send_keys(view(), "down");
+    EXPECT_TRUE(pinned(0)) << view().text(IDC_VIEW_DETAIL);
+    EXPECT_NE(view().text(IDC_VIEW_DETAIL).find("input N"), std::string::npos);
+    pt::send_keys(view(), "down down up");
+    EXPECT_TRUE(pinned(1));
+    pt::send_keys(view(), "up up"); // stops at the first
+    EXPECT_TRUE(pinned(0));
+    for (int i = 0; i < 20; ++i)
+        pt::send_keys(view(), "down");
+    EXPECT_TRUE(pinned(15)); // and at the last
+    EXPECT_NE(view().text(IDC_VIEW_DETAIL).find("output West"), std::string::npos);
+    // Left and Right still step through the history, whatever has the focus.
+    view().show_step({1, 4, 4, WEST, true}, net);
+    view().show_step({1, 3, 4, WEST, true}, net);
+    pt::send_keys(view(), "left");
+    EXPECT_EQ(view().shown_kind(), NetworkViewDlg::showing::step);
+    EXPECT_EQ(view().focus_id(), IDC_VIEW_PICTURE);
+}
+
 // ---- files ------------------------------------------------------------------------
 
 TEST_F(NetworkView, OpenShowsANetworkOrAdalineFileWithoutLoadingIt) {
