@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -282,8 +283,17 @@ TEST_F(LabSweep, TheSweepHashesAHugeSetInLittleMemoryAndMergeRefusesAFifoAtOnce)
     EXPECT_NE(run_lab({"merge", fifo, "-o", dir.file("m.csv")}).err.find("not a regular file"),
               std::string::npos);
 
-    orve_test::write_file(dir.file("padded.trn"),
-                          read_file(set) + std::string(std::size_t(128) << 20, ' '));
+    // Written a MiB at a time: a forked child starts with the test's own
+    // resident memory, and under the sanitizers a freed 128 MiB string
+    // stays resident (in their quarantine), so it would count as the sweep's.
+    orve_test::write_file(dir.file("padded.trn"), read_file(set));
+    {
+        std::ofstream padded(dir.file("padded.trn"), std::ios::binary | std::ios::app);
+        const std::string blanks(std::size_t(1) << 20, ' ');
+        for (int mib = 0; mib < 128; ++mib)
+            padded << blanks;
+        ASSERT_TRUE(padded.flush());
+    }
     const orve_test::CHILD_END swept =
         lab({"sweep", dir.file("padded.trn"), "--rate", "0.5", "--momentum", "0.9", "--tolerance",
              "0.1", "--seeds", "1", "--max-epochs", "10", "--shard", "1/1", "-o",
