@@ -71,7 +71,7 @@ private:
     bool bound_ = false;
 };
 
-TEST(SpecialFiles, EveryReaderAndTheSaveRefuseAtOnceWhatIsNotARegularFile) {
+TEST(HostileFiles, EveryReaderAndTheSaveRefuseAtOnceWhatIsNotARegularFile) {
     TEMP_DIR dir;
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -110,7 +110,7 @@ TEST(SpecialFiles, EveryReaderAndTheSaveRefuseAtOnceWhatIsNotARegularFile) {
 // token: the network, ADALINE and training set readers refuse either at
 // their first 64 characters, the layout reader reads its 51 lines and stops,
 // and none holds more than its chunk.
-TEST(SpecialFiles, AHugeFileIsRefusedAtOnceInLittleMemory) {
+TEST(HostileFiles, AHugeFileIsRefusedAtOnceInLittleMemory) {
     TEMP_DIR dir;
     const std::string sparse = dir.file("sparse");
     {
@@ -155,7 +155,7 @@ TEST(SpecialFiles, AHugeFileIsRefusedAtOnceInLittleMemory) {
 
 // A valid file of two million links, read by a process that may map no more
 // than 128 MiB: refused with the size, not ended by the allocation failure.
-TEST(SpecialFiles, ANetworkTooLargeForTheMemoryIsRefusedWithItsSize) {
+TEST(HostileFiles, ANetworkTooLargeForTheMemoryIsRefusedWithItsSize) {
 #if defined(ORVE_ASAN)
     GTEST_SKIP() << "AddressSanitizer maps far more address space than the limit leaves";
 #else
