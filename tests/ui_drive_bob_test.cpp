@@ -27,9 +27,8 @@ protected:
     void TearDown() override { pt::clear_scripts(); }
 
     POINT cell_point(int x, int y) {
-        int s = window.world().cell_size();
-        RECT r = window.control_rect(IDC_GRID_PICTURE);
-        return {r.left + x * (s + 1) + 1 + s / 2, r.top + y * (s + 1) + 1 + s / 2};
+        const RECT r = window.control_rect(IDC_GRID_PICTURE);
+        return orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
     }
     void click_cell(int x, int y, mouse_event down = LEFT_DOWN, mouse_event up = LEFT_UP) {
         pt::mouse(window, down, cell_point(x, y));

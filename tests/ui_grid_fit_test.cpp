@@ -51,8 +51,7 @@ protected:
         return client;
     }
     POINT centre(int x, int y) {
-        int s = window.world().cell_size();
-        return {x * (s + 1) + 1 + s / 2, y * (s + 1) + 1 + s / 2};
+        return orve_test::grid_cell_centre(window.world().cell_size(), x, y);
     }
     // The cell's centre as the screen shows it now, in view coordinates.
     COLOR shown(int x, int y) {

@@ -152,8 +152,7 @@ protected:
 
     POINT cell_point(int x, int y) {
         const RECT r = window.control_rect(IDC_GRID_PICTURE);
-        const int s = window.world().cell_size();
-        return {r.left + x * (s + 1) + 1 + s / 2, r.top + y * (s + 1) + 1 + s / 2};
+        return orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
     }
     void click_cell(int x, int y) {
         pt::mouse(window, LEFT_DOWN, cell_point(x, y));

@@ -301,9 +301,9 @@ protected:
         pt::choose_menu(window, IDM_OPEN_NETWORK);
     }
     void place_bob(int x, int y) {
-        int s = window.world().cell_size();
-        RECT r = window.control_rect(IDC_GRID_PICTURE);
-        POINT p{r.left + x * (s + 1) + 1 + s / 2, r.top + y * (s + 1) + 1 + s / 2};
+        const RECT r = window.control_rect(IDC_GRID_PICTURE);
+        const POINT p =
+            orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
         pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
         pt::mouse(window, LEFT_DOWN, p);
         pt::mouse(window, LEFT_UP, p);

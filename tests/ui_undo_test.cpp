@@ -46,9 +46,8 @@ protected:
     void TearDown() override { pt::clear_scripts(); }
 
     POINT cell_point(int x, int y) {
-        int s = window.world().cell_size();
-        RECT r = window.control_rect(IDC_GRID_PICTURE);
-        return {r.left + x * (s + 1) + 1 + s / 2, r.top + y * (s + 1) + 1 + s / 2};
+        const RECT r = window.control_rect(IDC_GRID_PICTURE);
+        return orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
     }
     void click_cell(int x, int y, bool right = false) {
         pt::mouse(window, right ? RIGHT_DOWN : LEFT_DOWN, cell_point(x, y));

@@ -11,6 +11,7 @@
 #include "learning/backprop.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
+#include "platform/types.h"
 #include "tests/support/screen_size.h"
 #include "tests/support/test_support.h"
 
@@ -33,6 +34,13 @@ public:
 
     std::uint32_t now;
 };
+
+// The centre of grid cell (x, y) in a grid picture whose top left corner is
+// `origin`: cells of `cell_size` pixels, with a one-pixel line before each.
+inline platform::POINT grid_cell_centre(int cell_size, int x, int y, platform::POINT origin = {}) {
+    const int s = cell_size;
+    return {origin.x + x * (s + 1) + 1 + s / 2, origin.y + y * (s + 1) + 1 + s / 2};
+}
 
 // Writes a fresh network with these layers to dir/name and returns the path.
 // With zero_weights every output is the same and the tie goes to West: Bob
