@@ -6,6 +6,7 @@
 
 #include "learning/backprop.h"
 #include "learning/network_file.h"
+#include "tests/support/training_loop.h"
 #include "training/pattern.h"
 
 #include <gtest/gtest.h>
@@ -22,23 +23,9 @@ namespace {
 
 using SET = std::vector<std::unique_ptr<PATTERN>>;
 
-// Fractional inputs and 0/1 targets, so that every product and sum carries
-// bits a change of order would change.
-SET training_set(int inputs, int outputs, int count) {
-    SET set;
-    for (int p = 0; p < count; ++p) {
-        std::vector<double> in(inputs), out(outputs);
-        for (int i = 0; i < inputs; ++i)
-            in[i] = ((p * 7 + i * 3) % 11) / 10.0;
-        for (int o = 0; o < outputs; ++o)
-            out[o] = (p % outputs) == o ? 1.0 : 0.0;
-        set.push_back(std::make_unique<PATTERN>(inputs, outputs, p, in.data(), out.data()));
-    }
-    return set;
-}
-
 SET set_for(BACKPROP_NETWORK& net, int count) {
-    return training_set(net.layer_size(0), net.layer_size(net.layer_count() - 1), count);
+    return orve_test::fractional_patterns(net.layer_size(0), net.layer_size(net.layer_count() - 1),
+                                          count);
 }
 
 // The object path: run and learn as BACKPROP_NETWORK does them node by node.

@@ -25,26 +25,11 @@ namespace {
 using orve_test::data_path;
 using orve_test::read_file;
 
-// Fractional inputs and 0/1 targets, so that every product and sum of the
-// step carries bits that a reordering would change.
-std::vector<std::unique_ptr<PATTERN>> training_set(int inputs, int outputs) {
-    std::vector<std::unique_ptr<PATTERN>> set;
-    for (int p = 0; p < 24; ++p) {
-        std::vector<double> in(inputs), out(outputs);
-        for (int i = 0; i < inputs; ++i)
-            in[i] = ((p * 7 + i * 3) % 11) / 10.0;
-        for (int o = 0; o < outputs; ++o)
-            out[o] = (p % outputs) == o ? 1.0 : 0.0;
-        set.push_back(std::make_unique<PATTERN>(inputs, outputs, p, in.data(), out.data()));
-    }
-    return set;
-}
-
 // The trainer's sequence on a set sized for the network.
 void train(BACKPROP_NETWORK& net, int epochs) {
     const int inputs = net.layer_size(0);
     const int outputs = net.layer_size(net.layer_count() - 1);
-    orve_test::train_epochs(net, training_set(inputs, outputs), epochs);
+    orve_test::train_epochs(net, orve_test::fractional_patterns(inputs, outputs, 24), epochs);
 }
 
 struct PINNED {
