@@ -10,8 +10,6 @@
 // shared host cores, or whose clock drops as more cores are busy, that
 // figure is below N too, and no way of running a sweep can beat it.
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/rounds.h"
 #include "training/training_set.h"
 
 extern char** environ;
@@ -71,14 +70,6 @@ int finish(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median_of_three(double a, double b, double c) {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
-}
-
 std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -102,7 +93,7 @@ double time_sweep(const std::string& set, long jobs, const std::string& out, std
     std::vector<std::string> args = {ORVE_LAB_PROGRAM, "sweep", set};
     args.insert(args.end(), sweep_values.begin(), sweep_values.end());
     args.insert(args.end(), {"--jobs", std::to_string(jobs), "-o", out});
-    const auto begin = std::chrono::steady_clock::now();
+    const bench_clock::time_point begin = bench_clock::now();
     const int code = finish(start(args));
     const double seconds = seconds_since(begin);
     if (code != 0) {
@@ -123,7 +114,7 @@ double time_sweep(const std::string& set, long jobs, const std::string& out, std
 // each its own `orve-lab train` process, all started at once.
 double time_independent(const std::string& set, long count, const std::string& dir) {
     std::vector<pid_t> pids;
-    const auto begin = std::chrono::steady_clock::now();
+    const bench_clock::time_point begin = bench_clock::now();
     for (long i = 0; i < count; ++i)
         pids.push_back(start({ORVE_LAB_PROGRAM, "train", set, "--rate", "0.5", "--momentum", "0.9",
                               "--tolerance", "0.05", "--max-epochs", "300000", "--quiet", "-o",
@@ -137,8 +128,7 @@ double time_independent(const std::string& set, long count, const std::string& d
 }
 
 template <typename TIMED> double median_of_three_runs(TIMED timed) {
-    const double a = timed(), b = timed(), c = timed();
-    return median_of_three(a, b, c);
+    return median({timed(), timed(), timed()}); // a braced list runs them in order
 }
 
 } // namespace
