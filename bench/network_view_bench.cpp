@@ -22,7 +22,7 @@
 #include "learning/backprop.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "ui/NetworkViewDlg.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"

@@ -15,7 +15,7 @@
 #include "environment/grid_world.h"
 #include "learning/backprop.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
 

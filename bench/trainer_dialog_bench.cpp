@@ -29,7 +29,7 @@
 #include "bench/bench_set.h"
 #include "bench/rounds.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "training/trainer.h"
 #include "ui/NetworkViewDlg.h"
 #include "ui/TrainerDlg.h"

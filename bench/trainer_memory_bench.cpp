@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/trainer_dialog.h"
 #include "ui/TrainerDlg.h"
 #include "ui/resource.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/road_set.h"
 #include "tests/support/trainer_dialog.h"

@@ -52,7 +52,7 @@ void set_wait(std::function<void(std::uint32_t deadline)> wait);
 // A seam for the tests, like the prompter: called first in every
 // pump_messages. It returns true when it stood for an event that arrived
 // (a test's scripted turn), and that pass then does not wait. The program
-// installs none; the test support does (platform/testing.h).
+// installs none; the test support does (platform/testing/testing.h).
 using turn_hook = bool (*)();
 void set_turn_hook(turn_hook hook);
 

@@ -247,7 +247,7 @@ bool escape_key_down();
 // A seam for the tests, like the prompter: called by do_modal once the
 // dialog is shown, before it waits for the user. It returns true when it has
 // brought the dialog to its end itself, and do_modal then returns at once.
-// The program installs none; the test support does (platform/testing.h).
+// The program installs none; the test support does (platform/testing/testing.h).
 using modal_hook = bool (*)(DIALOG& dialog);
 void set_modal_hook(modal_hook hook);
 

@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes and the open and save file dialogs, all through one
 // replaceable prompter: the real one shows the toolkit's dialogs, the tests
-// install a scripted one (platform/testing.h).
+// install a scripted one (platform/testing/testing.h).
 
 #include <optional>
 #include <string>

@@ -13,7 +13,7 @@
 
 #include "platform/application.h"
 #include "platform/dialog.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/test_support.h"
 
 using namespace platform;

@@ -10,7 +10,7 @@
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/prompter.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 
 using namespace platform;
 namespace pt = platform::testing;

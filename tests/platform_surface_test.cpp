@@ -6,7 +6,7 @@
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/surface.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 
 using namespace platform;
 

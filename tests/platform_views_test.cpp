@@ -11,7 +11,7 @@
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/surface.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/screen_size.h"
 
 using namespace platform;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/window_test.h"
 #include "training/contradictions.h"
 #include "training/trainer.h"

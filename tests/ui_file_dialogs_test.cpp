@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/test_support.h"
 #include "tests/support/trainer_dialog.h"
 #include "tests/support/window_test.h"

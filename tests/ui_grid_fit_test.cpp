@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/window_test.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/window_test.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "ui/AboutDlg.h"
 #include "ui/TrainerDlg.h"
 #include "ui/TrainingDlg.h"

@@ -13,7 +13,7 @@
 
 #include "io/numbers.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/lab_files.h"
 #include "tests/support/run_program.h"

@@ -12,7 +12,7 @@
 #include "environment/driver.h"
 #include "learning/backprop.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/road_set.h"
 #include "tests/support/window_test.h"

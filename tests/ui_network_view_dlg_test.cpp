@@ -19,7 +19,7 @@
 #include "learning/backprop.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_test.h"

@@ -11,7 +11,7 @@
 
 #include "learning/network_file.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_test.h"
 #include "training/training_set.h"

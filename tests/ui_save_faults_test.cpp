@@ -21,7 +21,7 @@
 #include "learning/backprop.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_test.h"
 #include "training/pattern.h"

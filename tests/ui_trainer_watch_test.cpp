@@ -14,7 +14,7 @@
 #include "core/nodes.h"
 #include "io/numbers.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/test_support.h"
 #include "tests/support/trainer_dialog.h"

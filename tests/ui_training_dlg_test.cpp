@@ -13,7 +13,7 @@
 
 #include "io/save_file.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/test_support.h"
 #include "ui/TrainingDlg.h"
 #include "ui/resource.h"

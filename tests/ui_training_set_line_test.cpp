@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "ui/TrainingSetLine.h"
 #include "ui/resource.h"
 

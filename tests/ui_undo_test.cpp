@@ -13,7 +13,7 @@
 
 #include "environment/layout_file.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/window_test.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"

@@ -9,7 +9,7 @@
 
 #include "orve_version.h"
 #include "platform/application.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "tests/support/test_support.h"
 #include "ui/Vortle.h"
 #include "ui/resource.h"

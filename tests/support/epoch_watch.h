@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "ui/TrainerDlg.h"
 #include "ui/resource.h"
 

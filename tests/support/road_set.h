@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "ui/TrainingSetLine.h"
 #include "ui/resource.h"
 

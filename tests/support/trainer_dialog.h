@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dialog.h"
-#include "platform/testing.h"
+#include "platform/testing/testing.h"
 #include "ui/resource.h"
 
 namespace orve_test {

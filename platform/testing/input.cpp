@@ -17,8 +17,8 @@
 
 #include <sstream>
 
-#include "platform/testing.h"
-#include "platform/testing_inside.h"
+#include "platform/testing/internal.h"
+#include "platform/testing/testing.h"
 #include "platform/widgets.h"
 
 namespace platform::testing {

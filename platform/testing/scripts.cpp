@@ -11,8 +11,8 @@
 #include <deque>
 
 #include "platform/application.h"
-#include "platform/testing.h"
-#include "platform/testing_inside.h"
+#include "platform/testing/internal.h"
+#include "platform/testing/testing.h"
 
 namespace platform::testing {
 

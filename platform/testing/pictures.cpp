@@ -8,8 +8,8 @@
 
 #include "platform/convert.h"
 #include "platform/network_picture.h"
-#include "platform/testing.h"
-#include "platform/testing_inside.h"
+#include "platform/testing/internal.h"
+#include "platform/testing/testing.h"
 
 namespace platform::testing {
 

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/chart.h"
-#include "platform/testing.h"
-#include "platform/testing_inside.h"
+#include "platform/testing/internal.h"
+#include "platform/testing/testing.h"
 
 namespace platform::testing {
 
