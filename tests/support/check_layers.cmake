@@ -2,18 +2,20 @@
 # The layers of CONTRIBUTING.md: what each part of the program may include.
 cmake_minimum_required(VERSION 3.25)
 
-# Part: the files it holds, then the folders whose headers they may include.
+# Part: the files it holds, then what they may include: a folder (every
+# header in it) or one header by its path.
 set(parts io core patterns trainer learning environment platform platform_testing ui lab)
 set(io_files "io/*")
 set(io_may io)
 set(core_files "core/*")
 set(core_may core io)
-set(patterns_files "training/pattern.*" "training/training_set.*")
-set(patterns_may training io)
+# The patterns know nothing of the trainer beside them.
+set(patterns_files "training/pattern.*" "training/training_set.*" "training/contradictions.*")
+set(patterns_may training/pattern.h training/training_set.h training/contradictions.h io)
 set(trainer_files "training/trainer.*")
 set(trainer_may training learning core io)
 set(learning_files "learning/*")
-set(learning_may learning training core io)
+set(learning_may learning training/pattern.h training/training_set.h core io)
 set(environment_files "environment/*")
 set(environment_may environment learning training core io)
 set(platform_files "platform/*")
@@ -21,8 +23,12 @@ set(platform_may platform)
 # The window layer's test support: tests and tools link it, the program never.
 set(platform_testing_files "platform/testing/*")
 set(platform_testing_may platform)
+# The window units see the platform only through its public headers, which
+# carry no Qt type.
+set(platform_public platform/application.h platform/dialog.h platform/prompter.h
+  platform/surface.h platform/types.h)
 set(ui_files "ui/*")
-set(ui_may ui platform environment training learning core io)
+set(ui_may ui ${platform_public} environment training learning core io)
 # orve-lab: the program's libraries without a window (CLI11 and nlohmann-json
 # are included with <>).
 set(lab_files "lab/*")
@@ -46,9 +52,10 @@ foreach(part ${parts})
         string(APPEND failures "  ${source}: ${line} (only platform/ knows Qt)\n")
       elseif(line MATCHES "\"platform/testing/" AND NOT part STREQUAL "platform_testing")
         string(APPEND failures "  ${source}: ${line} (the program carries no test code)\n")
-      elseif(line MATCHES "\"([a-z_]+)/")
-        set(folder ${CMAKE_MATCH_1})
-        if(NOT folder IN_LIST ${part}_may)
+      elseif(line MATCHES "\"(([a-z_]+)/[^\"]+)\"")
+        set(header ${CMAKE_MATCH_1})
+        set(folder ${CMAKE_MATCH_2})
+        if(NOT folder IN_LIST ${part}_may AND NOT header IN_LIST ${part}_may)
           string(REPLACE ";" ", " may "${${part}_may}")
           string(APPEND failures "  ${source}: ${line} (${part} may include ${may})\n")
         endif()
