@@ -1,103 +1,94 @@
 #include "ui/file_dialogs.h"
 
-#include <utility>
-#include <vector>
+#include <array>
+#include <cstddef>
 
 using namespace platform;
 
 namespace {
 
-using FILTERS = std::vector<std::pair<std::string, std::string>>;
+struct FILTER {
+    const char* name = nullptr; // none: the row has fewer filters
+    const char* pattern = nullptr;
+};
+
+constexpr FILTER any_file{"Other (*.*)", "*.*"};
+constexpr FILTER text_file{"Text File (*.txt)", "*.txt"};
+constexpr FILTER network_file{"Network File (*.net)", "*.net"};
+constexpr FILTER png_file{"PNG Image (*.png)", "*.png"};
+constexpr FILTER svg_file{"SVG Drawing (*.svg)", "*.svg"};
 
 struct FILE_DIALOG {
+    file_kind kind; // the row's own kind, for the check below
     const char* open_title;
     const char* save_title;
     const char* default_name; // proposed by a save
     const char* extension;
-    FILTERS filters;
-    int selected_filter; // the file kind's own filter, selected when the dialog opens
+    // The last one is the kind's own filter, selected when the dialog opens.
+    std::array<FILTER, 3> filters;
 };
 
-const FILE_DIALOG& dialog_of(file_kind kind) {
-    static const FILE_DIALOG network{
-        "Open Network...",
-        "Save Network As...",
-        "ORVENet.net",
-        "net",
-        {{"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}, {"Network File (*.net)", "*.net"}},
-        2};
-    static const FILE_DIALOG layout{"Open Layout...",
-                                    "Save Layout As...",
-                                    "Layout.txt",
-                                    "txt",
-                                    {{"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}},
-                                    1};
-    static const FILE_DIALOG training_set{
-        "Open Training Set...",
-        "Save Training Set As...",
-        "ORVENet.trn",
-        "trn",
-        {{"Other (*.*)", "*.*"}, {"Text File (*.txt)", "*.txt"}, {"Training Set (*.trn)", "*.trn"}},
-        2};
-    static const FILE_DIALOG chart_png{"",
-                                       "Save Chart As...",
-                                       "Training.png",
-                                       "png",
-                                       {{"Other (*.*)", "*.*"}, {"PNG Image (*.png)", "*.png"}},
-                                       1};
-    static const FILE_DIALOG chart_svg{"",
-                                       "Save Chart As...",
-                                       "Training.svg",
-                                       "svg",
-                                       {{"Other (*.*)", "*.*"}, {"SVG Drawing (*.svg)", "*.svg"}},
-                                       1};
-    static const FILE_DIALOG curve_csv{"",
-                                       "Save Curve As...",
-                                       "Training.csv",
-                                       "csv",
-                                       {{"Other (*.*)", "*.*"}, {"CSV File (*.csv)", "*.csv"}},
-                                       1};
-    static const FILE_DIALOG viewed_network{
-        "Open Network to Look At...", "", "", "net", network.filters, 2};
-    static const FILE_DIALOG picture_png{"",
-                                         "Export Picture as PNG...",
-                                         "Network.png",
-                                         "png",
-                                         {{"Other (*.*)", "*.*"}, {"PNG Image (*.png)", "*.png"}},
-                                         1};
-    static const FILE_DIALOG picture_svg{"",
-                                         "Export Picture as SVG...",
-                                         "Network.svg",
-                                         "svg",
-                                         {{"Other (*.*)", "*.*"}, {"SVG Drawing (*.svg)", "*.svg"}},
-                                         1};
-    switch (kind) {
-    case file_kind::network:
-        return network;
-    case file_kind::layout:
-        return layout;
-    case file_kind::chart_png:
-        return chart_png;
-    case file_kind::chart_svg:
-        return chart_svg;
-    case file_kind::curve_csv:
-        return curve_csv;
-    case file_kind::viewed_network:
-        return viewed_network;
-    case file_kind::picture_png:
-        return picture_png;
-    case file_kind::picture_svg:
-        return picture_svg;
-    case file_kind::training_set:
-        break;
-    }
-    return training_set;
+constexpr FILE_DIALOG dialogs[] = {
+    {file_kind::network,
+     "Open Network...",
+     "Save Network As...",
+     "ORVENet.net",
+     "net",
+     {any_file, text_file, network_file}},
+    {file_kind::layout,
+     "Open Layout...",
+     "Save Layout As...",
+     "Layout.txt",
+     "txt",
+     {any_file, text_file}},
+    {file_kind::training_set,
+     "Open Training Set...",
+     "Save Training Set As...",
+     "ORVENet.trn",
+     "trn",
+     {any_file, text_file, {"Training Set (*.trn)", "*.trn"}}},
+    {file_kind::chart_png, "", "Save Chart As...", "Training.png", "png", {any_file, png_file}},
+    {file_kind::chart_svg, "", "Save Chart As...", "Training.svg", "svg", {any_file, svg_file}},
+    {file_kind::curve_csv,
+     "",
+     "Save Curve As...",
+     "Training.csv",
+     "csv",
+     {any_file, {"CSV File (*.csv)", "*.csv"}}},
+    {file_kind::viewed_network,
+     "Open Network to Look At...",
+     "",
+     "",
+     "net",
+     {any_file, text_file, network_file}},
+    {file_kind::picture_png,
+     "",
+     "Export Picture as PNG...",
+     "Network.png",
+     "png",
+     {any_file, png_file}},
+    {file_kind::picture_svg,
+     "",
+     "Export Picture as SVG...",
+     "Network.svg",
+     "svg",
+     {any_file, svg_file}},
+};
+
+constexpr bool one_row_per_kind_in_order() {
+    if (std::size(dialogs) != static_cast<std::size_t>(file_kind::count))
+        return false;
+    for (std::size_t i = 0; i < std::size(dialogs); ++i)
+        if (dialogs[i].kind != static_cast<file_kind>(i))
+            return false;
+    return true;
 }
+static_assert(one_row_per_kind_in_order(), "every file kind has its row, in the enum's order");
 
 } // namespace
 
 FILE_REQUEST file_request(const DIALOG& owner, file_kind kind, file_action action) {
-    const FILE_DIALOG& d = dialog_of(kind);
+    const FILE_DIALOG& d = dialogs[static_cast<std::size_t>(kind)];
     const bool save = action == file_action::save;
     FILE_REQUEST request;
     request.owner = &owner;
@@ -105,8 +96,10 @@ FILE_REQUEST file_request(const DIALOG& owner, file_kind kind, file_action actio
     request.title = save ? d.save_title : d.open_title;
     if (save)
         request.initial_name = d.default_name;
-    request.filters = d.filters;
-    request.selected_filter = d.selected_filter;
+    for (const FILTER& f : d.filters)
+        if (f.name)
+            request.filters.emplace_back(f.name, f.pattern);
+    request.selected_filter = static_cast<int>(request.filters.size()) - 1;
     request.default_extension = d.extension;
     request.confirm_overwrite = save;
     return request;

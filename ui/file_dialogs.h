@@ -1,7 +1,8 @@
 #pragma once
 // The file dialogs of the program's commands. Each kind of file has its
-// titles, filters, default name and extension in one table; every command
-// asks through here, in a dialog owned by its window.
+// titles, filters, default name and extension in one row of a table indexed
+// by the kind (a kind without its row does not compile); every command asks
+// through here, in a dialog owned by its window.
 
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@ enum class file_kind {
     curve_csv,
     viewed_network,
     picture_png,
-    picture_svg
+    picture_svg,
+    count // not a kind: how many there are (a new kind goes before it)
 };
 enum class file_action { open, save };
 
