@@ -2,7 +2,12 @@
 // The main window's menu commands (menu 129) by id: the window builds its
 // menu and routes commands by them, and the driver grays the ones a run
 // locks by them.
+//
+// The ids stand in order, each once. A new command takes the id after the
+// last one here (after IDM_OPEN_EXAMPLE_LAST) and joins the end of
+// menu_command_ids; a duplicate or an id out of order does not compile.
 
+// The menus' own commands.
 constexpr int IDM_RESET = 32771;
 constexpr int IDM_OPEN_LAYOUT = 32773;
 constexpr int IDM_SAVE_LAYOUT = 32774;
@@ -15,12 +20,56 @@ constexpr int IDM_TRAINING_SET_EDITOR = 32784;
 constexpr int IDM_NETWORK_TRAINER = 32785;
 
 // Items added after the menus' own: Network's Network View, Grid's driving,
-// recording and example mazes, and the Edit menu. Open Example's submenu holds one command per
-// example, from IDM_OPEN_EXAMPLE on (environment/examples.h lists them).
+// recording and example mazes, and the Edit menu. Open Example's submenu
+// holds one command per example, from IDM_OPEN_EXAMPLE to
+// IDM_OPEN_EXAMPLE_LAST (environment/examples.h lists them).
+constexpr int IDM_NETWORK_VIEW = 32791;
 constexpr int IDM_DRIVE_BOB = 32800;
 constexpr int IDM_RECORD_MOVES = 32801;
 constexpr int IDM_UNDO = 32802;
 constexpr int IDM_REDO = 32803;
 constexpr int IDM_OPEN_EXAMPLE = 32810;
 constexpr int IDM_OPEN_EXAMPLE_LAST = 32829;
-constexpr int IDM_NETWORK_VIEW = 32791;
+
+// The ids a command owns: one, or the run of the example mazes.
+struct MENU_IDS {
+    int first, last;
+};
+constexpr MENU_IDS menu_command_ids[] = {
+    {IDM_RESET, IDM_RESET},
+    {IDM_OPEN_LAYOUT, IDM_OPEN_LAYOUT},
+    {IDM_SAVE_LAYOUT, IDM_SAVE_LAYOUT},
+    {IDM_CLEAR, IDM_CLEAR},
+    {IDM_EXIT, IDM_EXIT},
+    {IDM_OPEN_NETWORK, IDM_OPEN_NETWORK},
+    {IDM_SAVE_NETWORK, IDM_SAVE_NETWORK},
+    {IDM_ABOUT, IDM_ABOUT},
+    {IDM_TRAINING_SET_EDITOR, IDM_TRAINING_SET_EDITOR},
+    {IDM_NETWORK_TRAINER, IDM_NETWORK_TRAINER},
+    {IDM_NETWORK_VIEW, IDM_NETWORK_VIEW},
+    {IDM_DRIVE_BOB, IDM_DRIVE_BOB},
+    {IDM_RECORD_MOVES, IDM_RECORD_MOVES},
+    {IDM_UNDO, IDM_UNDO},
+    {IDM_REDO, IDM_REDO},
+    {IDM_OPEN_EXAMPLE, IDM_OPEN_EXAMPLE_LAST},
+};
+
+// Each run starts after the one before it ends: so no id is used twice.
+constexpr bool menu_ids_in_order() {
+    int last = 0;
+    for (const MENU_IDS& ids : menu_command_ids) {
+        if (ids.first <= last || ids.last < ids.first)
+            return false;
+        last = ids.last;
+    }
+    return true;
+}
+static_assert(menu_ids_in_order(), "menu command ids: in order, none used twice");
+
+// The id is one of the commands above.
+constexpr bool is_menu_command(int id) {
+    for (const MENU_IDS& ids : menu_command_ids)
+        if (id >= ids.first && id <= ids.last)
+            return true;
+    return false;
+}

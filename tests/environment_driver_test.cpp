@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -480,6 +481,20 @@ TEST(InfoTexts, ShowBobAndTheCounters) {
 
 // --- the run loop ----------------------------------------------------------------
 
+// A run grays Open Network, Open Layout, Save Layout, Clear and Reset, in this
+// order; a command locked later comes after them, and none twice.
+TEST(RunLockedCommands, BeginWithTheFiveOfARunInTheirOrder) {
+    const std::vector<int> locked(std::begin(RUN_LOCKED_COMMANDS), std::end(RUN_LOCKED_COMMANDS));
+    const std::vector<int> five = {32781, 32773, 32774, 32775, 32771};
+    ASSERT_GE(locked.size(), five.size());
+    EXPECT_EQ(std::vector<int>(locked.begin(), locked.begin() + 5), five);
+    for (std::size_t i = 0; i < locked.size(); ++i) {
+        EXPECT_TRUE(is_menu_command(locked[i])) << locked[i];
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(locked[i], locked[j]);
+    }
+}
+
 TEST_F(DriverTest, RunWalksAtTheStepPaceUntilABadMove) {
     auto net = networks.heading(EAST);
     host.net = net.get();
@@ -506,7 +521,7 @@ TEST_F(DriverTest, RunWalksAtTheStepPaceUntilABadMove) {
 
     std::vector<std::pair<int, bool>> commands;
     for (bool enabled : {false, true})
-        for (int id : {32781, 32773, 32774, 32775, 32771})
+        for (int id : RUN_LOCKED_COMMANDS)
             commands.push_back({id, enabled});
     EXPECT_EQ(host.commands, commands);
     EXPECT_TRUE(host.boxes.empty());

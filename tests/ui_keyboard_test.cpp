@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,25 @@ TEST(MenuTexts, KeepExactlyTheirOwnMnemonics) {
     };
     for (const auto& item : items)
         EXPECT_EQ(pt::menu_item_text(window, item.command), item.text);
+}
+
+// Every item of the main menu sends a command of environment/menu_commands.h,
+// each its own: a command id picked outside that list, or twice, fails here.
+TEST(MenuCommands, EveryItemHasItsOwnIdFromTheList) {
+    std::vector<int> seen;
+    std::function<void(const std::vector<MENU_ITEM>&)> walk = [&](const auto& items) {
+        for (const MENU_ITEM& item : items) {
+            walk(item.items);
+            if (item.command == 0)
+                continue; // a separator or a submenu
+            EXPECT_TRUE(is_menu_command(item.command)) << item.text << " " << item.command;
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), item.command), 0) << item.text;
+            seen.push_back(item.command);
+        }
+    };
+    for (const MENU& menu : vortle_menu.menus)
+        walk(menu.items);
+    EXPECT_GE(seen.size(), 16u);
 }
 
 // The controls that Tab visits from the first one, in order, until it comes

@@ -27,9 +27,6 @@ namespace {
 
 constexpr COLOR green = rgb(0, 255, 0);
 
-const int locked_commands[] = {IDM_OPEN_NETWORK, IDM_OPEN_LAYOUT, IDM_SAVE_LAYOUT, IDM_CLEAR,
-                               IDM_RESET};
-
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override { window.open(); }
@@ -595,7 +592,7 @@ TEST_F(MainWindow, ShortRunEndsOnABadMove) {
     std::vector<bool> grayed_during;
     std::string button_during;
     pt::on_next_turn([&] {
-        for (int command : locked_commands)
+        for (int command : RUN_LOCKED_COMMANDS)
             grayed_during.push_back(!window.is_menu_item_enabled(command));
         button_during = window.text(IDC_START_STOP);
     });
@@ -603,7 +600,7 @@ TEST_F(MainWindow, ShortRunEndsOnABadMove) {
     pt::click(window, IDC_START_STOP);
 
     EXPECT_EQ(button_during, "Stop Network");
-    EXPECT_EQ(grayed_during, std::vector<bool>(5, true));
+    EXPECT_EQ(grayed_during, std::vector<bool>(std::size(RUN_LOCKED_COMMANDS), true));
     EXPECT_FALSE(window.driver().running());
     EXPECT_EQ(window.world().bob_x(), 0);
     EXPECT_EQ(window.world().bob_y(), 0);
@@ -615,7 +612,7 @@ TEST_F(MainWindow, ShortRunEndsOnABadMove) {
     EXPECT_EQ(window.text(IDC_BOB_LABEL), "Bob's Pos: 00,00");
     EXPECT_NE(window.text(IDC_OUTPUTS_BOX).find("( 3 is best! )"), std::string::npos);
     EXPECT_EQ(window.text(IDC_START_STOP), "Start Network");
-    for (int command : locked_commands)
+    for (int command : RUN_LOCKED_COMMANDS)
         EXPECT_TRUE(window.is_menu_item_enabled(command)) << command;
     // Three moves, each drawn once more than 400 ms had passed.
     EXPECT_GT(clock.now - started, 3u * 400u);
