@@ -56,9 +56,9 @@ TEST_F(LineItem, EachBoxSitsUnderTheLabelOfItsField) {
         return std::string("(none)");
     };
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(label_above(TrainingSetLine::input_boxes[i], 1064, 8), sensors[i]);
+        EXPECT_EQ(label_above(TrainingSetLine::input_boxes[i], IDC_LINE_IN_N_LABEL, 8), sensors[i]);
     for (int b = 0; b < 4; ++b)
-        EXPECT_EQ(label_above(TrainingSetLine::output_boxes[b], 1077, 4), moves[b]);
+        EXPECT_EQ(label_above(TrainingSetLine::output_boxes[b], IDC_LINE_OUT_N_LABEL, 4), moves[b]);
 }
 
 TEST_F(LineItem, OkStoresWhatWasTyped) {

@@ -69,11 +69,25 @@ constexpr int IDC_LINE_IN_S = 1060;
 constexpr int IDC_LINE_IN_W = 1061;
 constexpr int IDC_LINE_IN_NW = 1062;
 constexpr int IDC_LINE_INPUTS_LABEL = 1063;
+// The sensors' names over the input boxes, left to right.
+constexpr int IDC_LINE_IN_N_LABEL = 1064;
+constexpr int IDC_LINE_IN_NE_LABEL = 1065;
+constexpr int IDC_LINE_IN_E_LABEL = 1066;
+constexpr int IDC_LINE_IN_SE_LABEL = 1067;
+constexpr int IDC_LINE_IN_S_LABEL = 1068;
+constexpr int IDC_LINE_IN_SW_LABEL = 1069;
+constexpr int IDC_LINE_IN_W_LABEL = 1070;
+constexpr int IDC_LINE_IN_NW_LABEL = 1071;
 constexpr int IDC_LINE_OUTPUTS_LABEL = 1072;
 constexpr int IDC_LINE_OUT_N = 1073;
 constexpr int IDC_LINE_OUT_E = 1074;
 constexpr int IDC_LINE_OUT_S = 1075;
 constexpr int IDC_LINE_OUT_W = 1076;
+// The moves' names over the output boxes, left to right.
+constexpr int IDC_LINE_OUT_N_LABEL = 1077;
+constexpr int IDC_LINE_OUT_E_LABEL = 1078;
+constexpr int IDC_LINE_OUT_S_LABEL = 1079;
+constexpr int IDC_LINE_OUT_W_LABEL = 1080;
 constexpr int IDC_LINE_NUMBER_LABEL = 1081;
 constexpr int IDC_LINE_OK = 1082;
 
