@@ -62,7 +62,6 @@ public:
     DIALOG* parent() const { return parent_; }
 
     // Controls by id. An unknown id is ignored (reads as empty).
-    bool has_control(int id) const;
     void set_text(int id, const std::string& text); // also a window caption: id 0
     std::string text(int id) const;
     void set_focus(int id);

@@ -85,10 +85,6 @@ void insert_at_caret(QTextEdit* edit, const QString& text) {
 
 } // namespace
 
-bool DIALOG::has_control(int id) const {
-    return impl_->find(id) != nullptr;
-}
-
 void DIALOG::set_text(int id, const std::string& text) {
     if (id == 0) {
         if (impl_->window)

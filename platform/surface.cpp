@@ -69,13 +69,6 @@ void SURFACE::rectangle(int left, int top, int right, int bottom, COLOR brush, C
     }
 }
 
-void SURFACE::draw_art(const PIXEL_ART& art, int x, int y) {
-    if (impl_->image.isNull())
-        return;
-    QPainter painter(&impl_->image);
-    painter.drawImage(x, y, art_image(art));
-}
-
 COLOR SURFACE::pixel(int x, int y) const {
     const QImage& image = impl_->image;
     if (image.isNull() || x < 0 || y < 0 || x >= impl_->width || y >= impl_->height)

@@ -36,8 +36,6 @@ public:
     void fill(int left, int top, int right, int bottom, COLOR brush) {
         rectangle(left, top, right, bottom, brush, brush);
     }
-    // Draws the art with its top-left corner at (x, y).
-    void draw_art(const PIXEL_ART& art, int x, int y);
 
     COLOR pixel(int x, int y) const;
 
