@@ -23,10 +23,10 @@ void BM_draw_grid_50x30(benchmark::State& state) {
             if ((x + y) % 3 == 0)
                 world.set_cell(x, y, WALL);
     world.set_cell(25, 26, STARTING_POINT);
-    window.layout_view();
+    window.grid_view().layout_view();
     for (auto _ : state)
         window.draw_grid();
-    state.counters["side_px"] = window.bitmap_side();
+    state.counters["side_px"] = window.grid_view().bitmap_side();
     window.destroy_window();
 }
 BENCHMARK(BM_draw_grid_50x30)->Unit(benchmark::kMillisecond);

@@ -70,7 +70,7 @@ int main() {
         network->get_link(i)->set_value(0.0, 0);
     window.hand_over_network(std::move(network));
     window.world().set_grid_size(14);
-    window.layout_view();
+    window.grid_view().layout_view();
 
     const WALK closed = walk(window);
     report("network view closed", closed, 2.0);

@@ -27,11 +27,11 @@ protected:
 
     // The Part's rule for the window's size at the current sizes.
     SIZE by_the_rule() {
-        int side = window.bitmap_side();
-        int extra =
-            window.collapsed_size().height - window.dialog_units_to_pixels({0, 0, 0, 228}).height;
-        return {window.collapsed_size().width + side + 15,
-                std::max(window.collapsed_size().height, extra + side)};
+        int side = window.grid_view().bitmap_side();
+        int extra = window.grid_view().collapsed_size().height -
+                    window.dialog_units_to_pixels({0, 0, 0, 228}).height;
+        return {window.grid_view().collapsed_size().width + side + 15,
+                std::max(window.grid_view().collapsed_size().height, extra + side)};
     }
     void grow_to_the_largest_grid() {
         window.set_focus(IDC_CELL_SIZE_SPIN);
@@ -85,7 +85,7 @@ TEST_F(GridFit, SizesThatFitKeepTheRuleExactly) {
 
 TEST_F(GridFit, TheLargestGridScrollsInAWindowThatFitsTheScreen) {
     grow_to_the_largest_grid();
-    ASSERT_EQ(window.bitmap_side(), 1551);
+    ASSERT_EQ(window.grid_view().bitmap_side(), 1551);
     const SIZE rule = by_the_rule(), room = *window.available_window_size();
     ASSERT_GT(rule.width, room.width);
     ASSERT_GT(rule.height, room.height);
@@ -94,7 +94,7 @@ TEST_F(GridFit, TheLargestGridScrollsInAWindowThatFitsTheScreen) {
     RECT view = window.control_rect(IDC_GRID_PICTURE);
     EXPECT_EQ(view.width, 1551 - (rule.width - room.width));
     EXPECT_EQ(view.height, 1551 - (rule.height - room.height));
-    EXPECT_EQ(window.memory_surface().width(), 1551);
+    EXPECT_EQ(window.grid_view().memory_surface().width(), 1551);
 
     // Clicks, a drag and placing Bob at known cells after scrolling with the
     // wheel: each lands on its own cell and is drawn there.
@@ -193,7 +193,7 @@ TEST_F(GridFit, BackToSizesThatFitTheRuleHoldsAgain) {
     // Hiding and showing the grid keeps to the screen as well.
     grow_to_the_largest_grid();
     pt::click(window, IDC_SHOW_GRID);
-    EXPECT_EQ(window.window_size(), window.collapsed_size());
+    EXPECT_EQ(window.window_size(), window.grid_view().collapsed_size());
     pt::click(window, IDC_SHOW_GRID);
     EXPECT_EQ(window.window_size(), *window.available_window_size());
 }

@@ -53,10 +53,10 @@ TEST_F(HighDpi, WindowIsDrawnAtTwiceItsLogicalSize) {
     EXPECT_EQ(shot.width, 2 * window.window_size().width);
     EXPECT_EQ(shot.height, 2 * window.window_size().height);
     // The layout is in logical pixels, as at ratio 1.
-    EXPECT_EQ(window.bitmap_side(), 321);
+    EXPECT_EQ(window.grid_view().bitmap_side(), 321);
     EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).width, 321);
     EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).height, 321);
-    EXPECT_EQ(window.window_size().width, window.collapsed_size().width + 321 + 15);
+    EXPECT_EQ(window.window_size().width, window.grid_view().collapsed_size().width + 321 + 15);
 }
 
 TEST_F(HighDpi, TextIsRenderedAtDeviceResolution) {
@@ -81,7 +81,7 @@ TEST_F(HighDpi, GridBitmapIsCrispAndMatchesTheLogicalCells) {
     click(at_picture(40, 40)); // Bob in cell (2, 2)
     ASSERT_EQ(window.world().cell(2, 2), STARTING_POINT);
 
-    const SURFACE& memory = window.memory_surface();
+    const SURFACE& memory = window.grid_view().memory_surface();
     EXPECT_EQ(memory.device_pixel_ratio(), 2.0);
     EXPECT_EQ(memory.width(), 321);
     pt::DEVICE_IMAGE picture = pt::grab_control(window, IDC_GRID_PICTURE);
@@ -118,9 +118,9 @@ TEST_F(HighDpi, GridBitmapIsCrispAndMatchesTheLogicalCells) {
 TEST_F(HighDpi, MousePointsHitTheSameCellsAsAtRatioOne) {
     // Cell size 15: picture point (16, 5) is on a line, (17, 5) is cell
     // (1, 0), (5, 16) belongs to cell (0, 0).
-    EXPECT_FALSE(window.cell_at_point(16, 5).has_value());
-    EXPECT_EQ(window.cell_at_point(17, 5), (VortleDlg::CELL{1, 0}));
-    EXPECT_EQ(window.cell_at_point(319, 319), (VortleDlg::CELL{19, 19}));
+    EXPECT_FALSE(window.grid_view().cell_at_point(16, 5).has_value());
+    EXPECT_EQ(window.grid_view().cell_at_point(17, 5), (GRID_VIEW::CELL{1, 0}));
+    EXPECT_EQ(window.grid_view().cell_at_point(319, 319), (GRID_VIEW::CELL{19, 19}));
     click(at_picture(16, 5));
     EXPECT_EQ(window.world().cell(0, 0), EMPTY_SPACE);
     EXPECT_EQ(window.world().cell(1, 0), EMPTY_SPACE);

@@ -257,21 +257,21 @@ TEST(ControlKeys, ListsAndSpinnersOfTheMainWindowWorkFromTheKeyboard) {
     // The arrow keys choose a cell kind, as the mouse would.
     window.set_focus(IDC_LEFT_KIND);
     pt::send_keys(window, "down");
-    EXPECT_EQ(window.left_kind(), STARTING_POINT);
+    EXPECT_EQ(window.grid_view().left_kind(), STARTING_POINT);
     window.set_focus(IDC_RIGHT_KIND);
     pt::send_keys(window, "down");
-    EXPECT_EQ(window.right_kind(), WALL);
+    EXPECT_EQ(window.grid_view().right_kind(), WALL);
     // Tab reaches the spinners; the arrow keys change the sizes.
     pt::send_keys(window, "tab up up");
     EXPECT_EQ(window.world().cell_size(), 17);
     EXPECT_EQ(window.text(IDC_CELL_SIZE_BOX), "17");
     pt::send_keys(window, "tab down");
     EXPECT_EQ(window.world().grid_size(), 19);
-    EXPECT_EQ(window.bitmap_side(), 19 * 18 + 1);
+    EXPECT_EQ(window.grid_view().bitmap_side(), 19 * 18 + 1);
     // Space presses the focused button.
     pt::send_keys(window, "tab tab space");
     EXPECT_EQ(window.text(IDC_SHOW_GRID), "Show Grid >>");
-    EXPECT_FALSE(window.grid_shown());
+    EXPECT_FALSE(window.grid_view().grid_shown());
 }
 
 } // namespace

@@ -99,9 +99,9 @@ TEST_F(MainWindow, OpensWithTheStartingTexts) {
     EXPECT_EQ(window.selection(IDC_RIGHT_KIND), EMPTY_SPACE);
     EXPECT_EQ(window.position(IDC_CELL_SIZE_SPIN), 15);
     EXPECT_EQ(window.position(IDC_GRID_SIZE_SPIN), 20);
-    EXPECT_EQ(window.bitmap_side(), 321);
+    EXPECT_EQ(window.grid_view().bitmap_side(), 321);
     EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).width, 321);
-    EXPECT_EQ(window.window_size().width, window.collapsed_size().width + 321 + 15);
+    EXPECT_EQ(window.window_size().width, window.grid_view().collapsed_size().width + 321 + 15);
     EXPECT_FALSE(window.network_loaded());
     EXPECT_EQ(pt::menu_titles(window),
               (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid", "&Edit"}));
@@ -201,10 +201,10 @@ TEST_F(MainWindow, CellAtPointFollowsTheGridLines) {
         {5, 321, false, 0, 0}, {1, 1, true, 0, 0},  {319, 319, true, 19, 19},
     };
     for (const auto& c : cases) {
-        auto cell = window.cell_at_point(c.px, c.py);
+        auto cell = window.grid_view().cell_at_point(c.px, c.py);
         ASSERT_EQ(cell.has_value(), c.hit) << c.px << "," << c.py;
         if (c.hit) {
-            EXPECT_EQ(*cell, (VortleDlg::CELL{c.x, c.y})) << c.px << "," << c.py;
+            EXPECT_EQ(*cell, (GRID_VIEW::CELL{c.x, c.y})) << c.px << "," << c.py;
         }
     }
 }
@@ -239,8 +239,8 @@ TEST_F(MainWindow, PaintsWithBothButtonsAndByDragging) {
 
     // What was painted is on the surface and on screen.
     POINT wall = cell_centre(1, 0), empty = cell_centre(2, 0);
-    EXPECT_EQ(window.memory_surface().pixel(wall.x, wall.y), STOCK_BLACK);
-    EXPECT_EQ(window.memory_surface().pixel(empty.x, empty.y), STOCK_WHITE);
+    EXPECT_EQ(window.grid_view().memory_surface().pixel(wall.x, wall.y), STOCK_BLACK);
+    EXPECT_EQ(window.grid_view().memory_surface().pixel(empty.x, empty.y), STOCK_WHITE);
     EXPECT_EQ(pt::control_pixel(window, IDC_GRID_PICTURE, wall.x, wall.y), STOCK_BLACK);
     EXPECT_EQ(pt::control_pixel(window, IDC_GRID_PICTURE, empty.x, empty.y), STOCK_WHITE);
     EXPECT_EQ(pt::control_pixel(window, IDC_GRID_PICTURE, 16, 5), STOCK_BLACK); // grid line
@@ -277,12 +277,12 @@ TEST_F(MainWindow, StartingPointRulesWhenDragging) {
 }
 
 TEST_F(MainWindow, SpinnersChangeTheSizesTheWindowAndTheBitmap) {
-    int collapsed = window.collapsed_size().width;
+    int collapsed = window.grid_view().collapsed_size().width;
     window.set_focus(IDC_CELL_SIZE_SPIN);
     pt::press_key(window, pt::KEY_UP);
     EXPECT_EQ(window.world().cell_size(), 16);
     EXPECT_EQ(window.text(IDC_CELL_SIZE_BOX), "16");
-    EXPECT_EQ(window.bitmap_side(), 20 * 17 + 1);
+    EXPECT_EQ(window.grid_view().bitmap_side(), 20 * 17 + 1);
     EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).width, 341);
     EXPECT_EQ(window.window_size().width, collapsed + 341 + 15);
     EXPECT_EQ(window.focus_id(), IDC_CELL_SIZE_SPIN);
@@ -292,10 +292,10 @@ TEST_F(MainWindow, SpinnersChangeTheSizesTheWindowAndTheBitmap) {
         pt::press_key(window, pt::KEY_UP);
     EXPECT_EQ(window.world().grid_size(), 50);
     EXPECT_EQ(window.text(IDC_GRID_SIZE_BOX), "50");
-    EXPECT_EQ(window.bitmap_side(), 50 * 17 + 1);
+    EXPECT_EQ(window.grid_view().bitmap_side(), 50 * 17 + 1);
     EXPECT_EQ(window.window_size().height,
-              std::max(window.collapsed_size().height,
-                       window.collapsed_size().height -
+              std::max(window.grid_view().collapsed_size().height,
+                       window.grid_view().collapsed_size().height -
                            window.dialog_units_to_pixels({0, 0, 0, 228}).height + 851));
 
     struct {
@@ -304,13 +304,13 @@ TEST_F(MainWindow, SpinnersChangeTheSizesTheWindowAndTheBitmap) {
     for (const auto& s : sides) {
         window.world().set_cell_size(s.cell);
         window.world().set_grid_size(s.grid);
-        window.layout_view();
-        EXPECT_EQ(window.bitmap_side(), s.side);
-        EXPECT_EQ(window.memory_surface().width(), s.side);
+        window.grid_view().layout_view();
+        EXPECT_EQ(window.grid_view().bitmap_side(), s.side);
+        EXPECT_EQ(window.grid_view().memory_surface().width(), s.side);
         EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).height, s.side);
     }
     // The smallest grid never makes the window smaller than collapsed.
-    EXPECT_EQ(window.window_size().height, window.collapsed_size().height);
+    EXPECT_EQ(window.window_size().height, window.grid_view().collapsed_size().height);
 }
 
 TEST_F(MainWindow, GrowingTheGridShowsKeptCellsAgain) {
@@ -321,16 +321,16 @@ TEST_F(MainWindow, GrowingTheGridShowsKeptCellsAgain) {
     EXPECT_EQ(window.world().cell(19, 19), WALL);
     pt::press_key(window, pt::KEY_UP);
     POINT c = cell_centre(19, 19);
-    EXPECT_EQ(window.memory_surface().pixel(c.x, c.y), STOCK_BLACK);
+    EXPECT_EQ(window.grid_view().memory_surface().pixel(c.x, c.y), STOCK_BLACK);
 }
 
 TEST_F(MainWindow, ShowAndHideGrid) {
     place_bob(2, 2);
     SIZE wide = window.window_size();
     pt::click(window, IDC_SHOW_GRID);
-    EXPECT_FALSE(window.grid_shown());
+    EXPECT_FALSE(window.grid_view().grid_shown());
     EXPECT_EQ(window.text(IDC_SHOW_GRID), "Show Grid >>");
-    EXPECT_EQ(window.window_size(), window.collapsed_size());
+    EXPECT_EQ(window.window_size(), window.grid_view().collapsed_size());
     EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).width, 0);
     // The picture's place now lies outside the window.
     EXPECT_GE(window.control_rect(IDC_GRID_PICTURE).left, window.client_size().width);
@@ -342,7 +342,7 @@ TEST_F(MainWindow, ShowAndHideGrid) {
     EXPECT_FALSE(window.has_capture());
 
     pt::click(window, IDC_SHOW_GRID);
-    EXPECT_TRUE(window.grid_shown());
+    EXPECT_TRUE(window.grid_view().grid_shown());
     EXPECT_EQ(window.text(IDC_SHOW_GRID), "Hide Grid <<");
     EXPECT_EQ(window.window_size(), wide);
     POINT bob = cell_centre(2, 2);
@@ -354,7 +354,7 @@ TEST_F(MainWindow, HidingTheGridDuringADragEndsThePainting) {
     pt::mouse(window, LEFT_DOWN, at_picture(cell_centre(1, 1).x, cell_centre(1, 1).y));
     ASSERT_EQ(window.world().cell(1, 1), WALL);
     pt::click(window, IDC_SHOW_GRID);
-    ASSERT_FALSE(window.grid_shown());
+    ASSERT_FALSE(window.grid_view().grid_shown());
     // Moves over the hidden picture paint nothing, not even after a smaller
     // grid was chosen meanwhile.
     window.set_focus(IDC_GRID_SIZE_SPIN);
@@ -415,7 +415,7 @@ TEST_F(MainWindow, ClearAndResetTexts) {
     EXPECT_EQ(window.world().grid_size(), 20);
     EXPECT_EQ(window.text(IDC_CELL_SIZE_BOX), "15");
     EXPECT_EQ(window.position(IDC_CELL_SIZE_SPIN), 15);
-    EXPECT_EQ(window.bitmap_side(), 321);
+    EXPECT_EQ(window.grid_view().bitmap_side(), 321);
     EXPECT_EQ(window.world().bob_x(), -1);
     EXPECT_EQ(window.world().cell(3, 3), EMPTY_SPACE);
 }
@@ -557,7 +557,7 @@ TEST_F(MainWindow, SaveAndOpenLayout) {
     EXPECT_EQ(window.world().cell(4, 5), WALL);
     EXPECT_EQ(window.text(IDC_CELL_SIZE_BOX), "16");
     EXPECT_EQ(window.position(IDC_CELL_SIZE_SPIN), 16);
-    EXPECT_EQ(window.bitmap_side(), 20 * 17 + 1);
+    EXPECT_EQ(window.grid_view().bitmap_side(), 20 * 17 + 1);
 
     prompter.answer_file(dir.file("none.txt"));
     prompter.answer_message();

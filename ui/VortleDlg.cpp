@@ -1,5 +1,8 @@
 #include "ui/VortleDlg.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/records.h"
 #include "environment/examples.h"
 #include "environment/layout_file.h"
@@ -106,9 +109,6 @@ static_assert(std::size(example_table) <= IDM_OPEN_EXAMPLE_LAST - IDM_OPEN_EXAMP
 
 namespace {
 
-constexpr COLOR green = rgb(0, 255, 0);  // Bob's cell
-constexpr COLOR cyan = rgb(0, 255, 255); // the two size boxes
-
 const char* const no_network_text = "No neural network currently loaded.";
 
 // The status of a compatible network that has just been loaded.
@@ -149,36 +149,13 @@ VortleDlg::~VortleDlg() {
 
 void VortleDlg::on_init_dialog() {
     set_icon(art::icon_large(), art::icon_small());
-
-    init_grid_view();
-
-    // The brushes of Bob's cell and of the size boxes are plain colours here;
-    // the info boxes are white.
-    set_background(IDC_CELL_SIZE_BOX, cyan);
-    set_background(IDC_GRID_SIZE_BOX, cyan);
+    grid_.open();
+    // The info boxes are white.
     for (int id : {IDC_SENSOR_BOX, IDC_OUTPUTS_BOX, IDC_STATUS_BOX}) {
         set_background(id, STOCK_WHITE);
         limit_text(id, 1000);
     }
-
-    left_kind_ = WALL;
-    right_kind_ = EMPTY_SPACE;
-    set_selection(IDC_LEFT_KIND, left_kind_);
-    set_selection(IDC_RIGHT_KIND, right_kind_);
-
-    set_range(IDC_CELL_SIZE_SPIN, 1, GRID_WORLD::MAX_CELL_SIZE);
-    set_position(IDC_CELL_SIZE_SPIN, GRID_WORLD::DEFAULT_CELL_SIZE);
-    set_range(IDC_GRID_SIZE_SPIN, 1, GRID_WORLD::MAX_GRID_SIZE);
-    set_position(IDC_GRID_SIZE_SPIN, GRID_WORLD::DEFAULT_GRID_SIZE);
-    set_text(IDC_CELL_SIZE_BOX, io::format("%d", GRID_WORLD::DEFAULT_CELL_SIZE));
-    set_text(IDC_GRID_SIZE_BOX, io::format("%d", GRID_WORLD::DEFAULT_GRID_SIZE));
-
-    grid_shown_ = true;
-    set_text(IDC_SHOW_GRID, "Hide Grid <<");
     set_text(IDC_START_STOP, "Start Network");
-
-    view_ready_ = true;
-    controls_exist_ = true;
 
     world_.clear_grid(); // Bob off the board, both counters 0
     network_.reset();
@@ -192,214 +169,37 @@ void VortleDlg::on_init_dialog() {
     update_menus();
 }
 
-void VortleDlg::init_grid_view() {
-    left_painting_ = false;
-    right_painting_ = false;
-    grid_shown_ = true;
-    world_.set_cell_size(GRID_WORLD::DEFAULT_CELL_SIZE);
-    world_.set_grid_size(GRID_WORLD::DEFAULT_GRID_SIZE);
-    SIZE outer = window_size();
-    collapsed_width_ = outer.width - 15;
-    collapsed_height_ = outer.height;
-    layout_view();
-    world_.clear_grid();
-    draw_grid();
+void VortleDlg::on_destroy() {
+    grid_.close();
 }
 
-// ---- the grid view ---------------------------------------------------------------
-
-void VortleDlg::layout_view() {
-    view_ready_ = false;
-    if (!grid_shown_) {
-        set_window_size(collapsed_width_, collapsed_height_);
-        set_control_size(IDC_GRID_PICTURE, 0, 0);
-        return; // not ready: size events are ignored while the grid is hidden
-    }
-    if (!extra_height_measured_) {
-        extra_height_ = collapsed_height_ - control_rect(IDC_GRID_PICTURE).height;
-        extra_height_measured_ = true;
-    }
-    bitmap_side_ = world_.grid_size() * (world_.cell_size() + 1) + 1;
-    window_width_ = std::max(collapsed_width_ + bitmap_side_ + 15, collapsed_width_);
-    window_height_ = std::max(extra_height_ + bitmap_side_, collapsed_height_);
-    SIZE view{bitmap_side_, bitmap_side_};
-    fit_to_screen(view);
-    const SIZE before = window_size();
-    set_window_size(window_width_, window_height_);
-    // Grown past the screen's edge where it stands, it comes back onto it.
-    if (window_width_ > before.width || window_height_ > before.height)
-        keep_on_screen();
-    set_control_size(IDC_GRID_PICTURE, bitmap_side_, bitmap_side_);
-    set_view_size(IDC_GRID_PICTURE, view.width, view.height);
-    memory_.release();
-    memory_.create(bitmap_side_, bitmap_side_);
-    view_ready_ = true;
-}
-
-void VortleDlg::fit_to_screen(SIZE& view) {
-    // The window never grows past the available area of its screen, but
-    // never gets smaller than its collapsed size either.
-    std::optional<SIZE> room = available_window_size();
-    if (!room)
-        return;
-    const int too_wide = window_width_ - std::max(room->width, collapsed_width_);
-    const int too_high = window_height_ - std::max(room->height, collapsed_height_);
-    if (too_wide > 0) {
-        window_width_ -= too_wide;
-        view.width = std::max(0, view.width - too_wide);
-    }
-    if (too_high > 0) {
-        window_height_ -= too_high;
-        view.height = std::max(0, view.height - too_high);
-    }
-}
+// ---- the grid view's events --------------------------------------------------
 
 void VortleDlg::draw_grid() {
-    if (!grid_shown_)
-        return;
-    const int s = world_.cell_size();
-    memory_.fill(0, 0, bitmap_side_, bitmap_side_, STOCK_BLACK);
-    for (int x = 0; x < world_.grid_size(); ++x)
-        for (int y = 0; y < world_.grid_size(); ++y) {
-            int code = world_.cell(x, y);
-            COLOR colour = code == EMPTY_SPACE      ? STOCK_WHITE
-                           : code == STARTING_POINT ? green
-                                                    : STOCK_BLACK;
-            int left = x * (s + 1) + 1, top = y * (s + 1) + 1;
-            memory_.rectangle(left, top, left + s, top + s, colour, colour);
-        }
-
-    set_text(IDC_BOB_LABEL, bob_position_text(world_));
-    world_.read_sensors();
-    set_text(IDC_SENSOR_BOX, world_.sensor_text());
-    if (controls_exist_) {
-        set_text(IDC_BAD_MOVES, bad_moves_text(world_));
-        set_text(IDC_WALL_HITS, wall_hits_text(world_));
-    }
-    show_surface(IDC_GRID_PICTURE, memory_);
-}
-
-std::optional<VortleDlg::CELL> VortleDlg::cell_at_point(int px, int py) const {
-    const int s = world_.cell_size();
-    if (px <= 0 || py <= 0 || px >= bitmap_side_ || py >= bitmap_side_)
-        return std::nullopt;
-    if (px % (s + 1) == 0) // a vertical line between cells, or the left border
-        return std::nullopt;
-    // A point on a horizontal line belongs to the cell above it.
-    return CELL{(px - px / (s + 1) - 1) / s, (py - py / (s + 1) - 1) / s};
-}
-
-void VortleDlg::paint_point(POINT picture_point, int kind) {
-    std::optional<CELL> cell = cell_at_point(picture_point.x, picture_point.y);
-    if (!cell)
-        return;
-    bool painted = false;
-    history_.record("", [&] { painted = world_.set_cell(cell->x, cell->y, kind); });
-    if (painted)
-        draw_grid();
-}
-
-void VortleDlg::start_painting(bool left) {
-    // One press-drag-release is one step of the history.
-    const int kind = left ? left_kind_ : right_kind_;
-    history_.open_step(kind == STARTING_POINT ? "Place Bob" : "Paint");
-    left_painting_ = left;
-    right_painting_ = !left;
+    grid_.draw_grid();
 }
 
 void VortleDlg::on_paint() {
-    if (is_minimized()) {
-        draw_icon_centered(art::icon_large());
-        return;
-    }
-    draw_grid();
+    grid_.on_paint();
 }
 
 void VortleDlg::on_size() {
-    if (!view_ready_)
-        return;
-    layout_view();
-    if (grid_shown_)
-        draw_grid();
+    grid_.on_size();
 }
 
 void VortleDlg::on_mouse(mouse_event event, POINT point) {
-    switch (event) {
-    case LEFT_DOWN:
-    case RIGHT_DOWN: {
-        bool left = event == LEFT_DOWN;
-        capture_mouse();
-        if (grid_shown_) {
-            start_painting(left);
-            if (shows_point(IDC_GRID_PICTURE, point))
-                paint_point(client_to_control(IDC_GRID_PICTURE, point),
-                            left ? left_kind_ : right_kind_);
-        }
-        break;
-    }
-    // A release ends its button's painting even when the grid was hidden
-    // during the drag, and a hidden grid takes no paint: otherwise the next
-    // moves, with no button held, would go on painting.
-    case LEFT_UP:
-    case RIGHT_UP:
-        release_mouse();
-        (event == LEFT_UP ? left_painting_ : right_painting_) = false;
-        if (!left_painting_ && !right_painting_)
-            history_.close_step();
-        update_menus();
-        break;
-    case MOUSE_MOVE: {
-        if (!grid_shown_ || (!left_painting_ && !right_painting_))
-            break;
-        // Only what is in view takes paint: a drag past the edge of a
-        // scrolled view paints no hidden cell.
-        POINT p = client_to_control(IDC_GRID_PICTURE, point);
-        if (p.x < 0 || p.y < 0 || !shows_point(IDC_GRID_PICTURE, point))
-            break;
-        paint_point(p, left_painting_ ? left_kind_ : right_kind_);
-        break;
-    }
-    }
+    grid_.on_mouse(event, point);
+    if (event == LEFT_UP || event == RIGHT_UP)
+        update_menus(); // a drag has become a step
 }
 
 void VortleDlg::on_vscroll(int id, int position, bool end) {
-    if (end || (id != IDC_CELL_SIZE_SPIN && id != IDC_GRID_SIZE_SPIN))
-        return;
-    const bool cell = id == IDC_CELL_SIZE_SPIN;
-    history_.record(cell ? "Cell Size" : "Grid Size", [&] {
-        if (cell)
-            world_.set_cell_size(position);
-        else
-            world_.set_grid_size(position);
-    });
-    set_text(cell ? IDC_CELL_SIZE_BOX : IDC_GRID_SIZE_BOX,
-             io::format("%d", cell ? world_.cell_size() : world_.grid_size()));
-    set_focus(id);
-    layout_view();
-    draw_grid();
-    update_menus();
+    if (grid_.on_vscroll(id, position, end))
+        update_menus();
 }
 
-void VortleDlg::show_hide_grid() {
-    if (grid_shown_) {
-        set_text(IDC_SHOW_GRID, "Show Grid >>");
-        grid_shown_ = false;
-    } else {
-        grid_shown_ = true;
-        set_text(IDC_SHOW_GRID, "Hide Grid <<");
-    }
-    layout_view();
-    // The repaint after the resize draws the grid; draw now as well, so the
-    // picture never shows an old or empty surface in between.
-    draw_grid();
-}
-
-void VortleDlg::on_destroy() {
-    history_.close_step();
-    release_mouse();
-    memory_.release();
-    view_ready_ = false;
-    controls_exist_ = false;
+void VortleDlg::on_selection_change(int id) {
+    grid_.on_selection_change(id);
 }
 
 // ---- events of the window ------------------------------------------------------
@@ -425,73 +225,57 @@ void VortleDlg::on_focus(int id) {
     }
 }
 
-void VortleDlg::on_selection_change(int id) {
-    if (id == IDC_LEFT_KIND)
-        left_kind_ = selection(IDC_LEFT_KIND);
-    else if (id == IDC_RIGHT_KIND)
-        right_kind_ = selection(IDC_RIGHT_KIND);
-}
+// ---- commands ----------------------------------------------------------------
+
+const VortleDlg::COMMAND VortleDlg::commands_[] = {
+    {IDC_START_STOP, &VortleDlg::start_stop},
+    {IDC_SPEED, &VortleDlg::toggle_speed},
+    {IDC_SHOW_GRID, &VortleDlg::show_hide_grid},
+    {IDM_ABOUT, &VortleDlg::show_about},
+    {IDM_EXIT, &VortleDlg::close_request},
+    {IDM_OPEN_NETWORK, &VortleDlg::open_network},
+    {IDM_SAVE_NETWORK, &VortleDlg::save_network},
+    {IDM_NETWORK_VIEW, &VortleDlg::open_network_view},
+    {IDM_TRAINING_SET_EDITOR, &VortleDlg::open_training_set_editor},
+    {IDM_NETWORK_TRAINER, &VortleDlg::open_network_trainer},
+    {IDM_OPEN_LAYOUT, &VortleDlg::open_layout, "Open Layout"},
+    {IDM_SAVE_LAYOUT, &VortleDlg::save_layout},
+    {IDM_CLEAR, &VortleDlg::clear, "Clear"},
+    {IDM_RESET, &VortleDlg::reset, "Reset"},
+    {IDM_DRIVE_BOB, &VortleDlg::toggle_driving},
+    {IDM_RECORD_MOVES, &VortleDlg::toggle_recording},
+    {IDM_UNDO, &VortleDlg::undo},
+    {IDM_REDO, &VortleDlg::redo},
+};
 
 void VortleDlg::on_command(int id) {
-    switch (id) {
-    case IDC_START_STOP:
-        driver_.start_stop();
-        break;
-    case IDC_SPEED:
-        driver_.toggle_speed();
-        break;
-    case IDC_SHOW_GRID:
-        show_hide_grid();
-        break;
-    case IDM_RESET:
-        history_.record("Reset", [this] { reset(); });
-        break;
-    case IDM_CLEAR:
-        history_.record("Clear", [this] { clear(); });
-        break;
-    case IDM_OPEN_LAYOUT:
-        history_.record("Open Layout", [this] { open_layout(); });
-        break;
-    case IDM_SAVE_LAYOUT:
-        save_layout();
-        break;
-    case IDM_OPEN_NETWORK:
-        open_network();
-        break;
-    case IDM_SAVE_NETWORK:
-        save_network();
-        break;
-    case IDM_TRAINING_SET_EDITOR:
-        open_training_set_editor();
-        break;
-    case IDM_NETWORK_TRAINER:
-        open_network_trainer();
-        break;
-    case IDM_NETWORK_VIEW:
-        open_network_view();
-        break;
-    case IDM_ABOUT:
-        about_.do_modal();
-        break;
-    case IDM_EXIT:
-        close_request();
-        break;
-    case IDM_DRIVE_BOB:
-        set_driving(!driving_);
-        break;
-    case IDM_RECORD_MOVES:
-        set_recording(!recording_);
-        break;
-    case IDM_UNDO:
-    case IDM_REDO:
-        undo_redo(id == IDM_UNDO);
-        break;
-    default:
+    const auto command = std::find_if(std::begin(commands_), std::end(commands_),
+                                      [id](const COMMAND& c) { return c.id == id; });
+    if (command == std::end(commands_)) {
         if (id >= IDM_OPEN_EXAMPLE && id < IDM_OPEN_EXAMPLE + static_cast<int>(examples().size()))
             open_example(id - IDM_OPEN_EXAMPLE);
-        break;
+    } else if (command->step) {
+        history_.record(command->step, [this, command] { (this->*command->run)(); });
+    } else {
+        (this->*command->run)();
     }
     update_menus();
+}
+
+void VortleDlg::start_stop() {
+    driver_.start_stop();
+}
+
+void VortleDlg::toggle_speed() {
+    driver_.toggle_speed();
+}
+
+void VortleDlg::show_hide_grid() {
+    grid_.show_hide_grid();
+}
+
+void VortleDlg::show_about() {
+    about_.do_modal();
 }
 
 void VortleDlg::on_cancel() {
@@ -513,52 +297,39 @@ void VortleDlg::close_request() {
 
 void VortleDlg::clear() {
     world_.clear_grid();
-    if (controls_exist_) {
-        set_text(IDC_OUTPUTS_BOX, "");
-        set_text(IDC_BAD_MOVES, "Bad Moves:");
-        set_text(IDC_WALL_HITS, "Wall Hits:");
-        set_text(IDC_STATUS_BOX, network_loaded_ ? "Network is loaded." : no_network_text);
-    }
-    draw_grid();
-}
-
-void VortleDlg::show_sizes() {
-    set_text(IDC_CELL_SIZE_BOX, io::format("%d", world_.cell_size()));
-    set_text(IDC_GRID_SIZE_BOX, io::format("%d", world_.grid_size()));
-    set_position(IDC_CELL_SIZE_SPIN, world_.cell_size());
-    set_position(IDC_GRID_SIZE_SPIN, world_.grid_size());
+    set_text(IDC_OUTPUTS_BOX, "");
+    set_text(IDC_BAD_MOVES, "Bad Moves:");
+    set_text(IDC_WALL_HITS, "Wall Hits:");
+    set_text(IDC_STATUS_BOX, network_loaded_ ? "Network is loaded." : no_network_text);
+    grid_.draw_grid();
 }
 
 void VortleDlg::reset() {
     world_.set_cell_size(GRID_WORLD::DEFAULT_CELL_SIZE);
     world_.set_grid_size(GRID_WORLD::DEFAULT_GRID_SIZE);
-    show_sizes();
     world_.set_bob(-1, -1);
-    layout_view();
+    grid_.show_world();
     clear();
 }
 
-void VortleDlg::open_layout() {
-    std::optional<std::string> path = ask_for_file(*this, file_kind::layout, file_action::open);
+bool VortleDlg::layout_file(file_action action) {
+    std::optional<std::string> path = ask_for_file(*this, file_kind::layout, action);
     if (!path)
-        return;
-    LAYOUT_RESULT result = ::open_layout(world_, *path);
+        return false;
+    LAYOUT_RESULT result =
+        action == file_action::open ? ::open_layout(world_, *path) : ::save_layout(world_, *path);
     if (result.message)
         message_box(*result.message);
-    if (!result.ok)
-        return;
-    show_sizes();
-    layout_view();
-    draw_grid();
+    return result.ok;
+}
+
+void VortleDlg::open_layout() {
+    if (layout_file(file_action::open))
+        grid_.show_world();
 }
 
 void VortleDlg::save_layout() {
-    std::optional<std::string> path = ask_for_file(*this, file_kind::layout, file_action::save);
-    if (!path)
-        return;
-    LAYOUT_RESULT result = ::save_layout(world_, *path);
-    if (result.message)
-        message_box(*result.message);
+    layout_file(file_action::save);
 }
 
 void VortleDlg::open_example(int index) {
@@ -582,9 +353,7 @@ void VortleDlg::open_example(int index) {
         message_box(*result.message);
     if (!result.ok)
         return;
-    show_sizes();
-    layout_view();
-    draw_grid();
+    grid_.show_world();
     if (platform::ask_yes_no("Replace the training set with the example's?", "ORVE",
                              "The example's lines teach a network to walk this maze. "
                              "Ctrl+Z in the training set editor brings the present lines back.") &&
@@ -594,14 +363,17 @@ void VortleDlg::open_example(int index) {
 
 // ---- Driving Bob -------------------------------------------------------------------
 
+void VortleDlg::toggle_driving() {
+    set_driving(!driving_);
+}
+
+void VortleDlg::toggle_recording() {
+    set_recording(!recording_);
+}
+
 void VortleDlg::set_driving(bool on) {
-    const bool grid_had_focus = focus_id() == IDC_GRID_PICTURE;
     driving_ = on && !driver_.running();
-    set_takes_focus(IDC_GRID_PICTURE, driving_);
-    if (driving_)
-        set_focus(IDC_GRID_PICTURE);
-    else if (grid_had_focus)
-        set_focus(IDC_START_STOP);
+    grid_.take_focus(driving_);
     if (!driving_)
         recording_ = false;
     update_menus();
@@ -615,7 +387,7 @@ void VortleDlg::set_recording(bool on) {
 bool VortleDlg::on_arrow_key(arrow_key key) {
     // Only while the grid has the focus: elsewhere the lists and spinners
     // keep their arrows.
-    if (!driving_ || focus_id() != IDC_GRID_PICTURE)
+    if (!driving_ || !grid_.has_focus())
         return false;
     static constexpr int directions[] = {WEST, EAST, NORTH, SOUTH}; // by arrow_key
     drive_bob(directions[key]);
@@ -630,22 +402,13 @@ void VortleDlg::drive_bob(int direction) {
     if (driven.move.verdict == move_verdict::accepted) {
         if (recording_)
             record_line(driven);
-        show_bob(); // in a grid that scrolls, the view follows him
+        grid_.show_bob(); // in a grid that scrolls, the view follows him
     }
     history_.close_step();
-    // A move made while a button is held parts the drag: what it paints
-    // after the move is a step of its own.
-    if (left_painting_ || right_painting_)
-        start_painting(left_painting_);
-    draw_grid();
+    // A move made while a button is held parts the drag.
+    grid_.part_drag();
+    grid_.draw_grid();
     update_menus();
-}
-
-void VortleDlg::show_bob() {
-    const int s = world_.cell_size();
-    // His cell and its grid lines.
-    scroll_into_view(IDC_GRID_PICTURE,
-                     {world_.bob_x() * (s + 1), world_.bob_y() * (s + 1), s + 2, s + 2});
 }
 
 void VortleDlg::record_line(const DRIVEN_MOVE& driven) {
@@ -667,13 +430,19 @@ void VortleDlg::follow_training_set() {
 
 // ---- Edit menu -----------------------------------------------------------------
 
+void VortleDlg::undo() {
+    undo_redo(true);
+}
+
+void VortleDlg::redo() {
+    undo_redo(false);
+}
+
 void VortleDlg::undo_redo(bool undo) {
     history_.close_step(); // a drag in progress is a step of its own
     if (driver_.running() || !(undo ? history_.undo() : history_.redo()))
         return;
-    show_sizes();
-    layout_view();
-    draw_grid();
+    grid_.show_world();
     follow_training_set();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The main window (template 102 with menu 129) and its grid view. It owns
-// the grid world, the driver, the loaded network and the About box, and is
-// the driver's host: the run loop reaches the window through DRIVER_HOST.
+// The main window (template 102 with menu 129). It owns the grid world, its
+// grid view (ui/grid_view.h), the driver, the loaded network and the child
+// windows, and is the driver's host: the run loop reaches the window through
+// DRIVER_HOST. Its commands (menu items and buttons) are rows of one table,
+// each calling one handler.
 
 #include <cstdint>
 #include <memory>
@@ -11,11 +13,12 @@
 #include "environment/driver.h"
 #include "environment/grid_world.h"
 #include "platform/dialog.h"
-#include "platform/surface.h"
 #include "ui/AboutDlg.h"
 #include "ui/NetworkViewDlg.h"
 #include "ui/TrainerDlg.h"
 #include "ui/TrainingDlg.h"
+#include "ui/file_dialogs.h"
+#include "ui/grid_view.h"
 #include "ui/main_history.h"
 
 class GENERIC_BACKPROP_NETWORK;
@@ -29,19 +32,8 @@ public:
     VortleDlg();
     ~VortleDlg() override;
 
-    struct CELL {
-        int x = 0, y = 0;
-        friend bool operator==(const CELL&, const CELL&) = default;
-    };
-
-    // The grid view.
-    // Sizes the window and the picture for the grid and rebuilds the memory
-    // surface; with the grid hidden, collapses the window.
-    void layout_view();
-    // Draws the world off screen, refreshes the info texts and shows it.
+    // The grid view's redraw, which the run loop calls too.
     void draw_grid() override;
-    // The cell under a point of the picture, none on a grid line or outside.
-    std::optional<CELL> cell_at_point(int px, int py) const;
 
     // A network the trainer hands over or a file gave: it replaces the loaded
     // one (if any) and counts as loaded; none changes nothing. The status box
@@ -53,12 +45,7 @@ public:
     const DRIVER& driver() const { return driver_; }
     bool network_loaded() const { return network_loaded_; }
     GENERIC_BACKPROP_NETWORK* loaded_network() const { return network_.get(); }
-    bool grid_shown() const { return grid_shown_; }
-    int bitmap_side() const { return bitmap_side_; }
-    const platform::SURFACE& memory_surface() const { return memory_; }
-    platform::SIZE collapsed_size() const { return {collapsed_width_, collapsed_height_}; }
-    int left_kind() const { return left_kind_; }
-    int right_kind() const { return right_kind_; }
+    GRID_VIEW& grid_view() { return grid_; }
     AboutDlg& about_box() { return about_; }
     TrainingDlg& training_set_editor() { return training_dlg_; }
     TrainerDlg& network_trainer() { return trainer_dlg_; }
@@ -103,32 +90,45 @@ private:
     void run_changed(bool running) override;
     void step_taken(const STEP_RECORD& step, const GENERIC_BACKPROP_NETWORK& network) override;
 
-    void init_grid_view();
-    void close_request();
+    // A command: its id and its handler, which runs as one step of the
+    // history called `step` when it has one.
+    struct COMMAND {
+        int id;
+        void (VortleDlg::*run)();
+        const char* step = nullptr;
+    };
+    static const COMMAND commands_[];
+
+    // The handlers of the commands.
+    void start_stop();
+    void toggle_speed();
+    void show_hide_grid();
     void clear();
     void reset();
-    void show_hide_grid();
-    void open_network();
-    void save_network();
     void open_layout();
     void save_layout();
+    void open_network();
+    void save_network();
     void open_training_set_editor();
     void open_network_trainer();
     void open_network_view();
-    void paint_point(platform::POINT picture_point, int kind);
-    void start_painting(bool left);
-    void show_sizes();
-    // Narrows the window to the screen it is on: what the window cannot
-    // widen by goes off the view of the grid, which then scrolls.
-    void fit_to_screen(platform::SIZE& view);
+    void show_about();
+    void close_request();
+    void toggle_driving();
+    void toggle_recording();
+    void undo();
+    void redo();
+    void open_example(int index);
 
-    // Driving Bob by the arrow keys, recording his moves, the example mazes.
+    // What Open Layout and Save Layout share: the file asked for, opened or
+    // saved, its message shown; true when that worked.
+    bool layout_file(file_action action);
+
+    // Driving Bob by the arrow keys, recording his moves.
     void set_driving(bool on);
     void set_recording(bool on);
     void drive_bob(int direction);
-    void show_bob(); // scrolls the grid's view to Bob's cell
     void record_line(const DRIVEN_MOVE& driven);
-    void open_example(int index);
     // The trainer sees the editor's set and count from now on.
     void follow_training_set();
 
@@ -157,20 +157,5 @@ private:
     // hand-overs and the trainer's progress.
     NetworkViewDlg network_view_;
 
-    // Grid view state.
-    bool grid_shown_ = true;
-    bool left_painting_ = false;
-    bool right_painting_ = false;
-    int left_kind_ = WALL;
-    int right_kind_ = EMPTY_SPACE;
-    int bitmap_side_ = 0;
-    platform::SURFACE memory_;
-    int collapsed_width_ = 0;
-    int collapsed_height_ = 0;
-    int extra_height_ = 0;
-    bool extra_height_measured_ = false;
-    bool view_ready_ = false;
-    bool controls_exist_ = false;
-    int window_width_ = 0;
-    int window_height_ = 0;
+    GRID_VIEW grid_{*this, world_, history_};
 };
