@@ -10,18 +10,6 @@
 namespace records {
 namespace {
 
-// A token as it may stand in a one-line reason: short, printable.
-std::string shown(std::string_view token) {
-    std::string out;
-    for (size_t i = 0; i < token.size() && i < 24; ++i) {
-        unsigned char c = static_cast<unsigned char>(token[i]);
-        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
-    }
-    if (token.size() > 24)
-        out += "...";
-    return out;
-}
-
 std::string count_text(std::int64_t count) {
     return count > INT_MAX ? std::string("more than 2147483647")
                            : io::format("%lld", static_cast<long long>(count));
@@ -70,7 +58,7 @@ private:
             return false;
         }
         if (!parse(token, value))
-            return refuse("\"" + shown(token) + "\" is not " + a_what + " (" + what() + ")");
+            return refuse("\"" + io::shown(token) + "\" is not " + a_what + " (" + what() + ")");
         return true;
     }
 

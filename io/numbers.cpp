@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -222,6 +223,44 @@ bool read_int(std::istream& in, int& value) {
 
 bool read_double(std::istream& in, double& value) {
     return read_token(in, value, parse_double);
+}
+
+bool read_finite(std::istream& in, double& value) {
+    return read_token(in, value, parse_finite);
+}
+
+bool parse_finite(std::string_view token, double& value) {
+    double v = 0.0;
+    if (!parse_double(token, v) || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool out_of_range(std::string_view token) {
+    double v = 0.0;
+    if (parse_double(token, v) && std::isinf(v)) {
+        // Not the words inf and infinity themselves.
+        const std::string_view body = token.substr(token[0] == '+' || token[0] == '-' ? 1 : 0);
+        return !body.empty() &&
+               (std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.');
+    }
+    long long whole = 0;
+    const std::string_view digits =
+        token.substr(!token.empty() && (token[0] == '+' || token[0] == '-'));
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos &&
+           !parse_long(token, whole);
+}
+
+std::string shown(std::string_view token) {
+    std::string out;
+    for (size_t i = 0; i < token.size() && i < 24; ++i) {
+        unsigned char c = static_cast<unsigned char>(token[i]);
+        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+    }
+    if (token.size() > 24)
+        out += "...";
+    return out;
 }
 
 } // namespace io

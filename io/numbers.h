@@ -23,6 +23,20 @@ std::string shortest(double value);
 // Any exponent length is accepted. False when the token is not all number.
 bool parse_double(std::string_view token, double& value);
 
+// parse_double for a value that must be a real number: nan, the
+// infinities and a number too large for a double (1e400) are refused.
+bool parse_finite(std::string_view token, double& value);
+
+// Whether the token is a number written well but too large to hold: a
+// decimal number beyond the double range (1e400), or a whole number beyond
+// 64 bits. Messages say "is out of range" for it rather than "is not a
+// number".
+bool out_of_range(std::string_view token);
+
+// A token as it may stand in a one-line reason: at most 24 characters, each
+// printable (others as '?'), "..." after a longer one.
+std::string shown(std::string_view token);
+
 // Reads a whole token as a decimal int; false when it is not all digits
 // (with an optional sign) or does not fit an int.
 bool parse_int(std::string_view token, int& value);
@@ -57,5 +71,7 @@ inline bool is_space(int c) {
 // of the stream.
 bool read_int(std::istream& in, int& value);
 bool read_double(std::istream& in, double& value);
+// read_double as parse_finite reads the token.
+bool read_finite(std::istream& in, double& value);
 
 } // namespace io

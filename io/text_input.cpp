@@ -49,7 +49,17 @@ public:
     CHUNKS(const CHUNKS&) = delete;
     CHUNKS& operator=(const CHUNKS&) = delete;
 
-    int line() const { return 1 + lines_before_ + line_ends(eback(), gptr()); }
+    // Counted on from where the last call stopped, so that a reader asking
+    // for the line at every record costs no more than one pass.
+    int line() const {
+        if (!counted_to_ || counted_to_ < eback() || counted_to_ > gptr()) {
+            counted_to_ = eback();
+            counted_ends_ = 0;
+        }
+        counted_ends_ += line_ends(counted_to_, gptr());
+        counted_to_ = gptr();
+        return 1 + lines_before_ + counted_ends_;
+    }
 
     bool rewind() {
         if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0)
@@ -58,6 +68,7 @@ public:
         lines_before_ = 0;
         last_ = '\0';
         setg(buffer_.get(), buffer_.get(), buffer_.get());
+        counted_to_ = nullptr;
         return true;
     }
 
@@ -75,6 +86,7 @@ protected:
         passed_ += egptr() - eback();
         if (egptr() > eback())
             last_ = egptr()[-1];
+        counted_to_ = nullptr; // a new chunk: counted afresh
         const std::int64_t n = read_some();
         if (n <= 0) {
             setg(buffer_.get(), buffer_.get(), buffer_.get());
@@ -112,7 +124,7 @@ private:
     // follow a CR (the CR of a CR LF already counted).
     int line_ends(const char* begin, const char* end) const {
         int ends = 0;
-        char before = begin == eback() ? last_ : '\0';
+        char before = begin == eback() ? last_ : begin[-1];
         for (const char* p = begin; p < end; before = *p++)
             if (*p == '\r' || (*p == '\n' && before != '\r'))
                 ++ends;
@@ -126,9 +138,11 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     std::int64_t size_ = 0;
-    std::int64_t passed_ = 0; // bytes of the chunks before this one
-    int lines_before_ = 0;    // line ends in them
-    char last_ = '\0';        // the last character of the chunk before
+    std::int64_t passed_ = 0;                  // bytes of the chunks before this one
+    int lines_before_ = 0;                     // line ends in them
+    char last_ = '\0';                         // the last character of the chunk before
+    mutable const char* counted_to_ = nullptr; // line ends in this chunk up to here
+    mutable int counted_ends_ = 0;
 };
 
 TEXT_INPUT::TEXT_INPUT() : std::istream(nullptr) {}
@@ -184,6 +198,8 @@ bool TEXT_INPUT::next_token(std::string_view& token) {
     std::streambuf& text = *chunks_;
     int c = text.sgetc();
     token_.clear();
+    token_line_ = line();
+    ++tokens_;
     while (c != traits_type::eof() && !is_space(c)) {
         if (token_.size() == max_token)
             return refuse(io::format("a word longer than %zu characters where a number should be",

@@ -55,6 +55,11 @@ public:
     bool next_token(std::string_view& token);
     // Skips white space; true when nothing else is left.
     bool at_end();
+    // The tokens next_token has taken so far, the last of them and the line
+    // it stood on: what a reader needs to say why a record did not read.
+    std::uint64_t tokens() const { return tokens_; }
+    std::string_view token() const { return token_; }
+    int token_line() const { return token_line_; }
 
     // Refuses the text: keeps "line N: " and the reason unless a reason is
     // already kept, and fails the stream. Always false, so a reader can
@@ -69,6 +74,8 @@ private:
     class CHUNKS;
     std::unique_ptr<CHUNKS> chunks_;
     std::string token_;
+    std::uint64_t tokens_ = 0;
+    int token_line_ = 0;
     std::string reason_;
 };
 

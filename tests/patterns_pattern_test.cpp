@@ -1,6 +1,5 @@
 #include "training/pattern.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -96,16 +95,6 @@ TEST(Pattern, LoadTakesLineEndsButNotBlanks) {
     }
 }
 
-TEST(Pattern, ReadsWhatTheWriterWritesForInfinityAndNan) {
-    std::istringstream in("1 inf -inf nan -nan 0 0 0 0 0 0 0 0");
-    PATTERN p(8, 4, in);
-    ASSERT_FALSE(in.fail());
-    EXPECT_EQ(p.in_value(0), INFINITY);
-    EXPECT_EQ(p.in_value(1), -INFINITY);
-    EXPECT_TRUE(std::isnan(p.in_value(2)));
-    EXPECT_TRUE(std::isnan(p.in_value(3)));
-}
-
 TEST(Pattern, IncompleteRecordFailsTheStream) {
     const char* texts[] = {
         "",                                    // nothing at all
@@ -114,6 +103,12 @@ TEST(Pattern, IncompleteRecordFailsTheStream) {
         "3 1 0 0 0 0,5 0 0 1 1 0 0 0",         // decimal comma
         "x 1 0 0 0 0 0 0 1 1 0 0 0",           // text for the id
         "99999999999 1 0 0 0 0 0 0 1 1 0 0 0", // id beyond the int range
+        // A value a set can hold is a real number: these are none.
+        "3 inf 0 0 0 0 0 0 1 1 0 0 0",
+        "3 1 -inf 0 0 0 0 0 1 1 0 0 0",
+        "3 1 0 0 0 0 0 0 1 1 0 0 nan",
+        "3 1 0 -nan 0 0 0 0 1 1 0 0 0",
+        "3 1 0 0 0 0 0 0 1e400 1 0 0 0", // beyond the double range
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

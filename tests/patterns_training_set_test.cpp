@@ -169,47 +169,145 @@ TEST(TrainingSetFile, OpenFailsOnlyWhenTheFileCannotBeOpened) {
     EXPECT_EQ(set.count(), 1);
 }
 
-// A file of which not one record reads: the first line with anything on it,
-// where that record begins, for the caller to show.
-TEST(TrainingSetFile, AFileOfWhichNoRecordReadsNamesItsFirstLine) {
+// Where reading stopped, and why, for the caller to show: the record that
+// did not read, with the line it begins on and the line of its fault.
+TEST(TrainingSetFile, ReadingThatStopsEarlySaysWhereAndWhy) {
     orve_test::TEMP_DIR dir;
-    std::string long_line; // short words, one long line
-    for (int i = 0; i < 100; ++i)
-        long_line += "ab ";
     const struct {
         const char* name;
         std::string text;
-        std::optional<UNREAD_LINE> unread;
+        int read;
+        std::optional<READ_STOP> stop;
     } cases[] = {
-        {"words", "hello world\n" + R1, UNREAD_LINE{1, "hello world"}},
-        {"after blank lines", "\n  \r\n\t\n  3 1 0 x\n", UNREAD_LINE{4, "  3 1 0 x"}},
-        {"lone CR ends", "\r\rabc", UNREAD_LINE{3, "abc"}},
-        {"long", long_line + "\n", UNREAD_LINE{1, long_line.substr(0, 60)}},
-        {"empty", "", std::nullopt},
-        {"white space only", " \n\t\r\n", std::nullopt},
-        // Records read: nothing to say, however the file goes on.
-        {"a record, then words", R1 + "hello\n", std::nullopt},
+        {"words", "hello world\n" + R1, 0,
+         READ_STOP{1, "line 1: \"hello\" is not a whole number from -2147483648 to 2147483647 "
+                      "(the id of the line item)"}},
+        {"after blank lines", "\n  \r\n\t\n  3 1 0 x\n", 0,
+         READ_STOP{4, "line 4: \"x\" is not a number (input 3 of the line item)"}},
+        {"lone CR ends", "\r\rabc", 0,
+         READ_STOP{3, "line 3: \"abc\" is not a whole number from -2147483648 to 2147483647 (the "
+                      "id of the line item)"}},
+        {"a fault on a later line of the record", R1 + R2 + "8 1 0 0\n0 0 nan 0 0 0 0 0 0\n", 2,
+         READ_STOP{3, "line 4: \"nan\" is not a number (input 6 of the line item that begins on "
+                      "line 3)"}},
+        {"infinite", R1 + "8 1 0 0 0 0 0 0 -inf 0 0 0 0\n", 1,
+         READ_STOP{2, "line 2: \"-inf\" is not a number (input 8 of the line item)"}},
+        {"overflow", R1 + "8 1 0 0 0 0 0 0 0 1e400 0 0 0\n", 1,
+         READ_STOP{2, "line 2: \"1e400\" is out of range (output 1 of the line item)"}},
+        {"id too large", R1 + "2147483648 1 0 0 0 0 0 0 0 1 0 0 0\n", 1,
+         READ_STOP{2, "line 2: \"2147483648\" is not a whole number from -2147483648 to "
+                      "2147483647 (the id of the line item)"}},
+        {"the file ends inside a record", R1 + "8 1 0\n0 0", 1,
+         READ_STOP{2, "line 3: the file ends after 5 of the 13 numbers of the line item that "
+                      "begins on line 2"}},
+        // Reading went to the end: nothing to say.
+        {"empty", "", 0, std::nullopt},
+        {"white space only", " \n\t\r\n", 0, std::nullopt},
+        {"blanks after the last record", R1 + R2 + " \t ", 2, std::nullopt},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         write_file(dir.file("f.trn"), c.text);
         TRAINING_SET set;
         bool full = true;
         std::string error;
-        std::optional<UNREAD_LINE> unread = UNREAD_LINE{99, "stale"};
-        EXPECT_TRUE(open_training_set_file(set, dir.file("f.trn"), full, error, &unread)) << c.name;
-        EXPECT_EQ(unread, c.unread) << c.name;
+        std::optional<READ_STOP> stop = READ_STOP{99, "stale"};
+        EXPECT_TRUE(open_training_set_file(set, dir.file("f.trn"), full, error, &stop));
+        EXPECT_EQ(set.count(), c.read);
+        EXPECT_EQ(stop, c.stop);
     }
-    // A full set reads nothing, and that is no unread line either.
+    // A full set reads nothing, and that is no stop either.
     write_file(dir.file("f.trn"), R1);
     TRAINING_SET set;
     while (!set.full())
         set.append(make(0));
     bool full = false;
     std::string error;
-    std::optional<UNREAD_LINE> unread;
-    EXPECT_TRUE(open_training_set_file(set, dir.file("f.trn"), full, error, &unread));
+    std::optional<READ_STOP> stop;
+    EXPECT_TRUE(open_training_set_file(set, dir.file("f.trn"), full, error, &stop));
     EXPECT_TRUE(full);
-    EXPECT_FALSE(unread.has_value());
+    EXPECT_FALSE(stop.has_value());
+}
+
+// The command line's reading: one record per line, anything else refuses
+// the whole file with the line, the reason and the records before it.
+TEST(TrainingSetFile, StrictReadingRefusesAnyLineThatIsNotARecord) {
+    orve_test::TEMP_DIR dir;
+    const std::string R3 = "9 0 0 1 0 0 0 0 0 0 0 1 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string error; // empty: read, as the lenient reading reads it
+    } cases[] = {
+        {"records", R1 + R2, ""},
+        {"CR LF, lone CR, blank lines, no last line end",
+         "\r\n" + R1.substr(0, R1.size() - 1) + "\r\n \t\r" + R2.substr(0, R2.size() - 1), ""},
+        {"empty", "", ""},
+        {"a word", R1 + R2 + "8 1 0 0 0 zero 0 0 0 1 0 0 0\n",
+         "line 3: \"zero\" is not a number (input 5); 2 records read before it"},
+        {"a decimal comma", R1 + "8 1,5 0 0 0 0 0 0 0 1 0 0 0\n",
+         "line 2: \"1,5\" is not a number (input 1); 1 record read before it"},
+        {"hexadecimal", "8 0x10 0 0 0 0 0 0 0 1 0 0 0\n",
+         "line 1: \"0x10\" is not a number (input 1); 0 records read before it"},
+        {"nan", R1 + "8 1 0 0 0 0 0 0 0 1 0 0 NaN\n",
+         "line 2: \"NaN\" is not a number (output 4); 1 record read before it"},
+        {"infinite", R1 + "8 1 0 0 0 0 0 0 0 1 0 0 inf\n",
+         "line 2: \"inf\" is not a number (output 4); 1 record read before it"},
+        {"overflow", R1 + "8 1 0 0 0 0 -1e999 0 0 1 0 0 0\n",
+         "line 2: \"-1e999\" is out of range (input 6); 1 record read before it"},
+        {"too few", R1 + R2 + R3 + "8 1 0 0 0 0 0 0 0 1 0 0\n" + R1,
+         "line 4: 12 values where a line item has an id and 12 numbers; 3 records read before it"},
+        {"too many", R1 + "8 1 0 0 0 0 0 0 0 1 0 0 0 7\n",
+         "line 2: 14 values where a line item has an id and 12 numbers; 1 record read before it"},
+        {"a record over two lines", "3 1 0 0 0 0 0\n0 1 1 0 0 0\n",
+         "line 1: 7 values where a line item has an id and 12 numbers; 0 records read before it"},
+        {"id beyond 32 bits", "4294967296 1 0 0 0 0 0 0 0 1 0 0 0\n",
+         "line 1: \"4294967296\" is not a whole number from -2147483648 to 2147483647 (the id); 0 "
+         "records read before it"},
+        {"id not whole", "1.0 1 0 0 0 0 0 0 0 1 0 0 0\n",
+         "line 1: \"1.0\" is not a whole number from -2147483648 to 2147483647 (the id); 0 records "
+         "read before it"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + R1,
+         "line 1: the file begins with a byte-order mark; 0 records read before it"},
+        {"a long word", R1 + "\n" + std::string(65, '1') + "\n",
+         "line 3: a word longer than 64 characters where a number should be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dir.file("f.trn"), c.text);
+        TRAINING_SET set;
+        set.append(make(40));
+        bool full = true;
+        std::string error;
+        EXPECT_EQ(open_training_set_file_strictly(set, dir.file("f.trn"), full, error),
+                  c.error.empty());
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(full);
+        if (!c.error.empty()) {
+            EXPECT_EQ(ids(set), (std::vector<int>{40})) << "the set as it was";
+            continue;
+        }
+        TRAINING_SET expected;
+        expected.append(make(40));
+        std::istringstream records(c.text == "" ? "" : R1 + R2);
+        expected.load(records);
+        EXPECT_EQ(saved(set), saved(expected));
+    }
+}
+
+// Past the 1000 slots: the first 1000 and `full`, whatever follows.
+TEST(TrainingSetFile, StrictReadingStopsWhenTheSetIsFull) {
+    orve_test::TEMP_DIR dir;
+    std::string text;
+    for (int i = 0; i < 1001; ++i)
+        text += R1;
+    write_file(dir.file("f.trn"), text + "not read\n");
+    TRAINING_SET set;
+    bool full = false;
+    std::string error;
+    EXPECT_TRUE(open_training_set_file_strictly(set, dir.file("f.trn"), full, error)) << error;
+    EXPECT_TRUE(full);
+    EXPECT_EQ(set.count(), 1000);
 }
 
 // A word longer than any number (a file of one huge token, say) refuses the

@@ -16,6 +16,7 @@
 #include "platform/testing/testing.h"
 #include "tests/support/test_support.h"
 #include "ui/TrainingDlg.h"
+#include "ui/read_warning.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -317,7 +318,9 @@ TEST_F(Editor, AnOpenThatReadsNoLineSaysSo) {
         const char* detail;
     } files[] = {{"empty.trn", "", "the file holds no text"},
                  {"blank.trn", "\n  \n\t\n", "the file holds no text"},
-                 {"words.trn", "\nhello world\n", "line 2 does not read: hello world"}};
+                 {"words.trn", "\nhello world\n",
+                  "line 2: \"hello\" is not a whole number from -2147483648 to 2147483647 (the id "
+                  "of the line item)"}};
     for (const auto& f : files) {
         const std::string path = dir.file(f.name);
         orve_test::write_file(path, f.text);
@@ -331,6 +334,48 @@ TEST_F(Editor, AnOpenThatReadsNoLineSaysSo) {
         EXPECT_EQ(set().count(), 1) << f.name;
     }
     EXPECT_EQ(editor.history().undo_count(), 1u); // the Add: the Opens changed nothing
+    EXPECT_EQ(prompter.unused(), 0u);
+}
+
+// An Open that read some lines but stopped before the end of the file keeps
+// them (stored files rely on that) and warns: how many, and why the next
+// did not read. One that read the whole file says nothing.
+TEST_F(Editor, AnOpenThatStopsEarlyKeepsWhatItReadAndWarns) {
+    const std::string record = "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int read;
+        std::string what, why;
+    } files[] = {
+        {"two.trn", record + record + "4 1 0 0 x\n" + record, 2,
+         "Only 2 training set lines were read",
+         "line 3: \"x\" is not a number (input 4 of the line item)"},
+        {"one.trn", record + "4 1 0 0 0 0 0 0 1 1 0 0 nan\n", 1,
+         "Only 1 training set line was read",
+         "line 2: \"nan\" is not a number (output 4 of the line item)"},
+        {"whole.trn", record + record + "\n \n", 2, "", ""},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.file(f.name);
+        orve_test::write_file(path, f.text);
+        const int before = set().count();
+        prompter.answer_file(path);
+        if (!f.what.empty())
+            prompter.answer_message();
+        const std::size_t calls = prompter.calls().size();
+        pt::click(editor, IDC_TRAINING_OPEN);
+        EXPECT_EQ(set().count(), before + f.read);
+        ASSERT_EQ(prompter.calls().size(), calls + 1 + (f.what.empty() ? 0 : 1));
+        if (f.what.empty())
+            continue;
+        EXPECT_EQ(last_call().text, f.what + " from\n" + path);
+        EXPECT_EQ(last_call().caption, read_warning_caption);
+        EXPECT_EQ(last_call().icon, ICON_EXCLAMATION);
+        EXPECT_EQ(last_call().detail, f.why);
+    }
+    EXPECT_EQ(editor.history().undo_count(), 3u); // each Open, the warned ones too
     EXPECT_EQ(prompter.unused(), 0u);
 }
 

@@ -41,10 +41,10 @@ void PATTERN::save(std::ostream& out) const {
 
 void PATTERN::load(std::istream& in) {
     for (int i = 0; i < in_count_; ++i)
-        if (!io::read_double(in, inputs_[i]))
+        if (!io::read_finite(in, inputs_[i]))
             return;
     for (int i = 0; i < out_count_; ++i)
-        if (!io::read_double(in, outputs_[i]))
+        if (!io::read_finite(in, outputs_[i]))
             return;
     // Consuming the line ends here lets the file reader see the end of the
     // file right after the last record. CR is taken with LF so that a file

@@ -28,7 +28,8 @@ public:
     virtual void save(std::ostream& out) const;
     // Reads in_count then out_count numbers, each after any white space, then
     // consumes the line ends (LF, or CR LF) that follow, never blanks or tabs.
-    // Fails the stream on a missing or malformed number; a record that ends
+    // Fails the stream on a missing or malformed number (nan, an infinity or
+    // a number beyond the double range is none); a record that ends
     // at the end of the stream leaves it at its end but not failed.
     virtual void load(std::istream& in);
     // "ID: 3   In: 1 0 ...   Out: 1 0 0 0 " on standard output.

@@ -1,5 +1,6 @@
 #include "training/training_set.h"
 
+#include "io/numbers.h"
 #include "io/read_file.h"
 #include "io/save_file.h"
 
@@ -62,14 +63,7 @@ void TRAINING_SET::save(std::ostream& out) const {
 }
 
 bool TRAINING_SET::load(std::istream& in) {
-    while (in.good()) {
-        auto pattern = std::make_unique<PATTERN>(8, 4, in);
-        if (in.fail())
-            return true;
-        if (!append(std::move(pattern)))
-            return false;
-    }
-    return true;
+    return load_records(in, nullptr);
 }
 
 bool save_training_set_file(const TRAINING_SET& set, const std::string& path, std::string& error) {
@@ -80,57 +74,212 @@ bool save_training_set_file(const TRAINING_SET& set, const std::string& path, st
 
 namespace {
 
-// The first line of the text from where it stands that holds anything but
-// white space, cut at `longest` characters; none when there is no such line.
-// Reads one character at a time and keeps at most `longest` of them, however
-// long the line is.
-std::optional<UNREAD_LINE> first_text_line(io::TEXT_INPUT& in, std::size_t longest = 60) {
-    UNREAD_LINE line;
-    bool text = false;
-    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
-        if (c == '\n' || c == '\r') {
-            if (text)
-                return line;
-            line.text.clear();
-            continue;
-        }
-        if (line.text.empty() && !text)
-            line.number = in.line(); // the line this character stands on
-        text = text || !std::isspace(c);
-        if (line.text.size() < longest)
-            line.text += static_cast<char>(c);
-    }
-    return text ? std::optional<UNREAD_LINE>(line) : std::nullopt;
+constexpr int record_numbers = 1 + 8 + 4; // the id, the inputs, the outputs
+
+// The k-th number of a record (from 1), as a reason names it.
+std::string number_name(int k) {
+    if (k == 1)
+        return "the id";
+    return k <= 9 ? io::format("input %d", k - 1) : io::format("output %d", k - 9);
+}
+
+// Why a token cannot be the k-th number of a record; empty when it can.
+std::string token_problem(std::string_view token, int k) {
+    int id = 0;
+    double value = 0.0;
+    if (k == 1 ? io::parse_int(token, id) : io::parse_finite(token, value))
+        return {};
+    const std::string what = io::out_of_range(token) ? "is out of range"
+                             : k == 1 ? "is not a whole number from -2147483648 to 2147483647"
+                                      : "is not a number";
+    return "\"" + io::shown(token) + "\" " + what + " (" + number_name(k) + ")";
+}
+
+// Why the record that begins on line `begins` did not read, `taken` of its
+// numbers having been taken from the text (the last of them the one that did
+// not read, or, when that one reads, the last before the end of the file).
+std::string why_not_read(const io::TEXT_INPUT& in, int begins, int taken) {
+    const std::string problem = token_problem(in.token(), taken);
+    const std::string of = in.token_line() == begins
+                               ? std::string(" of the line item")
+                               : io::format(" of the line item that begins on line %d", begins);
+    if (problem.empty())
+        return io::format("line %d: the file ends after %d of the %d numbers", in.token_line(),
+                          taken, record_numbers) +
+               of;
+    return io::format("line %d: ", in.token_line()) + problem.substr(0, problem.size() - 1) + of +
+           ")";
 }
 
 } // namespace
 
+bool TRAINING_SET::load_records(std::istream& in, std::optional<READ_STOP>* stop) {
+    auto* text = dynamic_cast<io::TEXT_INPUT*>(&in);
+    while (in.good()) {
+        // White space to the end is the end, not a record that did not read.
+        if (text && text->at_end())
+            return true;
+        const int begins = text ? text->line() : 0;
+        const std::uint64_t taken = text ? text->tokens() : 0;
+        auto pattern = std::make_unique<PATTERN>(8, 4, in);
+        if (in.fail()) {
+            if (stop && text && !text->refused())
+                *stop = READ_STOP{
+                    begins, why_not_read(*text, begins, static_cast<int>(text->tokens() - taken))};
+            return true;
+        }
+        if (!append(std::move(pattern)))
+            return false;
+    }
+    return true;
+}
+
 bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full,
-                            std::string& error, std::optional<UNREAD_LINE>* unread) {
+                            std::string& error, std::optional<READ_STOP>* stop) {
     full = false;
-    if (unread)
-        unread->reset();
+    if (stop)
+        stop->reset();
     io::TEXT_INPUT in;
     if (!io::open_for_reading(path, in, error))
         return false;
     const int before = set.count();
     try {
-        full = !set.load(in);
+        full = !set.load_records(in, stop);
     } catch (const std::bad_alloc&) {
         in.refuse_text("not enough memory to read the file");
     }
-    if (!in.refused()) {
-        // Not one record read: the file is read once more from its start
-        // for the line where the first record, which did not read, begins.
-        if (unread && set.count() == before && !full && in.rewind())
-            *unread = first_text_line(in);
+    if (!in.refused())
         return true;
-    }
     // A word too long for any number, or a file that cannot be read: the
     // file is refused whole and the set stays as it was.
     while (set.count() > before)
         set.remove_at(set.count() - 1);
     full = false;
+    if (stop)
+        stop->reset();
+    error = in.reason();
+    return false;
+}
+
+namespace {
+
+// One text line of a training set file, split into its words as the strict
+// reading takes them: at most `record_numbers` kept, the rest only counted.
+class LINE_WORDS {
+public:
+    explicit LINE_WORDS(io::TEXT_INPUT& in) : in_(in) {}
+
+    // The next line; false at the end of the text or when it is refused.
+    bool next() {
+        count_ = 0;
+        std::streambuf& text = *in_.rdbuf();
+        int c = text.sbumpc();
+        if (c == std::char_traits<char>::eof())
+            return false;
+        ++number_;
+        std::string* word = nullptr;
+        for (; c != std::char_traits<char>::eof() && c != '\n' && c != '\r'; c = text.sbumpc()) {
+            if (io::is_space(c)) {
+                word = nullptr;
+                continue;
+            }
+            if (!word)
+                word = start_word();
+            if (word->size() == io::TEXT_INPUT::max_token)
+                return in_.refuse(io::format("a word longer than %zu characters where a number "
+                                             "should be",
+                                             io::TEXT_INPUT::max_token));
+            word->push_back(static_cast<char>(c));
+        }
+        if (c == '\r' && text.sgetc() == '\n')
+            text.sbumpc();
+        return !in_.refused();
+    }
+
+    int number() const { return number_; }
+    int count() const { return count_; }
+    const std::string& word(int i) const { return words_[static_cast<std::size_t>(i)]; }
+
+private:
+    std::string* start_word() {
+        std::string* w =
+            count_ < record_numbers ? &words_[static_cast<std::size_t>(count_)] : &spare_;
+        w->clear();
+        ++count_;
+        return w;
+    }
+
+    io::TEXT_INPUT& in_;
+    std::string words_[record_numbers];
+    std::string spare_;
+    int count_ = 0;
+    int number_ = 0;
+};
+
+// Why the line is no record; empty when it is one.
+std::string line_problem(const LINE_WORDS& line) {
+    if (line.number() == 1 && line.word(0).rfind("\xEF\xBB\xBF", 0) == 0)
+        return "the file begins with a byte-order mark";
+    if (line.count() != record_numbers)
+        return io::format("%d %s where a line item has an id and 12 numbers", line.count(),
+                          line.count() == 1 ? "value" : "values");
+    for (int k = 1; k <= record_numbers; ++k)
+        if (std::string problem = token_problem(line.word(k - 1), k); !problem.empty())
+            return problem;
+    return {};
+}
+
+std::unique_ptr<PATTERN> record_of(const LINE_WORDS& line) {
+    int id = 0;
+    double values[record_numbers - 1];
+    io::parse_int(line.word(0), id);
+    for (int k = 1; k < record_numbers; ++k)
+        io::parse_finite(line.word(k), values[k - 1]);
+    return std::make_unique<PATTERN>(8, 4, id, values, values + 8);
+}
+
+} // namespace
+
+bool read_training_set_strictly(TRAINING_SET& set, io::TEXT_INPUT& in, bool& full) {
+    full = false;
+    const int before = set.count();
+    LINE_WORDS line(in);
+    try {
+        while (line.next()) {
+            if (line.count() == 0)
+                continue;
+            if (set.full()) {
+                full = true;
+                break;
+            }
+            if (const std::string problem = line_problem(line); !problem.empty()) {
+                const int read = set.count() - before;
+                in.refuse_text(
+                    io::format("line %d: ", line.number()) + problem +
+                    io::format("; %d %s read before it", read, read == 1 ? "record" : "records"));
+                break;
+            }
+            set.append(record_of(line));
+        }
+    } catch (const std::bad_alloc&) {
+        in.refuse_text("not enough memory to read the file");
+    }
+    if (!in.refused())
+        return true;
+    while (set.count() > before)
+        set.remove_at(set.count() - 1);
+    full = false;
+    return false;
+}
+
+bool open_training_set_file_strictly(TRAINING_SET& set, const std::string& path, bool& full,
+                                     std::string& error) {
+    full = false;
+    io::TEXT_INPUT in;
+    if (!io::open_for_reading(path, in, error))
+        return false;
+    if (read_training_set_strictly(set, in, full))
+        return true;
     error = in.reason();
     return false;
 }

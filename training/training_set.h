@@ -2,6 +2,7 @@
 // The training set: an ordered table of up to 1000 patterns, and the training
 // set file (one tab-separated record per pattern).
 
+#include "io/text_input.h"
 #include "training/pattern.h"
 
 #include <istream>
@@ -9,6 +10,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
+
+// Where and why the reading of a training set file stopped before the end
+// of the file: at a record that did not read (the rest of the file, or all
+// of it, left unread).
+struct READ_STOP {
+    int line = 0;       // the line the record that did not read begins on, from 1
+    std::string reason; // one line: "line 4: \"x\" is not a number (input 3 of the line item)"
+    bool operator==(const READ_STOP&) const = default;
+};
 
 class TRAINING_SET final {
 public:
@@ -45,6 +55,10 @@ public:
     // the second case: records were left over because the set is full.
     bool load(std::istream& in);
 
+    // load, noting in `stop` (when given) where and why reading ended at a
+    // record that did not read, when the stream is a TEXT_INPUT.
+    bool load_records(std::istream& in, std::optional<READ_STOP>* stop);
+
 private:
     std::unique_ptr<PATTERN> slots_[capacity];
     int count_ = 0;
@@ -55,21 +69,28 @@ private:
 // it was).
 bool save_training_set_file(const TRAINING_SET& set, const std::string& path, std::string& error);
 
-// Appends the records of a training set file to the set. False with a one
-// line reason, and the set unchanged, when the file cannot be opened or
-// read, or holds a word longer than any number ("line 3: a word longer than
-// 64 characters ..."); a malformed record only ends the reading. `full`
+// Appends the records of a training set file to the set, as the editor's
+// Open reads them: numbers counted across lines, reading ending at the first
+// record that does not read. False with a one line reason, and the set
+// unchanged, when the file cannot be opened or read, or holds a word longer
+// than any number ("line 3: a word longer than 64 characters ..."). `full`
 // tells whether records were left unread because the set filled up.
 //
-// When the file opened but not one record of it could be read (and the set
-// was not full), `unread`, if given, gets the first line that holds anything
-// but white space, where the record that did not read begins: its number,
-// counted from 1, and its text, cut at 60 characters. It stays empty when
-// the file holds nothing but white space, or when records were read.
-struct UNREAD_LINE {
-    int number = 0;
-    std::string text;
-    bool operator==(const UNREAD_LINE&) const = default;
-};
+// `stop`, if given, gets where and why reading ended when it ended at a
+// record that did not read, whether records were read before it or not; it
+// stays empty when reading went to the end of the file (white space after
+// the last record is the end), and when the set filled up.
 bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& full,
-                            std::string& error, std::optional<UNREAD_LINE>* unread = nullptr);
+                            std::string& error, std::optional<READ_STOP>* stop = nullptr);
+
+// A stricter reading, for the command line, where a silently shortened set
+// would give a plausible but wrong table: one record per text line, each
+// exactly an id (a 32-bit whole number) and 12 finite numbers; lines of
+// white space only are passed over. False with a one line reason ("line 3:
+// \"1,5\" is not a number (input 2); 2 records read before it") and the set
+// unchanged when a line is anything else or the file cannot be read; a file
+// of no records is an empty set. `full` as above.
+bool open_training_set_file_strictly(TRAINING_SET& set, const std::string& path, bool& full,
+                                     std::string& error);
+// The same from a text already open; the reason of a refusal is the text's.
+bool read_training_set_strictly(TRAINING_SET& set, io::TEXT_INPUT& in, bool& full);

@@ -9,6 +9,7 @@
 #include "training/contradictions.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_texts.h"
+#include "ui/read_warning.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -235,20 +236,26 @@ void TrainingDlg::remove() {
 bool TrainingDlg::read_file(TRAINING_SET& into, const std::string& path, bool& full) {
     const int before = into.count();
     std::string error;
-    std::optional<UNREAD_LINE> unread;
-    if (!open_training_set_file(into, path, full, error, &unread)) {
+    std::optional<READ_STOP> stop;
+    if (!open_training_set_file(into, path, full, error, &stop)) {
         platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION, error);
         return false;
     }
     // A full set that took nothing has its own message (say_full); a file
     // of which no line could be read says so, instead of nothing.
-    if (into.count() == before && !full) {
-        platform::message_box(
-            "No training set line could be read from\n" + path, "ERROR!", ICON_EXCLAMATION,
-            unread ? io::format("line %d does not read: ", unread->number) + unread->text
-                   : "the file holds no text");
+    const int read = into.count() - before;
+    if (read == 0 && !full) {
+        platform::message_box("No training set line could be read from\n" + path, "ERROR!",
+                              ICON_EXCLAMATION, stop ? stop->reason : "the file holds no text");
         return false;
     }
+    // Lines were read, but not the whole file: they stay, and the user hears
+    // where reading stopped and why.
+    if (stop)
+        warn_read_in_part(
+            path,
+            io::format("Only %d training set %s read", read, read == 1 ? "line was" : "lines were"),
+            stop->reason);
     return true;
 }
 
