@@ -104,10 +104,8 @@ TEST(Pattern, IncompleteRecordFailsTheStream) {
         "x 1 0 0 0 0 0 0 1 1 0 0 0",           // text for the id
         "99999999999 1 0 0 0 0 0 0 1 1 0 0 0", // id beyond the int range
         // A value a set can hold is a real number: these are none.
-        "3 inf 0 0 0 0 0 0 1 1 0 0 0",
-        "3 1 -inf 0 0 0 0 0 1 1 0 0 0",
-        "3 1 0 0 0 0 0 0 1 1 0 0 nan",
-        "3 1 0 -nan 0 0 0 0 1 1 0 0 0",
+        "3 inf 0 0 0 0 0 0 1 1 0 0 0", "3 1 -inf 0 0 0 0 0 1 1 0 0 0",
+        "3 1 0 0 0 0 0 0 1 1 0 0 nan", "3 1 0 -nan 0 0 0 0 1 1 0 0 0",
         "3 1 0 0 0 0 0 0 1e400 1 0 0 0", // beyond the double range
     };
     for (const char* text : texts) {
