@@ -359,6 +359,10 @@ void set_random_state(std::uint32_t state) {
     random_state = state;
 }
 
+std::uint32_t current_random_state() {
+    return random_state;
+}
+
 double scale_draw(int draw, double low, double high) {
     int r = draw % 32767;
     return (r / 32767.0) * (high - low) + low;

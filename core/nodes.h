@@ -202,6 +202,8 @@ int random_integer();
 // Sets the generator's state: the next draw is that of a generator whose
 // state is `state`. Setting 1 in a fresh process changes nothing.
 void set_random_state(std::uint32_t state);
+// The generator's state now, for a caller that must leave it where it stood.
+std::uint32_t current_random_state();
 
 // (r mod 32767) / 32767.0 * (high - low) + low for one draw r of
 // random_integer: low is possible, high is never reached.

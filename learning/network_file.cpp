@@ -4,6 +4,7 @@
 #include "io/read_file.h"
 #include "io/save_file.h"
 
+#include <cstdint>
 #include <new>
 #include <sstream>
 
@@ -88,6 +89,24 @@ std::string network_file_text(const ADALINE_Network& network) {
     std::ostringstream out;
     network.save(out);
     return out.str();
+}
+
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> copy_network(const BACKPROP_NETWORK& network) {
+    // The new links draw their initial weights before the file replaces them.
+    const std::uint32_t generator = current_random_state();
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> copy;
+    try {
+        std::istringstream in(network_file_text(network));
+        std::string error;
+        copy = read_network_file(in, error);
+    } catch (const std::bad_alloc&) {
+    }
+    set_random_state(generator);
+    if (!copy || copy->get_link_count() != network.get_link_count())
+        return nullptr;
+    for (int i = 0; i < network.get_link_count(); ++i)
+        copy->get_link(i)->set_value(network.get_link(i)->get_value(1), 1);
+    return copy;
 }
 
 bool save_network_file(const BACKPROP_NETWORK& network, const std::string& path,

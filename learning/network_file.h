@@ -27,6 +27,13 @@ std::unique_ptr<ADALINE_Network> open_adaline_file(const std::string& path, std:
 std::unique_ptr<ADALINE_Network> read_adaline_file(std::istream& in, std::string& error);
 bool save_adaline_file(const ADALINE_Network& network, const std::string& path, std::string& error);
 
+// A copy of the network that holds every number the network holds: its file
+// read back (ids, weights, each node's values and errors) and each link's
+// previous weight change, which the file does not keep. Making it draws no
+// random weights: the generator stays where it stood. None only when memory
+// runs out (or the network is one no file can hold).
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> copy_network(const BACKPROP_NETWORK& network);
+
 // The text the network's save writes (a backprop network's or an ADALINE's).
 std::string network_file_text(const ADALINE_Network& network);
 

@@ -167,6 +167,25 @@ TEST(NetworkFile, SaveThenOpenOfATrainedNetworkIsExact) {
     expect_same_network(from_name, *opened);
 }
 
+TEST(NetworkFile, ACopyHoldsEveryNumberAndDrawsNothing) {
+    const int sizes[] = {8, 4, 4};
+    GENERIC_BACKPROP_NETWORK net(0.5, 0.9, 3, sizes);
+    train(net, 5);
+    const std::uint32_t generator = current_random_state();
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> copy = copy_network(net);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(current_random_state(), generator);
+    EXPECT_EQ(network_file_text(*copy), network_file_text(net));
+    // Unlike a file, the copy keeps the previous changes, so both go on
+    // learning alike.
+    for (int i = 0; i < net.get_link_count(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(copy->get_link(i)->get_value(1)),
+                  std::bit_cast<std::uint64_t>(net.get_link(i)->get_value(1)));
+    train(net, 2);
+    train(*copy, 2);
+    EXPECT_EQ(network_file_text(*copy), network_file_text(net));
+}
+
 TEST(NetworkFile, ReadingIgnoresLayoutAndTheLinksNodeIds) {
     std::string text = read_file(data_path("net/worked_example.net"));
     std::string one_line = text;
