@@ -12,7 +12,7 @@ set(core_may core io)
 # The patterns know nothing of the trainer beside them.
 set(patterns_files "training/pattern.*" "training/training_set.*" "training/contradictions.*")
 set(patterns_may training/pattern.h training/training_set.h training/contradictions.h io)
-set(trainer_files "training/trainer.*")
+set(trainer_files "training/trainer.*" "training/lesson.*" "training/worksheet.*")
 set(trainer_may training learning core io)
 set(learning_files "learning/*")
 set(learning_may learning training/pattern.h training/training_set.h core io)
