@@ -34,17 +34,47 @@ CLI::Option* add_target_error(CLI::App* sub, std::optional<double>& value,
         ->type_name("E");
 }
 
+namespace {
+
+const char* format_name(output_format format) {
+    switch (format) {
+    case output_format::text:
+        return "text";
+    case output_format::json:
+        return "json";
+    case output_format::csv:
+        return "csv";
+    }
+    return "";
+}
+
+} // namespace
+
 CLI::Option* add_format(CLI::App* sub, output_format& format) {
+    return add_format(sub, format, {output_format::text, output_format::json, output_format::csv});
+}
+
+CLI::Option* add_format(CLI::App* sub, output_format& format,
+                        const std::vector<output_format>& choices) {
+    // "text (the default), json or csv"
+    std::string help;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        names.push_back(format_name(choices[i]));
+        help += i == 0 ? names[i] + " (the default)"
+                       : (i + 1 == choices.size() ? " or " : ", ") + names[i];
+    }
+    format = choices.front();
     return sub
         ->add_option_function<std::string>(
             "--format",
-            [&format](const std::string& name) {
-                format = name == "json"  ? output_format::json
-                         : name == "csv" ? output_format::csv
-                                         : output_format::text;
+            [&format, choices, names](const std::string& name) {
+                for (std::size_t i = 0; i < names.size(); ++i)
+                    if (names[i] == name)
+                        format = choices[i];
             },
-            "text (the default), json or csv")
-        ->check(CLI::IsMember({"text", "json", "csv"}));
+            help)
+        ->check(CLI::IsMember(names));
 }
 
 void add_start_and_steps(CLI::App* sub, std::optional<CELL>& start, long long& steps,

@@ -40,7 +40,13 @@ CLI::Option* add_checked(CLI::App* sub, const std::string& name, T& target, PARS
 CLI::Option* add_positive(CLI::App* sub, const std::string& name, double& value,
                           const std::string& help);
 CLI::Option* add_target_error(CLI::App* sub, std::optional<double>& value, const std::string& help);
+// --format: text (the default), json or csv.
 CLI::Option* add_format(CLI::App* sub, output_format& format);
+// --format with these choices, the first the default.
+CLI::Option* add_format(CLI::App* sub, output_format& format,
+                        const std::vector<output_format>& choices);
+// A line's position in a training set, from 0 (--line).
+inline constexpr char position_range[] = "a whole number of 0 or more";
 // --start X,Y and --steps N; with `needs`, both need that option.
 void add_start_and_steps(CLI::App* sub, std::optional<CELL>& start, long long& steps,
                          CLI::Option* needs);

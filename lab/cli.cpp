@@ -11,6 +11,7 @@
 
 #include "lab/command.h"
 #include "lab/eval.h"
+#include "lab/explain.h"
 #include "lab/lab.h"
 #include "lab/merge.h"
 #include "lab/sweep.h"
@@ -24,7 +25,7 @@ namespace {
 
 std::map<std::string, std::string>& synopses() {
     static std::map<std::string, std::string> by_name = {
-        {"orve-lab", "orve-lab SUBCOMMAND ...   (train, walk, eval, sweep, merge)"}};
+        {"orve-lab", "orve-lab SUBCOMMAND ...   (train, walk, eval, explain, sweep, merge)"}};
     return by_name;
 }
 
@@ -42,13 +43,15 @@ public:
     COMMAND_LINE() {
         app_.formatter(std::make_shared<LAB_FORMATTER>());
         app_.description("ORVE's laboratory on the command line: train networks, walk Bob, "
-                         "evaluate and sweep, on one machine or a cluster.");
+                         "evaluate, explain a line's arithmetic and sweep, on one machine or a "
+                         "cluster.");
         app_.set_version_flag("--version", std::string("orve-lab ") + orve::version,
                               "print the version and exit");
         app_.require_subcommand(1);
         // An option given twice takes its last value, as with most tools.
         app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        for (auto add : {add_train, add_walk, add_eval, add_sweep, add_merge, add_sweep_row})
+        for (auto add :
+             {add_train, add_walk, add_eval, add_explain, add_sweep, add_merge, add_sweep_row})
             subcommands_.push_back(add(app_));
     }
 

@@ -1,6 +1,6 @@
 #pragma once
-// orve-lab, the command-line laboratory: train, walk, eval, sweep and merge
-// from the program's own libraries, without a window. The subcommands and
+// orve-lab, the command-line laboratory: train, walk, eval, explain, sweep
+// and merge from the program's own libraries, without a window. The subcommands and
 // their options are in cli.cpp; each subcommand has a unit of its own.
 
 #include <string>

@@ -115,6 +115,12 @@ TEST_F(LabCommandLine, UsageErrorsSayWhatIsWrongAndExitWith2) {
         {{"walk", "x.net", "l.txt", "--start", "3"}, "--start: 3 is not X,Y", ""},
         {{"walk", "x.net", "l.txt", "--start", "a,b"}, "--start: a,b is not X,Y", ""},
         {{"eval", "x.net", "s.trn"}, "--tolerance is required", "Usage: orve-lab eval"},
+        {{"explain", "x.net", "s.trn"}, "--line is required", "Usage: orve-lab explain"},
+        {{"explain", "x.net", "s.trn", "--line", "-1"},
+         "--line: -1 is not a whole number of 0",
+         ""},
+        {{"explain", "x.net", "s.trn", "--line", "1.5"}, "--line: 1.5 is not a whole number", ""},
+        {{"explain", "x.net", "s.trn", "--line", "0", "--format", "json"}, "--format: json", ""},
         {sweep("--max-epochs", nullptr), "--max-epochs is required", "Usage: orve-lab sweep"},
         {sweep("--seeds", nullptr), "--seeds is required", ""},
         {sweep("--rate", "0.1,,0.2"), "--rate: 0.1,,0.2 is not a comma-separated list", ""},
@@ -167,6 +173,10 @@ TEST_F(LabCommandLine, FilesThatCannotBeReadOrWrittenExitWith1AndNameThePath) {
         {{"walk", net, missing}, missing},
         {{"eval", net, missing, "--tolerance", "0.1"}, missing},
         {{"eval", bad_net, set, "--tolerance", "0.1"}, bad_net},
+        {{"explain", missing, set, "--line", "0"}, missing},
+        {{"explain", bad_net, set, "--line", "0"}, bad_net},
+        {{"explain", net, missing, "--line", "0"}, missing},
+        {{"explain", net, set, "--line", "0", "-o", folder}, folder},
         {sweep("--layout", missing.c_str()), missing},
         {{"sweep", missing, "--rate", "0.5", "--momentum", "0.9", "--tolerance", "0.1", "--seeds",
           "1", "--max-epochs", "10", "-o", out()},
@@ -192,11 +202,11 @@ TEST_F(LabCommandLine, FilesThatCannotBeReadOrWrittenExitWith1AndNameThePath) {
 TEST_F(LabCommandLine, HelpOnEverySubcommand) {
     PROGRAM_RESULT top = run_lab({"--help"});
     EXPECT_EQ(top.exit_code, 0);
-    for (const char* sub : {"train", "walk", "eval", "sweep", "merge"})
+    for (const char* sub : {"train", "walk", "eval", "explain", "sweep", "merge"})
         EXPECT_NE(top.out.find(std::string("\n  ") + sub + " "), std::string::npos) << sub;
     EXPECT_EQ(top.out.find("sweep-row"), std::string::npos) << "the worker is not for users";
 
-    for (const char* sub : {"train", "walk", "eval", "sweep", "merge"}) {
+    for (const char* sub : {"train", "walk", "eval", "explain", "sweep", "merge"}) {
         SCOPED_TRACE(sub);
         PROGRAM_RESULT r = run_lab({sub, "--help"});
         EXPECT_EQ(r.exit_code, 0);
