@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lab/inputs.h"
-#include "lab/walk.h"
+#include "lab/output.h"
 
 namespace lab {
 

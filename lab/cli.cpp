@@ -24,8 +24,7 @@ namespace lab {
 namespace {
 
 std::map<std::string, std::string>& synopses() {
-    static std::map<std::string, std::string> by_name = {
-        {"orve-lab", "orve-lab SUBCOMMAND ...   (train, walk, eval, explain, sweep, merge)"}};
+    static std::map<std::string, std::string> by_name;
     return by_name;
 }
 
@@ -53,11 +52,21 @@ public:
         for (auto add :
              {add_train, add_walk, add_eval, add_explain, add_sweep, add_merge, add_sweep_row})
             subcommands_.push_back(add(app_));
+        set_synopsis(&app_, "orve-lab SUBCOMMAND ...   (" + listed_names() + ")");
     }
 
     int parse_and_run(int argc, char** argv);
 
 private:
+    // The subcommands --help lists (a hidden one, the sweep's worker, has no
+    // group), in the order they were added.
+    std::string listed_names() const {
+        std::string names;
+        for (const SUBCOMMAND& s : subcommands_)
+            if (!s.app->get_group().empty())
+                names += (names.empty() ? "" : ", ") + s.app->get_name();
+        return names;
+    }
     int run() {
         for (const SUBCOMMAND& s : subcommands_)
             if (s.app->parsed())

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "lab/walk.h"
+#include "lab/command.h"
+#include "lab/output.h"
 
 namespace lab {
 

@@ -11,6 +11,9 @@
 
 namespace lab {
 
+// What --format chooses for a subcommand's results on stdout.
+enum class output_format { text, json, csv };
+
 class OUTPUT_FILE {
 public:
     // No path: an output the user did not ask for; every call does nothing.

@@ -10,11 +10,10 @@
 #include "environment/grid_world.h"
 #include "lab/command.h"
 #include "lab/inputs.h"
+#include "lab/output.h"
 #include "learning/backprop.h"
 
 namespace lab {
-
-enum class output_format { text, json, csv };
 
 struct WALK_OPTIONS {
     std::string network_path;

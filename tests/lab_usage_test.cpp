@@ -1,10 +1,11 @@
 // orve-lab's command line: every usage error gives exit 2 with a message
 // naming the problem and the subcommand's usage, every file that cannot be
 // read or written exit 1 with its path and the reason, and --help works on
-// every subcommand.
+// every subcommand and says what the man page says.
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,15 @@ protected:
     TEMP_DIR dir;
     std::string set, net, layout, shard;
 };
+
+// The words of a text, each once separated by a blank.
+std::string squeezed(const std::string& text) {
+    std::stringstream words(text);
+    std::string out;
+    for (std::string word; words >> word;)
+        out += (out.empty() ? "" : " ") + word;
+    return out;
+}
 
 std::string joined(const std::vector<std::string>& args) {
     std::string t;
@@ -199,25 +209,73 @@ TEST_F(LabCommandLine, FilesThatCannotBeReadOrWrittenExitWith1AndNameThePath) {
     }
 }
 
-TEST_F(LabCommandLine, HelpOnEverySubcommand) {
+// The subcommands for users, as the top usage line names them:
+// "Usage: orve-lab SUBCOMMAND ...   (train, walk, ...)".
+std::vector<std::string> listed_subcommands() {
+    const std::string out = run_lab({"--help"}).out;
+    const std::size_t open = out.find('(', out.find("Usage: orve-lab SUBCOMMAND"));
+    const std::size_t close = out.find(')', open);
+    std::vector<std::string> names;
+    std::stringstream list(out.substr(open + 1, close - open - 1));
+    for (std::string name; std::getline(list >> std::ws, name, ',');)
+        names.push_back(name);
+    return names;
+}
+
+// The usage line of a subcommand's --help, its lines joined by single blanks.
+std::string usage_of(const std::string& sub) {
+    const std::string out = run_lab({sub, "--help"}).out;
+    const std::size_t at = out.find("Usage: ");
+    return squeezed(out.substr(at + 7, out.find("\n\n", at) - at - 7));
+}
+
+TEST(LabHelp, TheTopUsageNamesTheSubcommandsForUsers) {
+    EXPECT_EQ(listed_subcommands(),
+              (std::vector<std::string>{"train", "walk", "eval", "explain", "sweep", "merge"}));
+}
+
+TEST(LabHelp, HelpOnEverySubcommand) {
     PROGRAM_RESULT top = run_lab({"--help"});
     EXPECT_EQ(top.exit_code, 0);
-    for (const char* sub : {"train", "walk", "eval", "explain", "sweep", "merge"})
-        EXPECT_NE(top.out.find(std::string("\n  ") + sub + " "), std::string::npos) << sub;
+    const std::vector<std::string> subs = listed_subcommands();
+    ASSERT_FALSE(subs.empty()) << top.out;
+    for (const std::string& sub : subs)
+        EXPECT_NE(top.out.find("\n  " + sub + " "), std::string::npos) << sub;
     EXPECT_EQ(top.out.find("sweep-row"), std::string::npos) << "the worker is not for users";
 
-    for (const char* sub : {"train", "walk", "eval", "explain", "sweep", "merge"}) {
+    for (const std::string& sub : subs) {
         SCOPED_TRACE(sub);
         PROGRAM_RESULT r = run_lab({sub, "--help"});
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_NE(r.out.find(std::string("Usage: orve-lab ") + sub + " "), std::string::npos)
-            << r.out;
+        EXPECT_NE(r.out.find("Usage: orve-lab " + sub + " "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Options:"), std::string::npos);
     }
     PROGRAM_RESULT version = run_lab({"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("orve-lab ", 0), 0u);
+}
+
+// The man page's synopsis, one paragraph per subcommand, is each
+// subcommand's usage line word for word.
+TEST(LabHelp, ManPageSynopsisIsEachSubcommandsUsage) {
+    // Plain text on one line per paragraph: no wrapping, no hyphenation.
+    const orve_test::PROGRAM_RESULT page = orve_test::run_program(
+        {ORVE_GROFF, "-man", "-Tascii", "-P-cbou", "-rLL=2000n", ORVE_MAN_PAGE});
+    ASSERT_EQ(page.exit_code, 0) << page.err;
+    const std::size_t from = page.out.find("\nSYNOPSIS\n");
+    const std::size_t to = page.out.find("\nDESCRIPTION\n");
+    ASSERT_NE(from, std::string::npos);
+    std::vector<std::string> synopsis;
+    std::stringstream section(page.out.substr(from + 10, to - from - 10));
+    for (std::string line; std::getline(section, line);)
+        if (!squeezed(line).empty())
+            synopsis.push_back(squeezed(line));
+
+    std::vector<std::string> usages;
+    for (const std::string& sub : listed_subcommands())
+        usages.push_back(usage_of(sub));
+    EXPECT_EQ(synopsis, usages);
 }
 
 } // namespace
