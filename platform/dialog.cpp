@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/inside.h"
 #include "platform/widgets.h"
@@ -30,8 +31,8 @@ int scale(int units, int base, int divisor) {
 
 // ---- building and removing the window --------------------------------------
 
-void DIALOG::IMPL::build(bool modal) {
-    make_window(modal);
+void DIALOG::IMPL::build(DIALOG::showing how) {
+    make_window(how);
     take_base_units();
     if (owner->has_menu_)
         make_menu();
@@ -47,10 +48,15 @@ void DIALOG::IMPL::build(bool modal) {
     layout_children();
 }
 
-void DIALOG::IMPL::make_window(bool modal) {
+void DIALOG::IMPL::make_window(DIALOG::showing how) {
     const DIALOG_TEMPLATE& t = owner->template_;
+    // A modeless window is a window of its own, outside its parent's: so a
+    // modal dialog over the parent, which blocks the parent's windows, leaves
+    // it alone.
     QWidget* parent_window =
-        owner->parent_ && owner->parent_->impl_->window ? owner->parent_->impl_->window : nullptr;
+        how != DIALOG::showing::modeless && owner->parent_ && owner->parent_->impl_->window
+            ? owner->parent_->impl_->window
+            : nullptr;
     Qt::WindowFlags flags = (parent_window ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                             Qt::WindowCloseButtonHint;
@@ -58,8 +64,10 @@ void DIALOG::IMPL::make_window(bool modal) {
         flags |= Qt::WindowMinimizeButtonHint;
     window = new DIALOG_WINDOW(this, parent_window, flags);
     window->setWindowTitle(to_qt(t.caption));
-    if (modal)
-        window->setWindowModality(Qt::ApplicationModal);
+    // Modal to its parent and the parent's own parents; without a parent (the
+    // main window) it has nothing to block.
+    if (how == DIALOG::showing::modal && parent_window)
+        window->setWindowModality(Qt::WindowModal);
     QFont font(to_qt(t.font));
     font.setPointSize(t.point_size);
     font.setStyleHint(QFont::SansSerif);
@@ -221,13 +229,13 @@ DIALOG::~DIALOG() {
     impl_->tear_down();
 }
 
-bool DIALOG::start(bool modal) {
+bool DIALOG::start(showing how) {
     destroy_window();
     impl_->ended = false;
     impl_->result = 0;
-    impl_->build(modal);
-    // A window inside the parent's goes before the parent's does.
-    if (parent_ && parent_->impl_->window && impl_->window->parentWidget()) {
+    impl_->build(how);
+    // A window shown over the parent's goes before the parent's does.
+    if (parent_ && parent_->impl_->window) {
         parent_->impl_->modeless.push_back(this);
         impl_->registered = true;
     }
@@ -241,7 +249,7 @@ bool DIALOG::start(bool modal) {
 }
 
 void DIALOG::open() {
-    if (start(false))
+    if (start(showing::open))
         QCoreApplication::processEvents();
 }
 
@@ -254,7 +262,8 @@ void DIALOG::show_modeless() {
         window->activateWindow();
         return;
     }
-    open();
+    if (start(showing::modeless))
+        QCoreApplication::processEvents();
 }
 
 void DIALOG::leave_parent() {
@@ -363,6 +372,58 @@ void DIALOG::keep_on_screen() {
                     within(frame.y(), frame.height(), area.y(), area.height()));
     if (to != frame.topLeft())
         w->move(to);
+}
+
+namespace {
+
+// How much of two rectangles overlaps, in square pixels.
+long long overlap(const QRect& a, const QRect& b) {
+    const QRect both = a.intersected(b);
+    return both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
+}
+
+// The rectangle moved, as little as it takes, into the area (no further than
+// its top-left corner).
+QRect within(QRect r, const QRect& area) {
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() + 1 - r.width())));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() + 1 - r.height())));
+    return r;
+}
+
+} // namespace
+
+void DIALOG::place_beside(const DIALOG& other, int keep_clear) {
+    QWidget* w = impl_->window;
+    const QWidget* o = other.impl_->window;
+    if (!w || !o || !o->screen())
+        return;
+    const QRect area = o->screen()->availableGeometry();
+    const QRect beside = o->frameGeometry();
+    const QSize size = w->size() + (beside.size() - o->geometry().size());
+    QRect clear = beside;
+    if (const CONTROL* c = other.impl_->find(keep_clear))
+        clear = QRect(c->frame->mapToGlobal(QPoint(0, 0)), c->frame->size());
+    // Right, left, below and above the other window, then the area's corners:
+    // the first that covers least wins.
+    const QPoint tries[] = {{beside.right() + 1, beside.top()},
+                            {beside.left() - size.width(), beside.top()},
+                            {beside.left(), beside.bottom() + 1},
+                            {beside.left(), beside.top() - size.height()},
+                            area.topLeft(),
+                            {area.right() + 1 - size.width(), area.top()},
+                            {area.left(), area.bottom() + 1 - size.height()},
+                            {area.right() + 1 - size.width(), area.bottom() + 1 - size.height()}};
+    QRect best;
+    std::pair<long long, long long> least{-1, -1};
+    for (const QPoint& at : tries) {
+        const QRect r = within(QRect(at, size), area);
+        const std::pair<long long, long long> covered{overlap(r, clear), overlap(r, beside)};
+        if (least.first < 0 || covered < least) {
+            least = covered;
+            best = r;
+        }
+    }
+    w->move(best.topLeft());
 }
 
 POINT DIALOG::client_to_control(int id, POINT point) const {

@@ -35,20 +35,24 @@ public:
     DIALOG(const DIALOG&) = delete;
     DIALOG& operator=(const DIALOG&) = delete;
 
-    // Shows the dialog modally; returns the value given to end_dialog. Other
-    // windows' events are handled meanwhile.
+    // Shows the dialog modally over its parent, which takes no input until
+    // it ends (nor does the parent's parent, up to the main window); returns
+    // the value given to end_dialog. Other windows' events are handled
+    // meanwhile.
     int do_modal();
     // Builds and shows the window without waiting (used where the caller
     // drives the events itself, as the window tests do). end_dialog then
     // hides it; destroy_window() removes it.
     void open();
-    // A modeless window over its parent (the main window): built and shown
-    // like open(), without a loop of its own, while the parent's loop (its
-    // modal loop, or a running loop's message pump) handles its events. It
-    // takes input whenever its parent does, so a modal dialog opened later
-    // blocks both. When it is open already it is only brought to the front
-    // (restored if minimised). end_dialog hides it; when the parent's window
-    // goes, this one goes first (on_destroy, then the window).
+    // A modeless window beside its parent (the main window): a window of its
+    // own on the screen, built and shown like open(), without a loop of its
+    // own, while whatever loop runs (the parent's modal loop, a modal
+    // dialog's, a running loop's message pump) handles its events. A modal
+    // dialog over the parent blocks the parent, not this window; a message
+    // box or file dialog blocks both. When it is open already it is only
+    // brought to the front (restored if minimised). end_dialog hides it; when
+    // the parent's window goes, this one goes first (on_destroy, then the
+    // window).
     void show_modeless();
     // Calls on_destroy and removes the window, if there is one.
     void destroy_window();
@@ -157,6 +161,12 @@ public:
     // screen back into it, no further than the area's top-left corner; a
     // window inside the area stays where it is.
     void keep_on_screen();
+    // Moves the window beside another, on that window's screen: to its right
+    // where the available area has room, else to its left, else where it
+    // covers the other's control `keep_clear` least and then the other
+    // window least. For a window about to show (from on_init_dialog), whose
+    // frame is taken to be like the other's.
+    void place_beside(const DIALOG& other, int keep_clear);
     // Converts a point of the client area to a control's own coordinates (a
     // scrolled picture's: where the point lies in the whole picture).
     POINT client_to_control(int id, POINT point) const;
@@ -229,7 +239,8 @@ private:
     // What open and do_modal share: a fresh window built, set up by
     // on_init_dialog and shown, unless the set-up ended the dialog. True when
     // the window is up.
-    bool start(bool modal);
+    enum class showing { modal, open, modeless };
+    bool start(showing how);
     void leave_parent(); // out of the parent's modeless dialogs
 
     DIALOG_TEMPLATE template_;

@@ -74,8 +74,8 @@ struct DIALOG::IMPL {
     bool registered = false; // this dialog is in its parent's `modeless`
 
     // Building and removing the window (platform/dialog.cpp).
-    void build(bool modal);
-    void make_window(bool modal);
+    void build(DIALOG::showing how);
+    void make_window(DIALOG::showing how);
     void take_base_units();
     void make_menu();
     void add_menu_items(QMenu* menu, const std::vector<MENU_ITEM>& items);

@@ -130,7 +130,7 @@ void pump_messages(std::optional<std::uint32_t> deadline) {
 }
 
 int DIALOG::do_modal() {
-    if (start(true) && !(modal_hook_now && modal_hook_now(*this))) {
+    if (start(showing::modal) && !(modal_hook_now && modal_hook_now(*this))) {
         QEventLoop loop;
         impl_->loop = &loop;
         loop.exec(QEventLoop::DialogExec);

@@ -589,10 +589,11 @@ protected:
     }
 };
 
-TEST_F(PlatformDialog, AModelessWindowTakesInputWhileItsOwnerDoes) {
+TEST_F(PlatformDialog, AModelessWindowTakesInputWhileItsOwnersModalDialogsAreOpen) {
     pt::SCRIPTED_PROMPTER prompter;
     OWNER owner;
     bool tool_open_in_box = false;
+    std::size_t owner_events_in_box = 0;
     pt::on_next_modal([&](DIALOG& shown) {
         pt::click(shown, 30);
         ASSERT_TRUE(owner.tool.is_open());
@@ -601,9 +602,12 @@ TEST_F(PlatformDialog, AModelessWindowTakesInputWhileItsOwnerDoes) {
         pt::minimize(owner.tool);
         pt::click(shown, 30);
         EXPECT_FALSE(owner.tool.is_minimized());
-        // A modal box over the owner blocks the tool as well, until it closes.
+        // A modal box over the owner blocks the owner, not the tool.
         pt::on_next_modal([&](DIALOG& box) {
             tool_open_in_box = owner.tool.is_open();
+            owner_events_in_box = owner.events.size();
+            pt::system_click(owner, 30);
+            EXPECT_EQ(owner.events.size(), owner_events_in_box) << "the owner took a click";
             pt::system_click(owner.tool, 30);
             pt::close_box(box);
         });
@@ -613,9 +617,9 @@ TEST_F(PlatformDialog, AModelessWindowTakesInputWhileItsOwnerDoes) {
     });
     owner.do_modal();
     EXPECT_TRUE(tool_open_in_box);
-    // Built once; two clicks reached it; it went when the owner's window went.
-    EXPECT_EQ(owner.tool.events,
-              (std::vector<std::string>{"init", "command 30", "command 30", "destroy"}));
+    // Built once; three clicks reached it; it went when the owner's window went.
+    EXPECT_EQ(owner.tool.events, (std::vector<std::string>{"init", "command 30", "command 30",
+                                                           "command 30", "destroy"}));
     EXPECT_FALSE(owner.tool.is_open());
 }
 

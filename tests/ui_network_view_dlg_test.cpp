@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/numbers.h"
@@ -21,6 +22,7 @@
 #include "platform/application.h"
 #include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
+#include "tests/support/screen_size.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_test.h"
 #include "training/pattern.h"
@@ -156,6 +158,42 @@ TEST_F(NetworkView, TheMainWindowTakesItDownWhenItGoes) {
     EXPECT_FALSE(view().is_open());
 }
 
+// Where the view opens on a 1400 x 900 screen, by where the main window
+// stands: to its right where there is room, else to its left, else where it
+// covers least (below it here), never over the grid.
+TEST(NetworkViewPlace, OpensBesideTheMainWindow) {
+    orve_test::SCREEN_SIZE screen{1400, 900};
+    orve_test::FAKE_CLOCK clock;
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+    window.open();
+    const RECT main = pt::window_frame(window);
+    ASSERT_GT(main.width, 400);
+    struct {
+        const char* where;
+        POINT main_at;
+    } cases[] = {{"right", {0, 0}}, {"left", {1400 - main.width, 100}}, {"below", {400, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        pt::move_window(window, c.main_at);
+        pt::choose_menu(window, IDM_NETWORK_VIEW);
+        const RECT m = pt::window_frame(window);
+        const RECT v = pt::window_frame(window.network_view());
+        const std::string where = c.where;
+        if (where == "right")
+            EXPECT_EQ(std::pair(v.left, v.top), std::pair(m.left + m.width, m.top));
+        else if (where == "left")
+            EXPECT_EQ(std::pair(v.left + v.width, v.top), std::pair(m.left, m.top));
+        else
+            EXPECT_EQ(std::pair(v.left, v.top), std::pair(m.left, m.top + m.height));
+        EXPECT_GE(v.left, 0);
+        EXPECT_LE(v.left + v.width, 1400);
+        EXPECT_LE(v.top + v.height, 900);
+        window.network_view().destroy_window();
+    }
+}
+
 // ---- live ---------------------------------------------------------------------
 
 TEST_F(NetworkView, OpenedDuringAWalkItShowsEachStepAsTheOutputsBoxDoes) {
@@ -197,7 +235,12 @@ TEST_F(NetworkView, OpenedDuringAWalkItShowsEachStepAsTheOutputsBoxDoes) {
     EXPECT_EQ(view().history().at(0).step.x, 12);
 }
 
-TEST_F(NetworkView, ATrainingRunShowsTheTrainersNetworkAsItLearnsAndTakesNoInput) {
+// The trainer is modal over the main window, not over the view: during a
+// run the view points, pins, steps back and forth and exports, with input
+// as the window system delivers it.
+TEST_F(NetworkView, ATrainingRunShowsTheTrainersNetworkAsItLearnsAndTheViewTakesInput) {
+    walker_ready(2);
+    pt::click(window, IDC_START_STOP); // two moves west and a bad one: three steps kept
     TRAINING_SET& set = window.training_set_editor().training_set();
     double in[8] = {1, 1, 0, 0, 0, 1, 1, 1}, out[4] = {0, 0, 1, 0};
     set.append(std::make_unique<PATTERN>(8, 4, 0, in, out));
@@ -206,8 +249,11 @@ TEST_F(NetworkView, ATrainingRunShowsTheTrainersNetworkAsItLearnsAndTakesNoInput
     open_view();
 
     std::vector<double> during; // link 40's weight as the view showed it at epoch 250
-    std::string state_during;
+    std::string state_during, hover_during, pinned_during;
+    NetworkViewDlg::showing after_back = NetworkViewDlg::showing::live;
+    NetworkViewDlg::showing at_the_end = NetworkViewDlg::showing::live;
     std::vector<double> trained;
+    std::string state_live;
     pt::on_next_modal([&](DIALOG& trainer) {
         for (auto [box, text] :
              {std::pair{IDC_TRAINER_MOMENTUM, "0.9"}, std::pair{IDC_TRAINER_LEARNING_RATE, "0.5"},
@@ -216,11 +262,25 @@ TEST_F(NetworkView, ATrainingRunShowsTheTrainersNetworkAsItLearnsAndTakesNoInput
         orve_test::EPOCH_WATCH watch(window.network_trainer(), 250, [&] {
             during.push_back(view().shown_network().links[40].weight);
             state_during = view().text(IDC_VIEW_STATE);
-            pt::system_click(view(), IDC_VIEW_OPEN); // blocked: no file dialog
+            const POINT north = node_at(12);
+            pt::system_mouse_on_picture(view(), IDC_VIEW_PICTURE, MOUSE_MOVE, north);
+            hover_during = view().text(IDC_VIEW_HOVER);
+            pt::system_mouse_on_picture(view(), IDC_VIEW_PICTURE, LEFT_DOWN, north);
+            pt::system_mouse_on_picture(view(), IDC_VIEW_PICTURE, LEFT_UP, north);
+            pinned_during = view().text(IDC_VIEW_DETAIL);
+            prompter.answer_file(dir.file("during.png"));
+            pt::system_click(view(), IDC_VIEW_EXPORT_PNG);
+            pt::system_click(view(), IDC_VIEW_BACK); // the walk's last step
+            after_back = view().shown_kind();
         });
         pt::click(trainer, IDC_TRAINER_TRAIN);
         ASSERT_FALSE(watch.capped);
         ASSERT_GT(watch.epochs, 300);
+        // The reports after epoch 250 left the step in view; Live shows the
+        // trained network again.
+        at_the_end = view().shown_kind();
+        pt::system_click(view(), IDC_VIEW_LIVE);
+        state_live = view().text(IDC_VIEW_STATE);
         const GENERIC_BACKPROP_NETWORK* net = window.network_trainer().trained_network();
         for (int k = 0; k < net->get_link_count(); ++k) {
             trained.push_back(net->get_link(k)->get_value(0));
@@ -233,10 +293,16 @@ TEST_F(NetworkView, ATrainingRunShowsTheTrainersNetworkAsItLearnsAndTakesNoInput
     ASSERT_EQ(during.size(), 1u);
     EXPECT_NE(during[0], trained[40]); // it showed the run in between
     EXPECT_EQ(state_during, "Live: the trainer's 8-4-4 network at its last progress report.");
+    EXPECT_NE(hover_during.find("(output North): value"), std::string::npos) << hover_during;
+    EXPECT_NE(pinned_during.find("output North\r\nvalue"), std::string::npos) << pinned_during;
+    EXPECT_EQ(orve_test::read_file(dir.file("during.png")).substr(0, 8),
+              std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(after_back, NetworkViewDlg::showing::step);
+    EXPECT_EQ(at_the_end, NetworkViewDlg::showing::step);
+    EXPECT_EQ(state_live, "Live: the trainer's 8-4-4 network at its last progress report.");
     // Handed over, the trained network drives Bob and the view says so.
     EXPECT_EQ(view().text(IDC_VIEW_STATE), "Live: the 8-4-4 network that drives Bob.");
     EXPECT_EQ(view().shown_network().links[40].weight, trained[40]);
-    EXPECT_TRUE(prompter.calls().empty());
 }
 
 // ---- the step history ----------------------------------------------------------

@@ -207,8 +207,12 @@ void NetworkViewDlg::show_training(const GENERIC_BACKPROP_NETWORK& network) {
         live_ = take_snapshot(network);
     source_ = source::training;
     live_is_step_ = false;
-    showing_ = showing::live;
-    show();
+    // A step or a file the user went to stays in view; Live comes back to
+    // the run.
+    if (showing_ == showing::live)
+        show();
+    else
+        show_texts();
 }
 
 // ---- showing --------------------------------------------------------------------
@@ -291,6 +295,10 @@ void NetworkViewDlg::show_texts() {
 // ---- the window's own events ---------------------------------------------------
 
 void NetworkViewDlg::on_init_dialog() {
+    // Beside the main window, where the screen has room, and never over its
+    // grid where it has none.
+    if (parent())
+        place_beside(*parent(), IDC_GRID_PICTURE);
     texts_.clear();
     shown_ = {};
     show();

@@ -10,6 +10,9 @@
 //
 // The main window owns it and feeds it (show_network, show_step,
 // show_training) whether it is open or not; it changes nothing it is shown.
+// It opens beside the main window, a window of its own, and takes input
+// while the main window's modal dialogs (the trainer during a run among
+// them) are open.
 
 #include <cstddef>
 #include <map>
@@ -34,7 +37,8 @@ public:
     void show_network(const GENERIC_BACKPROP_NETWORK* network);
     // One of Bob's steps, kept in the history; shown when the view is live.
     void show_step(const STEP_RECORD& step, const GENERIC_BACKPROP_NETWORK& network);
-    // The trainer's network at a progress report: shown live while open.
+    // The trainer's network at a progress report: shown while open and live
+    // (a step or file looked at stays).
     void show_training(const GENERIC_BACKPROP_NETWORK& network);
 
     // What the view shows, for the window tests.

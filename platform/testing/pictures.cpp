@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
 
 #include <cmath>
 
@@ -47,6 +49,25 @@ void mouse_on_picture(DIALOG& dialog, int id, mouse_event event, POINT point) {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
     QMouseEvent mouse(type, local, global, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(picture, &mouse);
+}
+
+void system_mouse_on_picture(DIALOG& dialog, int id, mouse_event event, POINT point) {
+    NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id);
+    QWidget* window = INSIDE::of(dialog).window;
+    if (!picture || !window || !window->windowHandle()) {
+        fail("window-system mouse input on a dialog that has no window");
+        return;
+    }
+    QWindow* handle = window->windowHandle();
+    const QPoint at = picture->mapTo(window, QPoint(point.x, point.y));
+    const Qt::MouseButton button =
+        event == RIGHT_DOWN || event == RIGHT_UP ? Qt::RightButton : Qt::LeftButton;
+    if (event == MOUSE_MOVE)
+        QTest::mouseMove(handle, at);
+    else if (event == LEFT_DOWN || event == RIGHT_DOWN)
+        QTest::mousePress(handle, button, Qt::NoModifier, at);
+    else
+        QTest::mouseRelease(handle, button, Qt::NoModifier, at);
 }
 
 void mouse_leaves_picture(DIALOG& dialog, int id) {

@@ -153,6 +153,9 @@ void system_click(DIALOG& dialog, int id);
 
 // Network pictures: the mouse on the picture itself, in its coordinates.
 void mouse_on_picture(DIALOG& dialog, int id, mouse_event event, POINT point);
+// The same as the window system delivers it: a window that a modal dialog
+// blocks does not get it.
+void system_mouse_on_picture(DIALOG& dialog, int id, mouse_event event, POINT point);
 void mouse_leaves_picture(DIALOG& dialog, int id);
 // Where the picture drew things last, in its coordinates.
 struct PICTURE_GEOMETRY {
