@@ -297,11 +297,45 @@ TEST(TrainingRun, SummariesSayHowTheRunEnded) {
     EXPECT_EQ(training_summary(nan_run, p),
               "The error became nan at epoch 6, so the run stopped: the learning rate is far too "
               "large; try 0.25.");
-    EXPECT_EQ(divergence_warning(6, INFINITY),
-              "The error became inf at epoch 6: the learning rate is far too large; press Stop "
-              "and try 0.25.");
-    EXPECT_EQ(divergence_warning(1200, -std::nan("")).substr(0, 38),
+    EXPECT_EQ(divergence_warning(1200, -std::nan(""), p).substr(0, 38),
               "The error became nan at epoch 1,200: t");
+}
+
+// The advice names what is out of range: the momentum term from 1 on, else
+// the learning rate, with what to try instead.
+TEST(TrainingRun, DivergenceAdviceNamesWhatIsOutOfRange) {
+    const struct {
+        double rate, momentum;
+        const char* advice;
+    } cases[] = {
+        {0.5, 0.9, "the learning rate is far too large; press Stop and try 0.25."},
+        {1e300, 0.9, "the learning rate is far too large; press Stop and try 0.25."},
+        {0.0001, 1.5,
+         "the momentum term 1.5 is 1 or more, so the weight changes grow without end; press Stop "
+         "and try 0.9."},
+        {5, 1,
+         "the momentum term 1 is 1 or more, so the weight changes grow without end; press "
+         "Stop and try 0.9."},
+        {0.0001, 0.9,
+         "the learning rate 0.0001 is too large for this set; press Stop and try 1e-05."},
+        {0.25, 0.5, "the learning rate 0.25 is too large for this set; press Stop and try 0.025."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.advice);
+        const TRAINING_PARAMETERS p = parameters(c.rate, c.momentum, 0.1);
+        EXPECT_EQ(divergence_warning(6, INFINITY, p),
+                  std::string("The error became inf at epoch 6: ") + c.advice);
+        TRAINING_OUTCOME o;
+        o.ended = training_end::diverged;
+        o.epochs = 7;
+        o.count = 3;
+        o.error = std::nan("");
+        o.diverged_at = 6;
+        std::string summary_advice = c.advice;
+        summary_advice.replace(summary_advice.find("press Stop and "), 15, "");
+        EXPECT_EQ(training_summary(o, p),
+                  "The error became nan at epoch 6, so the run stopped: " + summary_advice);
+    }
 }
 
 TEST(TrainingRun, ContradictionsAreCountedBeforeARun) {

@@ -188,14 +188,26 @@ std::string state_text(const TRAINING_OUTCOME& o) {
            error_text(o.error);
 }
 
-// Why the error figure left the numbers, and what to try instead.
-const char* const divergence_advice = "the learning rate is far too large; ";
+// Why the error figure left the numbers, and what to try instead ("press
+// Stop and " comes before the try while the run goes on): a momentum term of
+// 1 or more makes every weight change grow; otherwise the learning rate is
+// too large for the set, far too large above the dialog's usual 0.25.
+std::string divergence_advice(const TRAINING_PARAMETERS& p, const char* before_try) {
+    if (p.momentum >= 1.0)
+        return "the momentum term " + io::format("%g", p.momentum) +
+               " is 1 or more, so the weight changes grow without end; " + before_try + "try 0.9.";
+    if (p.learning_rate > 0.25)
+        return std::string("the learning rate is far too large; ") + before_try + "try 0.25.";
+    return "the learning rate " + io::format("%g", p.learning_rate) +
+           " is too large for this set; " + before_try + "try " +
+           io::format("%g", p.learning_rate / 10) + ".";
+}
 
 } // namespace
 
-std::string divergence_warning(long long epoch, double error) {
+std::string divergence_warning(long long epoch, double error, const TRAINING_PARAMETERS& p) {
     return "The error became " + error_text(error) + " at epoch " + grouped(epoch) + ": " +
-           divergence_advice + "press Stop and try 0.25.";
+           divergence_advice(p, "press Stop and ");
 }
 
 std::string training_summary(const TRAINING_OUTCOME& o, const TRAINING_PARAMETERS& p) {
@@ -216,7 +228,7 @@ std::string training_summary(const TRAINING_OUTCOME& o, const TRAINING_PARAMETER
     case training_end::diverged:
         return "The error became " + error_text(o.error) + " at epoch " +
                grouped(o.diverged_at ? *o.diverged_at : o.epochs - 1) +
-               ", so the run stopped: " + divergence_advice + "try 0.25.";
+               ", so the run stopped: " + divergence_advice(p, "");
     case training_end::stopped:
         break;
     }

@@ -169,8 +169,11 @@ std::string training_summary(const TRAINING_OUTCOME& outcome,
 
 // The warning while a run goes on after its error figure became nan or inf
 // at `epoch`: "The error became nan at epoch 6: the learning rate is far too
-// large; press Stop and try 0.25."
-std::string divergence_warning(long long epoch, double error);
+// large; press Stop and try 0.25." The advice names what is out of range: a
+// momentum term of 1 or more, else the learning rate (with a tenth of it to
+// try when it is 0.25 or less); the summary of a diverged run gives the same.
+std::string divergence_warning(long long epoch, double error,
+                               const TRAINING_PARAMETERS& parameters);
 
 // Shown before a run on an empty set, and its summary.
 inline constexpr char empty_set_text[] = "The training set is empty: there is nothing to learn.";

@@ -263,7 +263,8 @@ void TrainerDlg::train_or_stop() {
     hooks.diverged = [&](const EPOCH_REPORT& report) {
         // Said at once; with no stop rule the run goes on until Stop.
         if (!parameters.rules.stop_on_divergence)
-            set_text(IDC_TRAINER_SUMMARY, divergence_warning(report.epoch, report.error));
+            set_text(IDC_TRAINER_SUMMARY,
+                     divergence_warning(report.epoch, report.error, parameters));
     };
     hooks.idle = [] { pump_messages(); };
     const TRAINING_OUTCOME outcome = train_new_network(*network, set, parameters, running_, hooks);
