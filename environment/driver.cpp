@@ -2,6 +2,7 @@
 
 #include "io/numbers.h"
 #include "learning/backprop.h"
+#include "learning/finite_check.h"
 #include "training/pattern.h"
 
 bool can_drive_bob(const GENERIC_BACKPROP_NETWORK& network) {
@@ -167,6 +168,11 @@ void DRIVER::start_stop() {
     if (!host_.network()) {
         host_.message_box({"Can't run network because\nthe network is NOT loaded!", "ERROR!",
                            message_icon::exclamation});
+        return;
+    }
+    // A diverged network's outputs are nan: no move could be chosen from them.
+    if (const std::optional<std::string> why = non_finite_number(*host_.network())) {
+        host_.message_box({not_finite_text, "ERROR!", message_icon::exclamation, *why});
         return;
     }
     if (!world_.bob_on_board()) {

@@ -26,6 +26,11 @@ constexpr int direction_dx[4] = {0, 0, 1, -1};
 constexpr int direction_dy[4] = {-1, 1, 0, 0};
 constexpr const char* direction_names[4] = {"North", "South", "East", "West"};
 
+// Start Network's refusal of a network that holds nan or an infinity; the
+// box's detail names the first such number (learning/finite_check.h).
+inline constexpr const char* not_finite_text =
+    "Can't run network because\nit holds a number that is not finite!";
+
 // Menu commands grayed for the length of a run, in the order they are grayed
 // and enabled again.
 constexpr int RUN_LOCKED_COMMANDS[] = {IDM_OPEN_NETWORK, IDM_OPEN_LAYOUT, IDM_SAVE_LAYOUT,

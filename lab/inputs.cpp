@@ -8,6 +8,7 @@
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "lab/lab.h"
+#include "learning/finite_check.h"
 #include "learning/network_file.h"
 
 namespace lab {
@@ -40,6 +41,10 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, 
                                     network->layer_size(0),
                                     network->layer_size(network->layer_count() - 1), driver_inputs,
                                     driver_outputs)));
+    // Outputs of nan would choose a move or an answer that means nothing.
+    if (drives_bob)
+        if (const std::optional<std::string> why = non_finite_number(*network))
+            fail(exit_error, about(path, *why));
     return network;
 }
 

@@ -23,7 +23,7 @@ void warn(const std::string& path, const std::string& text);
 std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet = false);
 
 // A network file; with `drives_bob`, only one of 8 inputs and 4 outputs, as
-// the main window requires.
+// the main window requires, that holds no nan or infinity.
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, bool drives_bob);
 
 // A layout file read into a fresh world, as Open Layout reads it.

@@ -15,6 +15,7 @@
 #include "lab/terminal.h"
 #include "lab/train.h"
 #include "lab/workers.h"
+#include "learning/finite_check.h"
 #include "orve_version.h"
 
 namespace lab {
@@ -66,7 +67,10 @@ std::string sweep_header(bool walks) {
 
 namespace {
 
-std::string row_text(const SWEEP_ROW& r, const TRAINING_OUTCOME& o, const WALK_SUMMARY* walk) {
+// The walk's columns are empty when the row walks but its network could not
+// (it holds nan or an infinity).
+std::string row_text(const SWEEP_ROW& r, const TRAINING_OUTCOME& o, bool walks,
+                     const WALK_SUMMARY* walk) {
     std::string t = io::shortest(r.rate) + ',' + io::shortest(r.momentum) + ',' +
                     io::shortest(r.tolerance) + ',' + std::to_string(r.seed) + ',' +
                     std::to_string(o.epochs) + ',' + std::to_string(o.learned) + ',' +
@@ -75,6 +79,8 @@ std::string row_text(const SWEEP_ROW& r, const TRAINING_OUTCOME& o, const WALK_S
     if (walk)
         t += ',' + std::to_string(walk->steps) + ',' + walk_end_name(walk->end) + ',' +
              std::to_string(walk->bad_moves) + ',' + io::shortest(walk->wall_hits);
+    else if (walks)
+        t += ",,,,";
     return t + '\n';
 }
 
@@ -318,12 +324,12 @@ int run_sweep_row(const SWEEP_PLAN& plan) {
         return exit_signalled;
 
     std::optional<WALK_SUMMARY> walk;
-    if (plan.layout_path) {
+    if (plan.layout_path && !non_finite_number(*trained.network)) {
         const std::unique_ptr<GRID_WORLD> world = load_layout(*plan.layout_path);
         place_bob(*world, *plan.layout_path, plan.start);
         walk = walk_bob(*trained.network, *world, plan.steps, [](const WALK_STEP&) {});
     }
-    print(row_text(row, trained.outcome, walk ? &*walk : nullptr));
+    print(row_text(row, trained.outcome, plan.layout_path.has_value(), walk ? &*walk : nullptr));
     return exit_done;
 }
 

@@ -695,6 +695,36 @@ TEST_F(DriverTest, StartWithBobOffTheBoardCallsForTheMonkeyBoy) {
     EXPECT_FALSE(driver.running());
 }
 
+// A network that holds nan or an infinity (a diverged run's, which opens and
+// saves as it is) chooses no move: the run does not start, and the box names
+// the first such number. Links come first: their weights decide the moves.
+TEST_F(DriverTest, StartWithANetworkThatIsNotFiniteShowsWhyAndDoesNotRun) {
+    place_bob(0, 0);
+    auto net = networks.heading(EAST);
+    host.net = net.get();
+    const BASE_LINK& third = *net->get_link(2);
+    const BASE_NODE& output = *net->get_node(net->get_node_count() - 1);
+    net->get_node(net->get_node_count() - 1)->set_error(-INFINITY, 0);
+    net->get_link(2)->set_value(std::nan(""), 0);
+    net->get_link(5)->set_value(INFINITY, 1);
+    const std::string first_link = io::format("%d", third.get_id());
+    driver.start_stop();
+    net->get_link(2)->set_value(0.5, 0);
+    net->get_link(5)->set_value(0.0, 1);
+    driver.start_stop();
+    ASSERT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(host.boxes[0], (MESSAGE_BOX{not_finite_text, "ERROR!", message_icon::exclamation,
+                                          "the weight of link " + first_link +
+                                              " is nan: the network diverged in training"}));
+    EXPECT_EQ(host.boxes[1].detail, io::format("the error term of node %d is -inf: the network "
+                                               "diverged in training",
+                                               output.get_id()));
+    EXPECT_TRUE(host.commands.empty());
+    EXPECT_TRUE(host.sensor_texts.empty());
+    EXPECT_FALSE(driver.running());
+    EXPECT_EQ(world.bob_x(), 0);
+}
+
 TEST_F(DriverTest, NetworkGoneDuringARunEndsIt) {
     auto net = networks.heading(EAST);
     host.net = net.get();

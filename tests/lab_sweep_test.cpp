@@ -123,6 +123,16 @@ TEST_F(LabSweep, EndingsOtherThanLearnedAreRows) {
     EXPECT_EQ(rows[1], "1e+300,0.9,0.1,4,1,0,5,nan,diverged");
     EXPECT_EQ(csv_fields(rows[2])[8], "max_epochs");
     EXPECT_EQ(csv_fields(rows[2])[4], "20");
+
+    // A diverged network cannot walk: its walk's columns are empty.
+    r = run_lab({"sweep", set, "--rate", "1e300,0.5", "--momentum", "0.9", "--tolerance", "0.1",
+                 "--seeds", "4", "--max-epochs", "20", "--layout", layout, "-o",
+                 dir.file("walked.csv")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> walked = lines_of(read_file(dir.file("walked.csv")));
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_EQ(walked[1], "1e+300,0.9,0.1,4,1,0,5,nan,diverged,,,,");
+    EXPECT_EQ(csv_fields(walked[2]).size(), 13u);
 }
 
 TEST_F(LabSweep, ThreeShardsMergeIntoTheOneProcessFile) {

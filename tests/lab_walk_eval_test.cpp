@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -183,26 +184,24 @@ TEST_F(LabWalk, RefusesANetworkThatCannotDriveBob) {
     EXPECT_NE(r.err.find("5 inputs and 2 outputs"), std::string::npos) << r.err;
 }
 
-TEST_F(LabWalk, ANetworkThatDivergedWalksWestAndWritesItsOutputsAsNull) {
-    // Every output nan: each comparison goes to the later index, so West
-    // wins, which leaves the grid from (0, 0) at once.
+// A diverged run's network still opens, but it never drives Bob or answers:
+// both refuse it before any output, naming its first number that is not
+// finite.
+TEST_F(LabWalk, ANetworkThatDivergedIsRefusedByWalkAndEval) {
     const std::string nan_net =
         orve_test::train_network_file(dir, dir.file("road.trn"), "nan.net", {"--rate", "1e300"}, 4);
-    PROGRAM_RESULT r = run_lab({"walk", nan_net, layout, "--format", "json"});
-    ASSERT_EQ(r.exit_code, 3) << r.err;
-    const json doc = json::parse(r.out);
-    ASSERT_EQ(doc["steps"].size(), 1u);
-    for (const char* output : {"north", "south", "east", "west"})
-        EXPECT_TRUE(doc["steps"][0][output].is_null()) << output;
-    EXPECT_EQ(doc["steps"][0]["winner"], "West");
-    EXPECT_EQ(doc["steps"][0]["new_x"], -1);
-
-    PROGRAM_RESULT e =
-        run_lab({"eval", nan_net, dir.file("road.trn"), "--tolerance", "0.5", "--format", "json"});
-    ASSERT_EQ(e.exit_code, 0) << e.err;
-    const json lines = json::parse(e.out);
-    EXPECT_EQ(lines["learned"], 0);
-    EXPECT_TRUE(lines["lines"][0]["north"].is_null());
+    const std::regex says("orve-lab: " + nan_net +
+                          ": the weight of link [0-9]+ is (nan|inf|-inf): the network diverged in "
+                          "training\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"walk", nan_net, layout, "--format", "json"},
+          std::vector<std::string>{"eval", nan_net, dir.file("road.trn"), "--tolerance", "0.5"}}) {
+        SCOPED_TRACE(args[0]);
+        PROGRAM_RESULT r = run_lab(args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(std::regex_match(r.err, says)) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // ---- eval ------------------------------------------------------------------------
