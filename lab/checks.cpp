@@ -1,5 +1,7 @@
 #include "lab/checks.h"
 
+#include "io/numbers.h"
+#include "lab/output.h"
 #include "training/trainer.h"
 
 namespace lab {
@@ -23,9 +25,82 @@ std::optional<long long> parse_count(const std::string& text) {
     return parse_max_epochs(text);
 }
 
+std::string value_refusal(const std::string& text, bool accepted, const std::string& range) {
+    if (text.empty())
+        return "'' is not " + range;
+    if (io::is_space(text.front()) || io::is_space(text.back()))
+        return "'" + text + "' has white space before or after it";
+    if (accepted)
+        return {};
+    if (io::out_of_range(text))
+        return text + " is out of range";
+    return text + " is not " + range;
+}
+
+namespace {
+
+// The check of a file's name: not empty, and for an option (not a
+// positional) no white space around it.
+CLI::Validator file_name_check(bool named) {
+    return CLI::Validator(
+        [named](std::string& v) {
+            if (v.empty())
+                return std::string("'' is not a file name");
+            return named ? value_refusal(v, true, "") : std::string();
+        },
+        "", "");
+}
+
+} // namespace
+
+CLI::Option* add_input(CLI::App* sub, const std::string& name, std::string& path,
+                       const std::string& help) {
+    register_files(sub, name, file_role::input, [&path] { return std::vector<std::string>{path}; });
+    return sub->add_option(name, path, help)->check(file_name_check(name[0] == '-'));
+}
+
+CLI::Option* add_input(CLI::App* sub, const std::string& name, std::optional<std::string>& path,
+                       const std::string& help) {
+    register_files(sub, name, file_role::input, [&path] {
+        return path ? std::vector<std::string>{*path} : std::vector<std::string>{};
+    });
+    return sub
+        ->add_option_function<std::string>(
+            name, [&path](const std::string& v) { path = v; }, help)
+        ->check(file_name_check(name[0] == '-'));
+}
+
+CLI::Option* add_inputs(CLI::App* sub, const std::string& name, std::vector<std::string>& paths,
+                        const std::string& help) {
+    register_files(sub, name, file_role::input, [&paths] { return paths; });
+    return sub->add_option(name, paths, help)->check(file_name_check(name[0] == '-'));
+}
+
 CLI::Option* add_positive(CLI::App* sub, const std::string& name, double& value,
                           const std::string& help) {
     return add_checked(sub, name, value, parse_positive, positive_range, help);
+}
+
+CLI::Option* add_list(CLI::App* sub, const std::string& name, std::vector<double>& values,
+                      const std::string& help) {
+    static const std::string range = "a comma-separated list of numbers greater than 0";
+    return sub
+        ->add_option_function<std::string>(
+            name, [&values](const std::string& v) { values = *parse_list(v); }, help)
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                std::string refusal = value_refusal(v, parse_list(v).has_value(), range);
+                // The item that is out of range, rather than the whole list.
+                for (std::size_t at = 0; !refusal.empty() && at <= v.size();) {
+                    const std::size_t comma = std::min(v.find(',', at), v.size());
+                    const std::string item = v.substr(at, comma - at);
+                    if (io::out_of_range(item))
+                        return v + ": " + item + " is out of range";
+                    at = comma + 1;
+                }
+                return refusal;
+            },
+            "", ""));
 }
 
 CLI::Option* add_target_error(CLI::App* sub, std::optional<double>& value,
@@ -57,24 +132,21 @@ CLI::Option* add_format(CLI::App* sub, output_format& format) {
 CLI::Option* add_format(CLI::App* sub, output_format& format,
                         const std::vector<output_format>& choices) {
     // "text (the default), json or csv"
-    std::string help;
-    std::vector<std::string> names;
+    std::string help, range;
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        names.push_back(format_name(choices[i]));
-        help += i == 0 ? names[i] + " (the default)"
-                       : (i + 1 == choices.size() ? " or " : ", ") + names[i];
+        const std::string name = format_name(choices[i]);
+        const char* between = i == 0 ? "" : (i + 1 == choices.size() ? " or " : ", ");
+        help += between + name + (i == 0 ? " (the default)" : "");
+        range += between + name;
     }
     format = choices.front();
-    return sub
-        ->add_option_function<std::string>(
-            "--format",
-            [&format, choices, names](const std::string& name) {
-                for (std::size_t i = 0; i < names.size(); ++i)
-                    if (names[i] == name)
-                        format = choices[i];
-            },
-            help)
-        ->check(CLI::IsMember(names));
+    const auto parse = [choices](const std::string& name) -> std::optional<output_format> {
+        for (output_format f : choices)
+            if (name == format_name(f))
+                return f;
+        return std::nullopt;
+    };
+    return add_checked(sub, "--format", format, parse, range, help)->type_name("FORMAT");
 }
 
 void add_start_and_steps(CLI::App* sub, std::optional<CELL>& start, long long& steps,

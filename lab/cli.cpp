@@ -14,6 +14,7 @@
 #include "lab/explain.h"
 #include "lab/lab.h"
 #include "lab/merge.h"
+#include "lab/output.h"
 #include "lab/sweep.h"
 #include "lab/train.h"
 #include "lab/walk.h"
@@ -28,12 +29,23 @@ std::map<std::string, std::string>& synopses() {
     return by_name;
 }
 
-// The usage line is the subcommand's synopsis.
+// The usage line is the subcommand's synopsis. An option's help stands at
+// least two blanks after its name, or on the next line when the name is too
+// long for the column.
 class LAB_FORMATTER : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App* app, std::string) const override {
         const auto it = synopses().find(app->get_name());
         return "Usage: " + (it == synopses().end() ? app->get_name() : it->second) + "\n";
+    }
+    std::string make_option(const CLI::Option* opt, bool is_positional) const override {
+        const std::string name =
+            "  " + make_option_name(opt, is_positional) + make_option_opts(opt);
+        const std::string help = make_option_desc(opt);
+        const std::size_t column = get_column_width();
+        if (name.size() + 2 > column)
+            return name + "\n" + std::string(column, ' ') + help + "\n";
+        return name + std::string(column - name.size(), ' ') + help + "\n";
     }
 };
 
@@ -69,8 +81,10 @@ private:
     }
     int run() {
         for (const SUBCOMMAND& s : subcommands_)
-            if (s.app->parsed())
+            if (s.app->parsed()) {
+                check_files(s.app);
                 return s.run();
+            }
         return exit_usage; // require_subcommand makes this unreachable
     }
     // The subcommand the command line named, if it got that far.

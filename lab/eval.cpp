@@ -95,8 +95,8 @@ SUBCOMMAND add_eval(CLI::App& program) {
     CLI::App* s = program.add_subcommand(
         "eval", "Run every line of a training set through a network, without learning.");
     set_synopsis(s, "orve-lab eval NET.net SET.trn --tolerance T [--format text|json|csv]");
-    s->add_option("NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
-    s->add_option("SET.trn", o->set_path, "the training set file")->required();
+    add_input(s, "NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
+    add_input(s, "SET.trn", o->set_path, "the training set file")->required();
     add_positive(s, "--tolerance", o->tolerance, "the tolerance (> 0)")->type_name("T")->required();
     add_format(s, o->format);
     return {s, [o] { return run_eval(*o); }};

@@ -21,7 +21,7 @@ std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool qu
     auto set = std::make_unique<TRAINING_SET>();
     bool full = false;
     std::string error;
-    if (!open_training_set_file(*set, path, full, error))
+    if (!open_training_set_file_strictly(*set, path, full, error))
         fail(exit_error, about(path, error));
     if (full && !quiet)
         warn(path, io::format("the training set is full (%d lines): the lines after them were not "

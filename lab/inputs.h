@@ -17,9 +17,10 @@ namespace lab {
 // "orve-lab: warning: PATH: text" on stderr.
 void warn(const std::string& path, const std::string& text);
 
-// The training set file as the editor's Open reads it; a file of more than
-// 1000 lines gives its first 1000 and a warning, unless `quiet` (a sweep's
-// worker: the sweep itself has warned once).
+// The training set file, read strictly: one record per line, any line that
+// is not one refuses the file (open_training_set_file_strictly), so that no
+// table is built on a silently shortened set. A file of more than 1000
+// records gives its first 1000 and a warning, unless `quiet`.
 std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet = false);
 
 // A network file; with `drives_bob`, only one of 8 inputs and 4 outputs, as

@@ -12,6 +12,7 @@
 
 #include "io/numbers.h"
 #include "io/read_file.h"
+#include "lab/checks.h"
 #include "lab/inputs.h"
 #include "lab/lab.h"
 #include "lab/output.h"
@@ -119,8 +120,8 @@ SUBCOMMAND add_merge(CLI::App& program) {
     CLI::App* s = program.add_subcommand(
         "merge", "Put the shards of one sweep back together into the file one sweep writes.");
     set_synopsis(s, "orve-lab merge SHARD.csv... -o RESULTS.csv");
-    s->add_option("SHARD.csv", o->shard_paths, "the shard files")->required();
-    s->add_option("-o", o->output_path, "the results file to write")
+    add_inputs(s, "SHARD.csv", o->shard_paths, "the shard files")->required();
+    add_output(s, "-o", o->output_path, "the results file to write")
         ->type_name("RESULTS.csv")
         ->required();
     return {s, [o] { return run_merge(*o); }};

@@ -200,12 +200,11 @@ void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row) {
 
 // What sweep and its worker share: the values of the plan.
 void add_plan_options(CLI::App* s, SWEEP_PLAN& plan) {
-    s->add_option("SET.trn", plan.set_path, "the training set file")->required();
+    add_input(s, "SET.trn", plan.set_path, "the training set file")->required();
     for (auto [name, list, what] : {std::tuple{"--rate", &plan.rates, "learning rates"},
                                     std::tuple{"--momentum", &plan.momenta, "momentum terms"},
                                     std::tuple{"--tolerance", &plan.tolerances, "tolerances"}})
-        add_checked(s, name, *list, parse_list, "a comma-separated list of numbers greater than 0",
-                    std::string("the ") + what + ", comma separated (each > 0)")
+        add_list(s, name, *list, std::string("the ") + what + ", comma separated (each > 0)")
             ->type_name("LIST")
             ->required();
     add_checked(s, "--seeds", plan.seeds, parse_seeds,
@@ -219,9 +218,7 @@ void add_plan_options(CLI::App* s, SWEEP_PLAN& plan) {
         ->required();
     add_target_error(s, plan.target_error, "stop a run at an error at or below this");
     CLI::Option* layout =
-        s->add_option_function<std::string>(
-             "--layout", [&plan](const std::string& path) { plan.layout_path = path; },
-             "walk each trained network there")
+        add_input(s, "--layout", plan.layout_path, "walk each trained network there")
             ->type_name("LAYOUT.txt");
     add_start_and_steps(s, plan.start, plan.steps, layout);
 }
@@ -245,7 +242,7 @@ SUBCOMMAND add_sweep(CLI::App& program) {
     add_checked(s, "--shard", o->shard, parse_shard, "K/N (whole numbers, 1 <= K <= N)",
                 "only rows i with i mod N = K - 1, numbered, for merge")
         ->type_name("K/N");
-    s->add_option("-o", o->output_path, "the results file to write")
+    add_output(s, "-o", o->output_path, "the results file to write")
         ->type_name("RESULTS.csv")
         ->required();
     return {s, [o] { return run_sweep(*o); }};

@@ -60,7 +60,7 @@ SUBCOMMAND add_train(CLI::App& program) {
     set_synopsis(s, "orve-lab train SET.trn --rate R --momentum M --tolerance T -o NET.net\n"
                     "          [--seed N] [--max-epochs N] [--target-error E]\n"
                     "          [--progress FILE] [--curve FILE.csv] [--quiet]");
-    s->add_option("SET.trn", o->set_path, "the training set file")->required();
+    add_input(s, "SET.trn", o->set_path, "the training set file")->required();
     add_positive(s, "--rate", p.learning_rate, "the learning rate (> 0)")
         ->type_name("R")
         ->required();
@@ -68,7 +68,7 @@ SUBCOMMAND add_train(CLI::App& program) {
         ->type_name("M")
         ->required();
     add_positive(s, "--tolerance", p.tolerance, "the tolerance (> 0)")->type_name("T")->required();
-    s->add_option("-o", o->network_path, "the network file to write")
+    add_output(s, "-o", o->network_path, "the network file to write", "no network file")
         ->type_name("NET.net")
         ->required();
     add_checked(s, "--seed", p.seed, parse_seed, seed_range,
@@ -79,9 +79,9 @@ SUBCOMMAND add_train(CLI::App& program) {
                 "stop after this many epochs")
         ->type_name("N");
     add_target_error(s, p.rules.target_error, "stop at an epoch whose error is at or below this");
-    s->add_option("--progress", o->progress_path, "write the progress lines there (CR LF)")
+    add_output(s, "--progress", o->progress_path, "write the progress lines there (CR LF)")
         ->type_name("FILE");
-    s->add_option("--curve", o->curve_path, "write the curve there (CSV: epoch,learned,error)")
+    add_output(s, "--curve", o->curve_path, "write the curve there (CSV: epoch,learned,error)")
         ->type_name("FILE.csv");
     s->add_flag("--quiet", o->quiet, "no summary on stdout and no live line on stderr");
     return {s, [o] { return run_train(*o); }};

@@ -184,8 +184,8 @@ SUBCOMMAND add_walk(CLI::App& program) {
         "walk", "Let a network walk Bob through a layout, as Start Network does, with no delay.");
     set_synopsis(s, "orve-lab walk NET.net LAYOUT.txt [--start X,Y] [--steps N] "
                     "[--format text|json|csv]");
-    s->add_option("NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
-    s->add_option("LAYOUT.txt", o->layout_path, "the layout file")->required();
+    add_input(s, "NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
+    add_input(s, "LAYOUT.txt", o->layout_path, "the layout file")->required();
     add_start_and_steps(s, o->start, o->steps, nullptr);
     add_format(s, o->format);
     return {s, [o] { return run_walk(*o); }};

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tests/support/lab_files.h"
@@ -18,6 +20,19 @@ namespace {
 using orve_test::PROGRAM_RESULT;
 using orve_test::run_lab;
 using orve_test::TEMP_DIR;
+
+// The subcommands for users, as the top usage line names them:
+// "Usage: orve-lab SUBCOMMAND ...   (train, walk, ...)".
+std::vector<std::string> listed_subcommands() {
+    const std::string out = run_lab({"--help"}).out;
+    const std::size_t open = out.find('(', out.find("Usage: orve-lab SUBCOMMAND"));
+    const std::size_t close = out.find(')', open);
+    std::vector<std::string> names;
+    std::stringstream list(out.substr(open + 1, close - open - 1));
+    for (std::string name; std::getline(list >> std::ws, name, ',');)
+        names.push_back(name);
+    return names;
+}
 
 class LabCommandLine : public ::testing::Test {
 protected:
@@ -107,6 +122,16 @@ TEST_F(LabCommandLine, UsageErrorsSayWhatIsWrongAndExitWith2) {
         {train("--tolerance", "0.5x"), "--tolerance: 0.5x is not a number greater than 0", ""},
         {train("--rate", "nan"), "--rate: nan is not a number", ""},
         {train("--rate", "inf"), "--rate: inf is not a number", ""},
+        // Too large to hold, empty, or with white space around it.
+        {train("--rate", "1e400"), "--rate: 1e400 is out of range", ""},
+        {train("--max-epochs", "99999999999999999999"),
+         "--max-epochs: 99999999999999999999 is out of range", ""},
+        {train("--rate", ""), "--rate: '' is not a number", ""},
+        {train("--rate", " 0.25"), "--rate: ' 0.25' has white space before or after it", ""},
+        {train("--tolerance", "0.1\t"), "--tolerance: '0.1\t' has white space", ""},
+        {sweep("--shard", "1/3 "), "--shard: '1/3 ' has white space before or after it", ""},
+        {sweep("--momentum", "0.9,1e999"), "--momentum: 0.9,1e999: 1e999 is out of range", ""},
+        {{"walk", "x.net", "l.txt", "--format", ""}, "--format: '' is not text, json or csv", ""},
         {train("--seed", "-1"), "--seed: -1 is not a whole number from 0 to 4294967295", ""},
         {train("--seed", "4294967296"), "--seed: 4294967296 is not a whole number from 0", ""},
         {train("--seed", "1.5"), "--seed: 1.5 is not a whole number", ""},
@@ -161,6 +186,144 @@ TEST_F(LabCommandLine, UsageErrorsSayWhatIsWrongAndExitWith2) {
     }
 }
 
+// Every option that takes a value, as --help lists them for every
+// subcommand, refuses white space around its value before anything else,
+// naming the option: one test for options added later too.
+TEST_F(LabCommandLine, EveryOptionRefusesWhiteSpaceAroundItsValue) {
+    const std::vector<std::string> subcommands = listed_subcommands();
+    ASSERT_GE(subcommands.size(), 5u);
+    int options = 0;
+    for (const std::string& sub : subcommands) {
+        for (const std::string& line : orve_test::lines_of(run_lab({sub, "--help"}).out)) {
+            // "  --rate R REQUIRED   the learning rate": a name, then its type.
+            std::istringstream words(line.substr(0, line.find("   ")));
+            std::string name, type;
+            if (line.rfind("  -", 0) != 0 || !(words >> name >> type) ||
+                name.find(',') != name.npos)
+                continue;
+            SCOPED_TRACE(sub + " " + name);
+            ++options;
+            for (const char* value : {" x", "x "}) {
+                PROGRAM_RESULT r = run_lab({sub, name, value}, dir.path());
+                EXPECT_EQ(r.exit_code, 2) << r.err;
+                EXPECT_NE(r.err.find(name + ": '" + value + "' has white space before or after it"),
+                          std::string::npos)
+                    << r.err;
+            }
+        }
+    }
+    EXPECT_GE(options, 20);
+}
+
+// An output that is empty, "-" where it means nothing, the same file as an
+// input or as another output: refused before any work, naming both options,
+// and nothing written or replaced.
+TEST_F(LabCommandLine, OutputsThatAreEmptyOrClashAreRefusedBeforeAnyWork) {
+    const std::string set_copy = dir.file("victim.trn");
+    orve_test::write_file(set_copy, orve_test::read_file(set));
+    const std::string linked = dir.file("linked.trn");
+    ASSERT_EQ(::link(set_copy.c_str(), linked.c_str()), 0);
+    const std::string symlinked = dir.file("symlinked.csv");
+    ASSERT_EQ(::symlink(shard.c_str(), symlinked.c_str()), 0);
+    const std::string absent = dir.file("absent.net");
+    const std::string around = dir.file("no/../absent.net"); // the same file, another way
+    const std::vector<std::string> base = {"--rate", "0.5",         "--momentum",
+                                           "0.9",    "--tolerance", "0.1"};
+    const auto train_with = [&](std::vector<std::string> outputs, std::string input = {}) {
+        std::vector<std::string> a = {"train", input.empty() ? set : input};
+        a.insert(a.end(), base.begin(), base.end());
+        a.insert(a.end(), outputs.begin(), outputs.end());
+        return a;
+    };
+    struct CASE {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {train_with({"-o", ""}), "-o: '' is not a file name"},
+        {train_with({"-o", out(), "--curve", ""}), "--curve: '' is not a file name"},
+        {train_with({"-o", out(), "--progress", ""}), "--progress: '' is not a file name"},
+        {train_with({"-o", out(), "--curve", "-"}), "--curve: - is not a file name here"},
+        {sweep("-o", ""), "-o: '' is not a file name"},
+        {sweep("-o", "-"), "-o: - is not a file name here"},
+        {{"merge", shard, "-o", ""}, "-o: '' is not a file name"},
+        {{"merge", shard, "-o", "-"}, "-o: - is not a file name here"},
+        {{"eval", "", set, "--tolerance", "0.1"}, "NET.net: '' is not a file name"},
+        {train_with({"-o", set_copy}, set_copy), "-o and SET.trn name the same file"},
+        {train_with({"-o", linked}, set_copy), "-o and SET.trn name the same file"},
+        {train_with({"-o", absent, "--curve", around}), "-o and --curve name the same file"},
+        {train_with({"-o", out(), "--curve", absent, "--progress", absent}),
+         "--progress and --curve name the same file"},
+        {{"sweep", set_copy, "--rate", "0.5", "--momentum", "0.9", "--tolerance", "0.1", "--seeds",
+          "1", "--max-epochs", "10", "-o", set_copy},
+         "-o and SET.trn name the same file"},
+        {{"sweep", set, "--rate", "0.5", "--momentum", "0.9", "--tolerance", "0.1", "--seeds", "1",
+          "--max-epochs", "10", "--layout", layout, "-o", layout},
+         "-o and --layout name the same file"},
+        {{"merge", shard, "-o", symlinked}, "-o and SHARD.csv name the same file"},
+    };
+    const std::string set_bytes = orve_test::read_file(set_copy);
+    const std::string shard_bytes = orve_test::read_file(shard);
+    const std::string layout_bytes = orve_test::read_file(layout);
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        PROGRAM_RESULT r = run_lab(c.args, dir.path());
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(orve_test::file_exists(out()));
+        EXPECT_FALSE(orve_test::file_exists(absent));
+    }
+    EXPECT_EQ(orve_test::read_file(set_copy), set_bytes);
+    EXPECT_EQ(orve_test::read_file(shard), shard_bytes);
+    EXPECT_EQ(orve_test::read_file(layout), layout_bytes);
+}
+
+// train -o - writes no network, only what else it was asked for.
+TEST_F(LabCommandLine, TrainToDashWritesOnlyTheCurve) {
+    PROGRAM_RESULT r = run_lab({"train", set, "--rate", "0.5", "--momentum", "0.9", "--tolerance",
+                                "0.1", "-o", "-", "--curve", dir.file("curve.csv")},
+                               dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(orve_test::read_file(dir.file("curve.csv")).rfind("epoch,learned,error\n", 0), 0u);
+    EXPECT_FALSE(orve_test::file_exists(dir.file("-")));
+}
+
+// A training set is read one record per line: a line that is no record
+// refuses the file in every subcommand that reads one (the windows' reading
+// would keep the lines before it and go on with a shorter set), and so does
+// a file from which no record reads. Nothing is written.
+TEST_F(LabCommandLine, ASetWithALineThatIsNoRecordIsRefusedWhereverItIsRead) {
+    const std::string record = "3\t1\t0\t0\t0\t0\t0\t0\t1\t1\t0\t0\t0\n";
+    const std::string shortened = dir.file("shortened.trn"), words = dir.file("words.trn");
+    orve_test::write_file(shortened, record + record + "4 1 0 0 0 0 0 0 1 1,5 0 0 0\n" + record);
+    orve_test::write_file(words, "hello world\n");
+    const struct {
+        std::string path, says;
+    } files[] = {
+        {shortened, shortened + ": line 3: \"1,5\" is not a number (output 1); 2 records read "
+                                "before it\n"},
+        {words, words + ": line 1: 2 values where a line item has an id and 12 numbers; 0 records "
+                        "read before it\n"},
+    };
+    for (const auto& f : files) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"train", f.path, "--rate", "0.5", "--momentum", "0.9",
+                                       "--tolerance", "0.1", "-o", out()},
+              std::vector<std::string>{"eval", net, f.path, "--tolerance", "0.1"},
+              std::vector<std::string>{"sweep", f.path, "--rate", "0.5", "--momentum", "0.9",
+                                       "--tolerance", "0.1", "--seeds", "1", "--max-epochs", "10",
+                                       "-o", out()}}) {
+            SCOPED_TRACE(joined(args));
+            PROGRAM_RESULT r = run_lab(args, dir.path());
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(r.err, "orve-lab: " + f.says);
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(orve_test::file_exists(out()));
+        }
+    }
+}
+
 TEST_F(LabCommandLine, FilesThatCannotBeReadOrWrittenExitWith1AndNameThePath) {
     const std::string missing = dir.file("missing");
     const std::string folder = dir.path();
@@ -209,19 +372,6 @@ TEST_F(LabCommandLine, FilesThatCannotBeReadOrWrittenExitWith1AndNameThePath) {
     }
 }
 
-// The subcommands for users, as the top usage line names them:
-// "Usage: orve-lab SUBCOMMAND ...   (train, walk, ...)".
-std::vector<std::string> listed_subcommands() {
-    const std::string out = run_lab({"--help"}).out;
-    const std::size_t open = out.find('(', out.find("Usage: orve-lab SUBCOMMAND"));
-    const std::size_t close = out.find(')', open);
-    std::vector<std::string> names;
-    std::stringstream list(out.substr(open + 1, close - open - 1));
-    for (std::string name; std::getline(list >> std::ws, name, ',');)
-        names.push_back(name);
-    return names;
-}
-
 // The usage line of a subcommand's --help, its lines joined by single blanks.
 std::string usage_of(const std::string& sub) {
     const std::string out = run_lab({sub, "--help"}).out;
@@ -251,6 +401,15 @@ TEST(LabHelp, HelpOnEverySubcommand) {
         EXPECT_NE(r.out.find("Usage: orve-lab " + sub + " "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Options:"), std::string::npos);
     }
+    // A name too long for its column puts its help on the next line rather
+    // than running into it.
+    const std::vector<std::string> sweep_help =
+        orve_test::lines_of(run_lab({"sweep", "--help"}).out);
+    const auto start =
+        std::find(sweep_help.begin(), sweep_help.end(), "  --start X,Y Needs: --layout");
+    ASSERT_NE(start, sweep_help.end());
+    EXPECT_EQ(start[1].find_first_not_of(' '), 30u) << start[1];
+
     PROGRAM_RESULT version = run_lab({"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("orve-lab ", 0), 0u);
