@@ -40,14 +40,14 @@ SUBCOMMAND add_explain(CLI::App& program) {
     CLI::App* s = program.add_subcommand(
         "explain", "Show every step of one training line's learning, with its numbers.");
     set_synopsis(s, "orve-lab explain NET.net SET.trn --line N [--format csv|text] [-o AFTER.net]");
-    s->add_option("NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
-    s->add_option("SET.trn", o->set_path, "the training set file")->required();
+    add_input(s, "NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
+    add_input(s, "SET.trn", o->set_path, "the training set file")->required();
     add_checked(s, "--line", o->line, parse_position, position_range,
                 "the line's position in the set, from 0 as the editor shows it")
         ->type_name("N")
         ->required();
     add_format(s, o->format, {output_format::csv, output_format::text});
-    s->add_option("-o", o->after_path, "write the network after the line there")
+    add_output(s, "-o", o->after_path, "write the network after the line there")
         ->type_name("AFTER.net");
     return {s, [o] { return run_explain(*o); }};
 }
