@@ -103,7 +103,7 @@ int run_train(const TRAIN_OPTIONS& options) {
     curve_file.write(curve_csv_header);
     TRAINING_HOOKS hooks;
     hooks.progress = [&](const std::string& text) { progress_file.write(text); };
-    hooks.report = [&](const EPOCH_REPORT& r) {
+    hooks.curve = [&](const EPOCH_REPORT& r) {
         curve_file.write(curve_csv_row(r));
         if (live.due())
             live.show(live_text(r, start));

@@ -59,9 +59,22 @@ std::vector<long> progress_epochs(const std::string& text) {
     return epochs;
 }
 
+// The epochs a run's summary says it ran ("... after 1,234 epochs ..."); 1
+// for a run that diverged in its first epoch ("at epoch 0").
+long long epochs_run(const std::string& summary) {
+    std::smatch m;
+    if (!std::regex_search(summary, m, std::regex(R"(after ([\d,]+) epochs?)")))
+        return summary.find("at epoch 0,") != std::string::npos ? 1 : -1;
+    std::string digits = m[1];
+    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    return std::stoll(digits);
+}
+
 // The curve's rows against the progress lines: the same epochs, learned
-// counts and (to the fifteen decimals shown) errors.
-void expect_curve_matches_progress(const std::string& curve, const std::string& progress) {
+// counts and (to the fifteen decimals shown) errors; then, when the run's
+// last epoch had no progress line, one row for it.
+void expect_curve_matches_progress(const std::string& curve, const std::string& progress,
+                                   long long epochs) {
     std::istringstream rows(curve);
     std::string row;
     ASSERT_TRUE(std::getline(rows, row));
@@ -77,6 +90,11 @@ void expect_curve_matches_progress(const std::string& curve, const std::string& 
         double error = 0;
         ASSERT_TRUE(io::parse_double(r[3].str(), error)) << row;
         EXPECT_EQ(io::format("%.15f", error), m[3].str());
+    }
+    ASSERT_GE(epochs, 0);
+    if (epochs > 0 && (epochs - 1) % 100 != 0) {
+        ASSERT_TRUE(std::getline(rows, row)) << "no row for the last epoch";
+        EXPECT_EQ(row.substr(0, row.find(',')), std::to_string(epochs - 1));
     }
     EXPECT_FALSE(std::getline(rows, row)) << "a row without its line: " << row;
 }
@@ -142,7 +160,8 @@ TEST(LabTrain, EndingsExitCodesAndSummaries) {
         if (!c.reported.empty()) {
             EXPECT_EQ(epochs, c.reported);
         }
-        expect_curve_matches_progress(read_file(dir.file("curve.csv")), progress);
+        expect_curve_matches_progress(read_file(dir.file("curve.csv")), progress,
+                                      epochs_run(r.out));
         std::string error;
         auto net = open_network_file(dir.file("net.net"), error);
         ASSERT_NE(net, nullptr) << error;
@@ -251,16 +270,14 @@ TEST(LabTrain, ASignalStopsTheRunAfterItsEpochAndTheFilesAreStillWritten) {
         ASSERT_TRUE(
             std::regex_search(r.out, m, std::regex(R"(^Stopped by you after ([\d,]+) epochs?)")))
             << r.out;
-        std::string digits = m[1];
-        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-        const long epochs = std::stol(digits);
+        const long epochs = static_cast<long>(epochs_run(r.out));
         ASSERT_GT(epochs, 0);
 
         const std::string progress = read_file(dir.file("progress.txt"));
         const std::vector<long> reported = progress_epochs(progress);
         ASSERT_EQ(reported.size(), static_cast<size_t>((epochs + 99) / 100));
         EXPECT_EQ(reported.back(), (epochs - 1) / 100 * 100);
-        expect_curve_matches_progress(read_file(dir.file("curve.csv")), progress);
+        expect_curve_matches_progress(read_file(dir.file("curve.csv")), progress, epochs);
         std::string error;
         EXPECT_NE(open_network_file(dir.file("net.net"), error), nullptr) << error;
     }

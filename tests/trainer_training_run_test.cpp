@@ -37,7 +37,7 @@ TRAINING_PARAMETERS parameters(double rate, double momentum, double tolerance) {
 // handled there would; it also guards against a run that never ends.
 struct RECORDED {
     std::string text;
-    std::vector<EPOCH_REPORT> reports;
+    std::vector<EPOCH_REPORT> curve;
     std::vector<EPOCH_REPORT> divergences;
     long idle_calls = 0;
     TRAINING_RESULT result;
@@ -48,7 +48,7 @@ RECORDED record(const TRAINING_SET& set, const TRAINING_PARAMETERS& p, long stop
     bool running = true;
     TRAINING_HOOKS hooks;
     hooks.progress = [&](const std::string& t) { rec.text += t; };
-    hooks.report = [&](const EPOCH_REPORT& r) { rec.reports.push_back(r); };
+    hooks.curve = [&](const EPOCH_REPORT& r) { rec.curve.push_back(r); };
     hooks.diverged = [&](const EPOCH_REPORT& r) { rec.divergences.push_back(r); };
     hooks.idle = [&] {
         if (rec.idle_calls++ == stop_after)
@@ -120,16 +120,17 @@ TEST(TrainingRun, EndingsAtTheirBoundaries) {
         long stop_after;
         training_end ended;
         long long epochs;
-        std::vector<long long> reported;
+        std::vector<long long> curve; // its points' epochs: every 100th and the last
     } cases[] = {
         {"cap 1", c2, 0.1, 1, none, never, max_epochs, 1, {0}},
-        {"cap 250", c2, 0.1, 250, none, never, max_epochs, 250, {0, 100, 200}},
+        {"cap 250", c2, 0.1, 250, none, never, max_epochs, 250, {0, 100, 200, 249}},
+        {"cap 201", c2, 0.1, 201, none, never, max_epochs, 201, {0, 100, 200}},
         {"target in the first epoch", c2, 0.1, none, 100.0, never, target, 1, {0}},
         {"learned and cap on one epoch", l4, 1.0, 1, none, never, learned, 1, {0}},
         {"learned and target on one epoch", l4, 1.0, none, 100.0, never, learned, 1, {0}},
         {"target and cap on one epoch", c2, 0.1, 1, 100.0, never, target, 1, {0}},
-        {"stop press before the cap", c2, 0.1, 1000, none, 150, stopped, 151, {0, 100}},
-        {"stop press on the cap's epoch", c2, 0.1, 151, none, 150, max_epochs, 151, {0, 100}},
+        {"stop press before the cap", c2, 0.1, 1000, none, 150, stopped, 151, {0, 100, 150}},
+        {"stop press on the cap's epoch", c2, 0.1, 151, none, 150, max_epochs, 151, {0, 100, 150}},
         {"empty set with a cap", empty, 0.1, 5, 0.5, never, learned, 0, {}},
     };
     for (const CASE& c : cases) {
@@ -144,10 +145,13 @@ TEST(TrainingRun, EndingsAtTheirBoundaries) {
         EXPECT_EQ(o.epochs, c.epochs);
         EXPECT_EQ(rec.idle_calls, c.epochs); // the idle hook once per epoch run
         EXPECT_EQ(o.count, static_cast<int>(c.rows.size()));
-        std::vector<long long> reported;
-        for (const EPOCH_REPORT& r : rec.reports)
-            reported.push_back(r.epoch);
-        EXPECT_EQ(reported, c.reported);
+        std::vector<long long> curve;
+        for (const EPOCH_REPORT& r : rec.curve)
+            curve.push_back(r.epoch);
+        EXPECT_EQ(curve, c.curve);
+        // Its last point is the run's last epoch, with the outcome's numbers.
+        if (!rec.curve.empty())
+            EXPECT_EQ(rec.curve.back(), (EPOCH_REPORT{o.epochs - 1, o.learned, o.count, o.error}));
         // A rule's ending ends the text as a stop does: the closing line last.
         ASSERT_GE(rec.text.size(), closing.size());
         EXPECT_EQ(rec.text.substr(rec.text.size() - closing.size()), closing);
@@ -374,11 +378,11 @@ TEST(TrainingRun, FieldsReadWholeValuesInTheirRanges) {
         EXPECT_FALSE(parse_seed(bad).has_value()) << bad;
 }
 
-TEST(TrainingRun, TheCurveFileHoldsTheNumbersOfEveryProgressLine) {
+TEST(TrainingRun, TheCurveFileHoldsEveryProgressLineAndTheLastEpoch) {
     TRAINING_PARAMETERS p = parameters(0.5, 0.9, 0.1);
     p.rules.max_epochs = 1000;
     RECORDED rec = record(*make_set(contradicting), p);
-    const std::string csv = curve_csv(rec.reports);
+    const std::string csv = curve_csv(rec.curve);
 
     // Row i of the file against progress line i.
     std::istringstream rows(csv), lines(rec.text);
@@ -397,12 +401,16 @@ TEST(TrainingRun, TheCurveFileHoldsTheNumbersOfEveryProgressLine) {
         EXPECT_EQ(r[2], m[2]);
         double error = 0;
         ASSERT_TRUE(io::parse_double(r[3].str(), error));
-        EXPECT_EQ(error, rec.reports[n].error) << "not read back exactly";
+        EXPECT_EQ(error, rec.curve[n].error) << "not read back exactly";
         EXPECT_EQ(io::format("%.15f", error), m[3].str());
         ++n;
     }
     EXPECT_EQ(n, 10);
-    EXPECT_FALSE(std::getline(rows, row)) << "a row without a progress line";
+    // After the progress lines, the last epoch (999), which has none.
+    const TRAINING_OUTCOME& o = rec.result.outcome;
+    ASSERT_TRUE(std::getline(rows, row));
+    EXPECT_EQ(row + "\n", curve_csv_row({999, o.learned, 2, o.error}));
+    EXPECT_FALSE(std::getline(rows, row)) << "a row more";
     EXPECT_EQ(csv.find('\r'), std::string::npos);
 
     EXPECT_EQ(curve_csv({{0, 0, 2, std::nan("")}, {100, 1, 2, INFINITY}}),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -45,7 +46,8 @@ protected:
     }
 
     // A run of the trainer dialog with the values (and the Seed, if any),
-    // which must end by itself. Returns the progress box's text.
+    // which must end by itself; its curve saved as dialog.csv. Returns the
+    // progress box's text.
     std::string train_in_dialog(const char* rate, const char* momentum, const char* tolerance,
                                 std::optional<std::uint32_t> seed) {
         std::string progress;
@@ -67,6 +69,8 @@ protected:
                 capped = watch.capped;
             }
             progress = trainer.text(IDC_TRAINER_PROGRESS);
+            prompter.answer_file(dir.file("dialog.csv"));
+            pt::click(trainer, IDC_TRAINER_SAVE_CSV);
             pt::click(trainer, IDC_TRAINER_CLOSE);
         });
         pt::choose_menu(window, IDM_NETWORK_TRAINER);
@@ -92,7 +96,7 @@ protected:
 class TrainAgainstTheDialog : public LabAgainstTheWindows,
                               public ::testing::WithParamInterface<std::optional<std::uint32_t>> {};
 
-TEST_P(TrainAgainstTheDialog, SameNetworkFileAndProgressText) {
+TEST_P(TrainAgainstTheDialog, SameNetworkFileProgressTextAndCurve) {
     const std::optional<std::uint32_t> seed = GetParam();
     const std::string set = orve_test::write_set(dir, "road.trn", orve_test::road);
     open_set(set);
@@ -113,12 +117,23 @@ TEST_P(TrainAgainstTheDialog, SameNetworkFileAndProgressText) {
                                          "--momentum",  "0.9",
                                          "--tolerance", "0.1",
                                          "-o",          dir.file("lab.net"),
-                                         "--progress",  dir.file("lab.txt")};
+                                         "--progress",  dir.file("lab.txt"),
+                                         "--curve",     dir.file("lab.csv")};
         args.insert(args.end(), s.begin(), s.end());
         PROGRAM_RESULT r = run_lab(args);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(read_file(dir.file("lab.net")), saved);
         EXPECT_EQ(read_file(dir.file("lab.txt")), progress);
+        // The curve ends at the run's last epoch: "... learned after 1,234
+        // epochs" ends it with epoch 1233.
+        const std::string csv = read_file(dir.file("lab.csv"));
+        EXPECT_EQ(csv, read_file(dir.file("dialog.csv")));
+        std::string ran = r.out.substr(r.out.find("after ") + 6);
+        ran = ran.substr(0, ran.find(' '));
+        ran.erase(std::remove(ran.begin(), ran.end(), ','), ran.end());
+        const std::string last_row = csv.substr(csv.rfind('\n', csv.size() - 2) + 1);
+        EXPECT_EQ(last_row.substr(0, last_row.find(',')), std::to_string(std::stol(ran) - 1))
+            << r.out;
     }
 }
 

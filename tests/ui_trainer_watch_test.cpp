@@ -343,7 +343,7 @@ TEST_F(Watch, ExportsSaveTheChartAndTheLastRunsCurve) {
     open(orve_test::contradicting);
     run({}, 150);
     const std::string first_run = trainer.text(IDC_TRAINER_PROGRESS);
-    run({.rate = "0.25"}, 1234);
+    const long epochs = run({.rate = "0.25"}, 1234);
     const std::vector<LINE> lines =
         progress_lines(trainer.text(IDC_TRAINER_PROGRESS).substr(first_run.size()));
     ASSERT_EQ(lines.size(), 13u);
@@ -359,7 +359,8 @@ TEST_F(Watch, ExportsSaveTheChartAndTheLastRunsCurve) {
               3u); // no message: all saved (the dialogs: ui_file_dialogs_test)
 
     // The CSV: a header, then the numbers of each progress line of the last
-    // run, LF line ends, errors in their shortest exact form.
+    // run and of its last epoch, LF line ends, errors in their shortest exact
+    // form.
     std::string expected = "epoch,learned,error\n";
     const std::string csv = orve_test::read_file(dir.file("curve.csv"));
     std::vector<std::string> rows;
@@ -378,7 +379,15 @@ TEST_F(Watch, ExportsSaveTheChartAndTheLastRunsCurve) {
         EXPECT_EQ(io::shortest(error), row.substr(head.size()));
         at = end + 1;
     }
-    EXPECT_EQ(at, csv.size());
+    // The run's last epoch, which had no progress line, ends the file as it
+    // ends both lines of the chart.
+    const std::size_t end = csv.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(csv.substr(at, end - at).rfind(std::to_string(epochs - 1) + ",", 0), 0u)
+        << csv.substr(at);
+    EXPECT_EQ(end + 1, csv.size());
+    for (int series : {trainer.curves().back().error, trainer.curves().back().learned})
+        EXPECT_EQ(trainer.chart_points(IDC_TRAINER_CHART, series).back().x, epochs - 1);
 
     const std::string png = orve_test::read_file(dir.file("chart.png"));
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");

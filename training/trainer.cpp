@@ -63,8 +63,8 @@ void report_epoch(const TRAINING_HOOKS& hooks, const EPOCH_REPORT& r) {
     if (hooks.progress)
         hooks.progress(io::format("%.0f.   %d/%d  Error: %.15f\r\n", static_cast<double>(r.epoch),
                                   r.learned, r.count, r.error));
-    if (hooks.report)
-        hooks.report(r);
+    if (hooks.curve)
+        hooks.curve(r);
 }
 
 } // namespace
@@ -126,6 +126,10 @@ TRAINING_OUTCOME train_new_network(GENERIC_BACKPROP_NETWORK& network, const TRAI
         ended = ending(o, parameters.rules, running);
     }
     o.ended = *ended;
+    // The curve ends where the run did, not at its last progress line.
+    const long long last = o.epochs - 1;
+    if (o.epochs > 0 && last % report_interval != 0 && hooks.curve)
+        hooks.curve({last, o.learned, o.count, o.error});
     if (hooks.progress)
         hooks.progress(closing_line);
     running = false;

@@ -110,8 +110,11 @@ struct TRAINING_HOOKS {
     // The progress text, piece by piece, exactly as train_network sends it:
     // each progress line, then the closing line.
     std::function<void(const std::string&)> progress;
-    // The numbers of each progress line, right after its text.
-    std::function<void(const EPOCH_REPORT&)> report;
+    // The points of the run's curve: the numbers of each progress line,
+    // right after its text, and, when the run has ended, those of its last
+    // epoch if that one had no progress line (a run that learned after
+    // 962 epochs ends its curve at epoch 961). None for a run of no epochs.
+    std::function<void(const EPOCH_REPORT&)> curve;
     // Once per run, at the first epoch whose error figure is nan or inf (any
     // epoch, not only a reported one), before that epoch's idle call. With
     // stop_on_divergence clear the run goes on.
@@ -210,8 +213,8 @@ inline constexpr char seed_range[] = "a whole number from 0 to 4294967295";
 
 // ---- The curve file -------------------------------------------------------------
 
-// The reports of a run as CSV: the header "epoch,learned,error", then one
-// row per report, LF line ends, numbers in the C locale in the shortest form
+// The points of a run's curve as CSV: the header "epoch,learned,error", then
+// one row per point, LF line ends, numbers in the C locale in the shortest form
 // that reads back exactly (nan and inf as "nan", "inf"). The header and the
 // rows alone for a file written as the run goes.
 std::string curve_csv(const std::vector<EPOCH_REPORT>& reports);

@@ -210,10 +210,10 @@ void TrainerDlg::start_curves(const TRAINING_PARAMETERS& parameters) {
         enable(button, true);
 }
 
-void TrainerDlg::on_report(const EPOCH_REPORT& report) {
-    const double epoch = static_cast<double>(report.epoch);
-    add_chart_point(IDC_TRAINER_CHART, runs_.back().learned, {epoch, double(report.learned)});
-    add_chart_point(IDC_TRAINER_CHART, runs_.back().error, {epoch, report.error});
+void TrainerDlg::on_curve_point(const EPOCH_REPORT& point) {
+    const double epoch = static_cast<double>(point.epoch);
+    add_chart_point(IDC_TRAINER_CHART, runs_.back().learned, {epoch, double(point.learned)});
+    add_chart_point(IDC_TRAINER_CHART, runs_.back().error, {epoch, point.error});
 }
 
 void TrainerDlg::train_or_stop() {
@@ -259,7 +259,7 @@ void TrainerDlg::train_or_stop() {
         held.clear();
         written_at = now;
     };
-    hooks.report = [this](const EPOCH_REPORT& report) { on_report(report); };
+    hooks.curve = [this](const EPOCH_REPORT& point) { on_curve_point(point); };
     hooks.diverged = [&](const EPOCH_REPORT& report) {
         // Said at once; with no stop rule the run goes on until Stop.
         if (!parameters.rules.stop_on_divergence)
@@ -291,8 +291,8 @@ void TrainerDlg::save_curve() {
     std::optional<std::string> path = ask_for_file(*this, file_kind::curve_csv, file_action::save);
     if (!path)
         return;
-    // The chart keeps the numbers of every progress line of the run (older
-    // ones thinned on a run of more than 10,000,000 epochs), both series alike.
+    // The chart keeps every point of the run's curve (older ones thinned on a
+    // run of more than 10,000,000 epochs), both series alike.
     const std::vector<CHART_POINT> errors = chart_points(IDC_TRAINER_CHART, runs_.back().error);
     const std::vector<CHART_POINT> learned = chart_points(IDC_TRAINER_CHART, runs_.back().learned);
     std::vector<EPOCH_REPORT> reports;

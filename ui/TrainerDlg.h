@@ -73,7 +73,7 @@ private:
     void start_curves(const TRAINING_PARAMETERS& parameters);
     // Each progress report, as it goes out: the one place the numbers of a
     // progress line reach the dialog.
-    void on_report(const EPOCH_REPORT& report);
+    void on_curve_point(const EPOCH_REPORT& point);
     void save_picture(platform::image_format format);
     void save_curve();
 
