@@ -51,7 +51,7 @@ bool BACKPROP_PLAN::current() const {
 bool BACKPROP_PLAN::compile(BACKPROP_NETWORK& network) {
     generation_ = structure::generation();
     compiled_ = true;
-    usable_ = check_wiring(network);
+    usable_ = counts_match(network) && link_sets_in_run(network) && layers_wired_as_built(network);
     if (usable_) {
         gather(network);
     } else {
@@ -94,9 +94,44 @@ template <typename AT> bool list_is(const LIST& list, int count, AT expected) {
     return same;
 }
 
+// Each node of the layer starting at node `start` takes the links from the
+// layer before in order: link (link_base + j size(before) + k) from its node
+// k to node j.
+bool in_links_as_built(BACKPROP_NETWORK& network, int layer, int start, int link_base) {
+    const int before = network.layer_size(layer - 1);
+    const int before_start = start - before;
+    for (int j = 0; j < network.layer_size(layer); ++j) {
+        BASE_NODE* dest = network.get_node(start + j);
+        auto link_from = [&](int k) { return network.get_link(link_base + j * before + k); };
+        if (!list_is(dest->in_links(), before, link_from))
+            return false;
+        for (int k = 0; k < before; ++k)
+            if (link_from(k)->source() != network.get_node(before_start + k) ||
+                link_from(k)->dest() != dest)
+                return false;
+    }
+    return true;
+}
+
+// Each node of the layer before (a hidden layer, whose error term sums over
+// its out links) gives its links to this layer's nodes in order.
+bool out_links_as_built(BACKPROP_NETWORK& network, int layer, int start, int link_base) {
+    const int before = network.layer_size(layer - 1);
+    const int before_start = start - before;
+    for (int k = 0; k < before; ++k) {
+        auto link_to = [&](int j) { return network.get_link(link_base + j * before + k); };
+        if (!list_is(network.get_node(before_start + k)->out_links(), network.layer_size(layer),
+                     link_to))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool BACKPROP_PLAN::check_wiring(BACKPROP_NETWORK& network) const {
+// The node and link counts are those of the layer table, and the hidden and
+// output layers start where the table puts them.
+bool BACKPROP_PLAN::counts_match(BACKPROP_NETWORK& network) {
     const int layer_count = network.layer_count();
     if (layer_count < 2 || network.get_node_count() <= 0 || network.get_link_count() <= 0)
         return false;
@@ -106,11 +141,13 @@ bool BACKPROP_PLAN::check_wiring(BACKPROP_NETWORK& network) const {
         if (layer > 0)
             link_count += std::int64_t(network.layer_size(layer - 1)) * network.layer_size(layer);
     }
-    if (node_count != network.get_node_count() || link_count != network.get_link_count() ||
-        network.first_hidden() != network.layer_size(0) ||
-        network.first_output() != node_count - network.layer_size(layer_count - 1))
-        return false;
+    return node_count == network.get_node_count() && link_count == network.get_link_count() &&
+           network.first_hidden() == network.layer_size(0) &&
+           network.first_output() == node_count - network.layer_size(layer_count - 1);
+}
 
+// Every link is exactly a BP_LINK whose two values lie at link 0's set + 2 l.
+bool BACKPROP_PLAN::link_sets_in_run(BACKPROP_NETWORK& network) {
     const double* first_set = network.get_link(0) ? network.get_link(0)->values() : nullptr;
     for (int l = 0; l < network.get_link_count(); ++l) {
         BASE_LINK* link = network.get_link(l);
@@ -118,7 +155,14 @@ bool BACKPROP_PLAN::check_wiring(BACKPROP_NETWORK& network) const {
             link->values() != first_set + 2 * l)
             return false;
     }
+    return true;
+}
 
+// Every node is of its layer's kind, and every node's in links, and every
+// hidden node's out links, are the links create_network connects, in its
+// order, with their sources and destinations.
+bool BACKPROP_PLAN::layers_wired_as_built(BACKPROP_NETWORK& network) {
+    const int layer_count = network.layer_count();
     int start = 0, link_base = 0;
     for (int layer = 0; layer < layer_count; ++layer) {
         const int size = network.layer_size(layer);
@@ -126,30 +170,10 @@ bool BACKPROP_PLAN::check_wiring(BACKPROP_NETWORK& network) const {
             if (!node_fits(network.get_node(start + j), layer, layer_count))
                 return false;
         if (layer > 0) {
-            const int before = network.layer_size(layer - 1);
-            const int before_start = start - before;
-            for (int j = 0; j < size; ++j) {
-                BASE_NODE* dest = network.get_node(start + j);
-                auto link_from = [&](int k) {
-                    return network.get_link(link_base + j * before + k);
-                };
-                if (!list_is(dest->in_links(), before, link_from))
-                    return false;
-                for (int k = 0; k < before; ++k)
-                    if (link_from(k)->source() != network.get_node(before_start + k) ||
-                        link_from(k)->dest() != dest)
-                        return false;
-            }
-            // A hidden node's error term sums over its out links.
-            if (layer > 1)
-                for (int k = 0; k < before; ++k) {
-                    auto link_to = [&](int j) {
-                        return network.get_link(link_base + j * before + k);
-                    };
-                    if (!list_is(network.get_node(before_start + k)->out_links(), size, link_to))
-                        return false;
-                }
-            link_base += before * size;
+            if (!in_links_as_built(network, layer, start, link_base) ||
+                (layer > 1 && !out_links_as_built(network, layer, start, link_base)))
+                return false;
+            link_base += network.layer_size(layer - 1) * size;
         }
         start += size;
     }

@@ -53,7 +53,11 @@ private:
         double* links;
     };
 
-    bool check_wiring(BACKPROP_NETWORK& network) const;
+    // The three checks of compile, each false when the passes cannot run
+    // the network.
+    static bool counts_match(BACKPROP_NETWORK& network);
+    static bool link_sets_in_run(BACKPROP_NETWORK& network);
+    static bool layers_wired_as_built(BACKPROP_NETWORK& network);
     void gather(BACKPROP_NETWORK& network);
     void forward(int layer);
     void output_errors(int layer);
