@@ -2,6 +2,7 @@
 
 #include "core/sanitizer.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -24,6 +25,10 @@ constexpr std::size_t first_chunk = 4096;
 constexpr std::size_t largest_chunk = std::size_t(1) << 20;
 constexpr std::size_t heap_header_room = 64;
 constexpr std::size_t alignment = 8;
+// A SET_RUN's first set starts on a cache line (and on a boundary of the
+// widest vector loads), so that where a network lands in memory does not
+// change how its sets fall into lines.
+constexpr std::size_t set_run_alignment = 64;
 
 // Every live chunk of every arena as [begin, end), sorted by begin, so that
 // free_object can tell arena memory from heap memory. Constant-initialised
@@ -169,9 +174,14 @@ bool ARENA::add_chunk(std::size_t at_least) noexcept {
 ARENA::SET_RUN::SET_RUN(ARENA& arena, std::size_t bytes) : arena(arena) {
     // A chunk of its own, so the objects built meanwhile do not land between
     // the sets and the arena's current chunk is not cut short.
-    if (char* chunk = bytes ? arena.new_chunk(rounded(bytes)) : nullptr) {
-        arena.set_next = chunk;
-        arena.set_end = chunk + rounded(bytes);
+    // operator new gives at least `alignment`: room for the way up to the
+    // next boundary.
+    const std::size_t room = rounded(bytes) + set_run_alignment - alignment;
+    if (char* chunk = bytes ? arena.new_chunk(room) : nullptr) {
+        const std::size_t misalignment =
+            reinterpret_cast<std::uintptr_t>(chunk) & (set_run_alignment - 1);
+        arena.set_next = misalignment ? chunk + (set_run_alignment - misalignment) : chunk;
+        arena.set_end = arena.set_next + rounded(bytes);
     }
 }
 

@@ -47,10 +47,10 @@ public:
 
     // While a SET_RUN lives (inside a BUILDING on the same arena), the value
     // and error sets allocated come one after the other, with no gap, from a
-    // chunk of their own reserved for `bytes`: the sets of the links a
-    // network builds in a row lie side by side in link order, where a
-    // compiled pass can walk them. When the chunk cannot be had, or is full,
-    // sets come from the arena as usual.
+    // chunk of their own reserved for `bytes`, the first on a 64-byte
+    // boundary: the sets of the links a network builds in a row lie side by
+    // side in link order, where a compiled pass can walk them. When the
+    // chunk cannot be had, or is full, sets come from the arena as usual.
     class SET_RUN {
     public:
         SET_RUN(ARENA& arena, std::size_t bytes);

@@ -188,6 +188,23 @@ TEST(Arena, SetsOfARunLieSideBySideWhateverIsBuiltBetweenThem) {
     delete between;
 }
 
+// Whatever the heap gives the run's chunk, its first set starts a cache line:
+// runs of several sizes, each after objects of the arena's own chunks.
+TEST(Arena, TheFirstSetOfARunStartsOnA64ByteBoundary) {
+    ARENA arena;
+    std::vector<std::unique_ptr<BASE_LINK>> links;
+    {
+        ARENA::BUILDING building(arena);
+        for (int run = 1; run <= 8; ++run) {
+            links.push_back(std::make_unique<BASE_LINK>(run)); // outside any run
+            ARENA::SET_RUN sets(arena, run * 2 * sizeof(double));
+            links.push_back(std::make_unique<BASE_LINK>(2));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(links.back()->values()) % 64, 0u)
+                << "run " << run;
+        }
+    }
+}
+
 // Memory given back inside the arena, and the unused rest of a chunk, stay
 // off limits until the arena is released.
 TEST(ArenaDeathTest, UseAfterFreeInsideTheArenaIsCaughtUnderAddressSanitizer) {
