@@ -100,46 +100,74 @@ inline double exp(double x) {
     return std::ldexp(m, k);
 }
 
-// Two doubles side by side (two lanes of one SSE2 register on x86-64; the
-// compiler's generic vectors elsewhere).
+// Doubles side by side: two lanes of one SSE2 register on x86-64 (the
+// compiler's generic vectors elsewhere), four of one AVX register.
 using double2 = double __attribute__((vector_size(16)));
 using int64x2 = std::int64_t __attribute__((vector_size(16)));   // what comparisons give
 using uint64x2 = std::uint64_t __attribute__((vector_size(16))); // bits, wrapping
+using double4 = double __attribute__((vector_size(32)));
+using int64x4 = std::int64_t __attribute__((vector_size(32)));
+using uint64x4 = std::uint64_t __attribute__((vector_size(32)));
 
-// exp of both lanes at once, each lane the same bits that exp gives it
+namespace detail {
+
+// exp of every lane at once, each lane the same bits that exp gives it
 // alone: the same operations in the same order, lane by lane. Lanes with
 // |x| below 700 take exp's main road, where 2^k stays a normal number; the
 // rest (the edges, infinities and not-a-numbers) go through exp itself.
-inline double2 exp(double2 x) {
-    using namespace detail;
-    const double2 shifted = x * inv_step + round_shift;
-    const double2 n = shifted - round_shift;
-    const double2 r = (x - n * step_hi) - n * step_lo;
-    const double2 r2 = r * r;
-    const double2 low = 0.5 + r * (1.0 / 6.0);
-    const double2 high = (1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0);
-    const double2 p = r + r2 * (low + r2 * high);
+// Always inlined, so that it takes the instructions of the function it is
+// used in (the four-lane form lives only in AVX2 code). In place, and with
+// the builtin casts, so that no vector crosses a call by value where the
+// registers' width is not known.
+template <typename V, typename I, typename U, int lanes>
+[[gnu::always_inline]] inline void exp_lanes(V& x) {
+    const V shifted = x * inv_step + round_shift;
+    const V n = shifted - round_shift;
+    const V r = (x - n * step_hi) - n * step_lo;
+    const V r2 = r * r;
+    const V low = 0.5 + r * (1.0 / 6.0);
+    const V high = (1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0);
+    const V p = r + r2 * (low + r2 * high);
     // n as a whole number: shifted is exactly 1.5 * 2^52 + n, so n stands in
     // its low bits (in two's complement; unsigned, since the lanes that leave
     // the main road may hold anything).
-    const uint64x2 whole =
-        std::bit_cast<uint64x2>(shifted) - std::bit_cast<std::uint64_t>(round_shift);
-    const uint64x2 j = whole & 31;
-    const double2 t_high = {two_to_j_32[j[0]].high, two_to_j_32[j[1]].high};
-    const double2 t_low = {two_to_j_32[j[0]].low, two_to_j_32[j[1]].low};
-    const double2 m = t_high + (t_low + t_high * p);
+    const U whole = __builtin_bit_cast(U, shifted) - std::bit_cast<std::uint64_t>(round_shift);
+    const U j = whole & 31;
+    V t_high, t_low;
+    for (int lane = 0; lane < lanes; ++lane) {
+        t_high[lane] = two_to_j_32[j[lane]].high;
+        t_low[lane] = two_to_j_32[j[lane]].low;
+    }
+    const V m = t_high + (t_low + t_high * p);
     // The bits of 2^k, k = (whole - j) / 32: whole - j is a multiple of 32,
     // so shifting it by 52 - 5 puts k in the exponent field.
-    const uint64x2 power = ((whole - j) << 47) + (std::uint64_t(1023) << 52);
-    double2 result = m * std::bit_cast<double2>(power);
-    const uint64x2 magnitude = std::bit_cast<uint64x2>(x) & ~(std::uint64_t(1) << 63);
-    const int64x2 main_road = std::bit_cast<double2>(magnitude) < 700.0;
-    if (!(main_road[0] && main_road[1])) [[unlikely]] {
-        for (int lane = 0; lane < 2; ++lane)
+    const U power = ((whole - j) << 47) + (std::uint64_t(1023) << 52);
+    V result = m * __builtin_bit_cast(V, power);
+    const U magnitude = __builtin_bit_cast(U, x) & ~(std::uint64_t(1) << 63);
+    const I main_road = __builtin_bit_cast(V, magnitude) < 700.0;
+    std::int64_t all = -1;
+    for (int lane = 0; lane < lanes; ++lane)
+        all &= main_road[lane];
+    if (!all) [[unlikely]] {
+        for (int lane = 0; lane < lanes; ++lane)
             if (!main_road[lane])
-                result[lane] = exp(x[lane]);
+                result[lane] = portable_math::exp(x[lane]);
     }
-    return result;
+    x = result;
+}
+
+} // namespace detail
+
+// exp of two lanes at once, each lane the bits exp gives it.
+[[gnu::always_inline]] inline double2 exp(double2 x) {
+    detail::exp_lanes<double2, int64x2, uint64x2, 2>(x);
+    return x;
+}
+
+// The same for four lanes, in AVX2 code only.
+[[gnu::always_inline, gnu::target("avx2")]] inline double4 exp(double4 x) {
+    detail::exp_lanes<double4, int64x4, uint64x4, 4>(x);
+    return x;
 }
 
 } // namespace portable_math

@@ -227,6 +227,17 @@ void BACKPROP_NETWORK::create_network() {
     build_layers(true);
 }
 
+void BACKPROP_NETWORK::allow_kernels(PLAN_KERNELS kernels) {
+    if (!plan)
+        plan = std::make_unique<BACKPROP_PLAN>();
+    plan->allow(kernels);
+}
+
+PLAN_KERNELS BACKPROP_NETWORK::compiled_kernels() {
+    const BACKPROP_PLAN* compiled = compiled_plan();
+    return compiled ? compiled->taken() : PLAN_KERNELS{false};
+}
+
 BACKPROP_PLAN* BACKPROP_NETWORK::compiled_plan() {
     if (!plan)
         plan = std::make_unique<BACKPROP_PLAN>();

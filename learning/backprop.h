@@ -19,6 +19,14 @@
 class PATTERN;
 class BACKPROP_PLAN;
 
+// The kernels a compiled pass (learning/backprop_plan.h) may take. Every
+// choice gives the same bits; they differ in speed only.
+struct PLAN_KERNELS {
+    // AVX2 where the processor has it and a layer is wide enough; SSE2
+    // otherwise.
+    bool avx2 = true;
+};
+
 class BP_NODE : public FEED_FORWARD_NODE {
 public:
     BP_NODE(int value_count, int error_count) : FEED_FORWARD_NODE(value_count, error_count) {}
@@ -115,6 +123,12 @@ public:
     // True when run and learn take the compiled pass (learning/backprop_plan.h)
     // as the network stands now, false when they walk the nodes.
     bool takes_compiled_pass() { return compiled_plan() != nullptr; }
+    // Limits the kernels of the compiled pass (tests and benchmarks compare
+    // them); by default it takes the fastest the processor runs.
+    void allow_kernels(PLAN_KERNELS kernels);
+    // The kernels the compiled pass runs on as the network stands now (all
+    // false on the object path).
+    PLAN_KERNELS compiled_kernels();
 
 protected:
     // Copies the sizes, computes the counts and stores the parameters. Sizes

@@ -1,7 +1,6 @@
 #include "learning/backprop_plan.h"
 
 #include "core/generation.h"
-#include "core/portable_exp.h"
 #include "learning/backprop.h"
 
 #include <cstddef>
@@ -9,40 +8,27 @@
 
 namespace {
 
-using portable_math::double2;
+// A layer's entries in the node arrays start on a 64-byte boundary.
+constexpr int entries_aligned = 8;
 
-// Nodes summed side by side in the forward pass: each has a sum of its own,
-// added in its own link order, and the four chains keep the processor busy
-// while each waits for its last addition.
-constexpr int side_by_side = 4;
-
-double2 load2(const double* p) {
-    double2 v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
+int rounded_up(int count) {
+    return (count + entries_aligned - 1) / entries_aligned * entries_aligned;
 }
 
-void store2(double* p, double2 v) {
-    __builtin_memcpy(p, &v, sizeof v);
-}
-
-double2 both(double x) {
-    return double2{x, x};
-}
-
-// The value set of link (j, 0) into a layer whose layer before has n nodes.
-double* row(double* links, int j, int n) {
-    return links + 2 * static_cast<std::ptrdiff_t>(j) * n;
-}
-
-// BP_NODE's transfer, 1.0 / (exp(-sum) + 1.0), for two sums at once.
-double2 logistic(double2 sum) {
-    return 1.0 / (portable_math::exp(-sum) + 1.0);
-}
+// The AVX2 kernels gain where they have enough to do side by side: a forward
+// sum and an update of at least this many inputs, error terms of at least
+// this many hidden nodes.
+constexpr int wide_inputs = 16;
+constexpr int wide_errors = 8;
 
 } // namespace
 
 // ------------------------------------------------------------------ compile
+
+void BACKPROP_PLAN::allow(PLAN_KERNELS kernels) {
+    allowed_ = kernels;
+    compiled_ = false;
+}
 
 bool BACKPROP_PLAN::current() const {
     return compiled_ && generation_ == structure::generation();
@@ -54,15 +40,24 @@ bool BACKPROP_PLAN::compile(BACKPROP_NETWORK& network) {
     usable_ = counts_match(network) && link_sets_in_run(network) && layers_wired_as_built(network);
     if (usable_) {
         gather(network);
+        choose_kernels();
     } else {
-        layers.clear();
-        nodes.clear();
-        values.clear();
-        errors.clear();
-        activation.clear();
-        delta.clear();
+        clear();
     }
     return usable_;
+}
+
+void BACKPROP_PLAN::clear() {
+    layers.clear();
+    nodes.clear();
+    values.clear();
+    errors.clear();
+    activation.reset();
+    delta.reset();
+    rate_error.reset();
+    momentum.reset();
+    scratch.reset();
+    taken_ = PLAN_KERNELS{false};
 }
 
 namespace {
@@ -180,13 +175,16 @@ bool BACKPROP_PLAN::layers_wired_as_built(BACKPROP_NETWORK& network) {
     return true;
 }
 
+BACKPROP_PLAN::ALIGNED BACKPROP_PLAN::aligned_doubles(std::size_t count) {
+    ALIGNED memory(new (std::align_val_t(64)) double[count]());
+    return memory;
+}
+
 void BACKPROP_PLAN::gather(BACKPROP_NETWORK& network) {
     const int node_count = network.get_node_count();
     nodes.assign(node_count, nullptr);
     values.assign(node_count, nullptr);
     errors.assign(node_count, nullptr);
-    activation.assign(node_count, 0.0);
-    delta.assign(node_count, 0.0);
     for (int i = 0; i < node_count; ++i) {
         nodes[i] = network.get_node(i);
         values[i] = nodes[i]->values();
@@ -194,13 +192,34 @@ void BACKPROP_PLAN::gather(BACKPROP_NETWORK& network) {
     }
     layers.clear();
     double* link_sets = network.get_link(0)->values();
-    int start = 0;
+    int start = 0, offset = 0, widest = 0;
     for (int layer = 0; layer < network.layer_count(); ++layer) {
         const int size = network.layer_size(layer);
-        layers.push_back(LAYER{start, size, layer > 0 ? link_sets : nullptr});
+        layers.push_back(
+            LAYER{start, size, offset, layer > 0 ? link_sets : nullptr, nullptr, nullptr});
         if (layer > 0)
-            link_sets = row(link_sets, size, network.layer_size(layer - 1));
+            link_sets += 2 * static_cast<std::ptrdiff_t>(size) * network.layer_size(layer - 1);
         start += size;
+        offset += rounded_up(size);
+        widest = size > widest ? size : widest;
+    }
+    activation = aligned_doubles(offset);
+    delta = aligned_doubles(offset);
+    rate_error = aligned_doubles(rounded_up(widest));
+    momentum = aligned_doubles(rounded_up(widest));
+    scratch = aligned_doubles(rounded_up(widest));
+}
+
+void BACKPROP_PLAN::choose_kernels() {
+    const bool avx2 = allowed_.avx2 && plan_kernels::avx2_runs();
+    taken_ = PLAN_KERNELS{false};
+    for (std::size_t l = 1; l < layers.size(); ++l) {
+        LAYER& layer = layers[l];
+        const bool wide = avx2 && layers[l - 1].size >= wide_inputs;
+        const bool wide_before = avx2 && layers[l - 1].size >= wide_errors;
+        layer.kernels = wide ? &plan_kernels::avx2 : &plan_kernels::sse2;
+        layer.errors_before = wide_before ? &plan_kernels::avx2 : &plan_kernels::sse2;
+        taken_.avx2 = taken_.avx2 || wide || (l > 1 && wide_before);
     }
 }
 
@@ -217,133 +236,73 @@ void BACKPROP_PLAN::rewind_cursors(bool out_links_too) {
 }
 
 void BACKPROP_PLAN::run() {
-    for (int k = 0; k < layers[0].size; ++k)
-        activation[k] = values[k][0];
-    for (int layer = 1; layer < static_cast<int>(layers.size()); ++layer)
-        forward(layer);
+    const LAYER& inputs = layers[0];
+    for (int k = 0; k < inputs.size; ++k)
+        activation[inputs.offset + k] = values[inputs.start + k][0];
+    for (std::size_t layer = 1; layer < layers.size(); ++layer)
+        forward(layers[layer]);
     rewind_cursors(false);
 }
 
-// FEED_FORWARD_NODE's run for every node of the layer: sum =
-// (source value 0 * weight) + sum over the in links in order, then value 0 =
-// transfer(sum). Four nodes at a time; past the layer's end the last node's
-// row stands in and its results are dropped.
-void BACKPROP_PLAN::forward(int layer) {
-    const LAYER& here = layers[layer];
-    const LAYER& before = layers[layer - 1];
-    const int n = before.size;
-    const double* x = &activation[before.start];
-    for (int j = 0; j < here.size; j += side_by_side) {
-        const double* w[side_by_side];
-        for (int i = 0; i < side_by_side; ++i)
-            w[i] = row(here.links, j + i < here.size ? j + i : here.size - 1, n);
-        double2 sum01 = {0.0, 0.0}, sum23 = {0.0, 0.0};
-        for (int k = 0; k < n; ++k) {
-            const double2 source = both(x[k]);
-            sum01 = source * double2{w[0][2 * k], w[1][2 * k]} + sum01;
-            sum23 = source * double2{w[2][2 * k], w[3][2 * k]} + sum23;
-        }
-        const double2 out01 = logistic(sum01), out23 = logistic(sum23);
-        const double out[side_by_side] = {out01[0], out01[1], out23[0], out23[1]};
-        for (int i = 0; i < side_by_side && j + i < here.size; ++i) {
-            const int node = here.start + j + i;
-            activation[node] = out[i];
-            values[node][0] = out[i];
-        }
-    }
+void BACKPROP_PLAN::forward(const LAYER& here) {
+    const LAYER& before = (&here)[-1];
+    double* out = &activation[here.offset];
+    here.kernels->forward(here.links, before.size, here.size, &activation[before.offset], out);
+    for (int j = 0; j < here.size; ++j)
+        values[here.start + j][0] = out[j];
 }
 
 void BACKPROP_PLAN::learn() {
     // Read afresh: a value may have been set since the run.
-    for (int i = 0; i < static_cast<int>(nodes.size()); ++i)
-        activation[i] = values[i][0];
-    const int last = static_cast<int>(layers.size()) - 1;
+    for (const LAYER& layer : layers)
+        for (int j = 0; j < layer.size; ++j)
+            activation[layer.offset + j] = values[layer.start + j][0];
     // A layer's error terms read the weights into the next layer, which that
     // layer's learning has already changed, as in the object path, where
     // every node of the next layer learns first. Within a layer the nodes
     // touch only their own in links, so their order does not matter.
-    for (int layer = last; layer >= 1; --layer) {
-        if (layer == last)
-            output_errors(layer);
+    for (std::size_t layer = layers.size() - 1; layer >= 1; --layer) {
+        if (layer == layers.size() - 1)
+            output_errors(layers[layer]);
         else
-            hidden_errors(layer);
-        update_weights(layer);
+            hidden_errors(layers[layer]);
+        update_weights(layers[layer]);
     }
     rewind_cursors(true);
 }
 
 // BP_OUTPUT_NODE's compute_error: (1.0 - o) * o * (t - o), t the target in
 // error 0, which the error term then replaces.
-void BACKPROP_PLAN::output_errors(int layer) {
-    const LAYER& here = layers[layer];
-    for (int i = here.start; i < here.start + here.size; ++i) {
-        const double o = activation[i];
-        const double t = errors[i][0];
-        delta[i] = (1.0 - o) * o * (t - o);
-        errors[i][0] = delta[i];
+void BACKPROP_PLAN::output_errors(const LAYER& here) {
+    for (int j = 0; j < here.size; ++j) {
+        const double o = activation[here.offset + j];
+        double& error = errors[here.start + j][0];
+        const double t = error;
+        delta[here.offset + j] = (1.0 - o) * o * (t - o);
+        error = delta[here.offset + j];
     }
 }
 
-// BP_MIDDLE_NODE's compute_error: (1.0 - o) * o * S, S = S + (error 0 of the
-// destination * weight) over the out links in order. Two nodes at a time;
-// their links to one destination stand side by side.
-void BACKPROP_PLAN::hidden_errors(int layer) {
-    const LAYER& here = layers[layer];
-    const LAYER& next = layers[layer + 1];
-    const int n = here.size;
-    const double* dest_error = &delta[next.start];
-    int k = 0;
-    for (; k + 1 < n; k += 2) {
-        double2 sum = {0.0, 0.0};
-        for (int j = 0; j < next.size; ++j) {
-            const double* pair = row(next.links, j, n) + 2 * k;
-            sum = sum + both(dest_error[j]) * double2{pair[0], pair[2]};
-        }
-        const double2 o = load2(&activation[here.start + k]);
-        const double2 error = (1.0 - o) * o * sum;
-        store2(&delta[here.start + k], error);
-        errors[here.start + k][0] = error[0];
-        errors[here.start + k + 1][0] = error[1];
-    }
-    for (; k < n; ++k) {
-        double sum = 0.0;
-        for (int j = 0; j < next.size; ++j)
-            sum = sum + dest_error[j] * row(next.links, j, n)[2 * k];
-        const double o = activation[here.start + k];
-        delta[here.start + k] = (1.0 - o) * o * sum;
-        errors[here.start + k][0] = delta[here.start + k];
-    }
+// BP_MIDDLE_NODE's compute_error, over the out links into the next layer.
+void BACKPROP_PLAN::hidden_errors(const LAYER& here) {
+    const LAYER& next = (&here)[1];
+    double* error = &delta[here.offset];
+    next.errors_before->errors(next.links, here.size, next.size, &delta[next.offset],
+                               &activation[here.offset], error);
+    for (int j = 0; j < here.size; ++j)
+        errors[here.start + j][0] = error[j];
 }
 
 // BP_OUTPUT_NODE's learn after its error term, for every node of the layer:
-// each in link in order gets delta = source value 0 * (value 1 * error 0),
-// and BP_LINK's update_weight with the node's momentum m = value 2:
-// weight = (m * previous + delta) + weight, previous = delta. Two links at a
-// time: their sets (weight, previous) stand side by side.
-void BACKPROP_PLAN::update_weights(int layer) {
-    const LAYER& here = layers[layer];
-    const LAYER& before = layers[layer - 1];
-    const int n = before.size;
-    const double* x = &activation[before.start];
+// each in link in order gets update_weight(source value 0 * (value 1 *
+// error 0)), with the node's momentum term in value 2.
+void BACKPROP_PLAN::update_weights(const LAYER& here) {
+    const LAYER& before = (&here)[-1];
     for (int j = 0; j < here.size; ++j) {
-        const int node = here.start + j;
-        const double rate_times_error = values[node][1] * delta[node];
-        const double m = values[node][2];
-        double* set = row(here.links, j, n);
-        int k = 0;
-        for (; k + 1 < n; k += 2) {
-            const double2 first = load2(set + 2 * k), second = load2(set + 2 * k + 2);
-            const double2 weight = {first[0], second[0]};
-            const double2 previous = {first[1], second[1]};
-            const double2 change = load2(x + k) * rate_times_error;
-            const double2 updated = (m * previous + change) + weight;
-            store2(set + 2 * k, double2{updated[0], change[0]});
-            store2(set + 2 * k + 2, double2{updated[1], change[1]});
-        }
-        for (; k < n; ++k) {
-            const double change = x[k] * rate_times_error;
-            set[2 * k] = (m * set[2 * k + 1] + change) + set[2 * k];
-            set[2 * k + 1] = change;
-        }
+        const double* v = values[here.start + j];
+        rate_error[j] = v[1] * delta[here.offset + j];
+        momentum[j] = v[2];
     }
+    here.kernels->update(here.links, before.size, here.size, &activation[before.offset],
+                         rate_error.get(), momentum.get(), scratch.get());
 }

@@ -2,6 +2,7 @@
 // the true value, with the edges the transfer relies on.
 #include "core/portable_exp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -59,9 +60,10 @@ TEST(PortableExp, GrowsWithItsArgument) {
     }
 }
 
-// The two-lane exp gives each lane exactly the bits of the one-lane exp,
-// lane by lane, whatever stands in the other lane.
-TEST(PortableExp, TwoLanesGiveEachLaneTheBitsOfOne) {
+// What the lanes are tried on: the edges, every 1/1024 from -760 to 760
+// (which crosses every table entry, every power of two and both edges many
+// times over), and random bit patterns of all exponents and signs.
+std::vector<double> lane_arguments() {
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<double> xs = {
@@ -103,32 +105,66 @@ TEST(PortableExp, TwoLanesGiveEachLaneTheBitsOfOne) {
         -nan,
         std::bit_cast<double>(std::uint64_t(0x7ff0000000000001)), // signalling
         std::bit_cast<double>(std::uint64_t(0xfff8000000000123))};
-    // Dense: every 1/1024 from -760 to 760, which crosses every table entry,
-    // every power of two and both edges many times over.
     for (int i = -760 * 1024; i <= 760 * 1024; ++i)
         xs.push_back(i / 1024.0);
-    // And random bit patterns, all exponents and signs.
     std::mt19937_64 bits(13);
     for (int i = 0; i < 200000; ++i)
         xs.push_back(std::bit_cast<double>(bits()));
+    return xs;
+}
 
-    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Each argument in every lane of a `lanes`-lane exp (computed by `many`,
+// `lanes` arguments in, as many results out), beside other arguments of the
+// list in the other lanes: every lane must give the one-lane bits.
+template <int lanes> void expect_lanes_match_one(void (*many)(const double*, double*)) {
+    const std::vector<double> xs = lane_arguments();
     int differ = 0;
     for (std::size_t i = 0; i < xs.size(); ++i) {
-        // Each value beside its neighbour in the list, in both lanes.
-        const double a = xs[i], b = xs[(i * 7919 + 1) % xs.size()];
-        const portable_math::double2 got = portable_math::exp(portable_math::double2{a, b});
-        const portable_math::double2 swapped = portable_math::exp(portable_math::double2{b, a});
-        const double want_a = portable_math::exp(a), want_b = portable_math::exp(b);
-        if (!same(got[0], want_a) || !same(got[1], want_b) || !same(swapped[0], want_b) ||
-            !same(swapped[1], want_a)) {
-            if (++differ <= 5)
-                ADD_FAILURE() << std::hexfloat << "exp of " << a << " and " << b << ": " << got[0]
-                              << ", " << got[1] << " in two lanes, " << want_a << ", " << want_b
-                              << " one by one";
+        double in[lanes], out[lanes];
+        for (int lane = 0; lane < lanes; ++lane)
+            in[lane] = xs[(i + lane * (i * 7919 + 1)) % xs.size()];
+        for (int turn = 0; turn < lanes; ++turn) { // each argument in each lane
+            many(in, out);
+            for (int lane = 0; lane < lanes; ++lane) {
+                const double want = portable_math::exp(in[lane]);
+                if (!same_bits(out[lane], want) && ++differ <= 5)
+                    ADD_FAILURE() << std::hexfloat << "exp of " << in[lane] << " in lane " << lane
+                                  << " of " << lanes << ": " << out[lane] << ", alone " << want;
+            }
+            std::rotate(in, in + 1, in + lanes);
         }
     }
     EXPECT_EQ(differ, 0);
+}
+
+void exp_two(const double* in, double* out) {
+    portable_math::double2 x;
+    std::memcpy(&x, in, sizeof x);
+    const portable_math::double2 y = portable_math::exp(x);
+    std::memcpy(out, &y, sizeof y);
+}
+
+[[gnu::target("avx2")]] void exp_four(const double* in, double* out) {
+    portable_math::double4 x;
+    std::memcpy(&x, in, sizeof x);
+    const portable_math::double4 y = portable_math::exp(x);
+    std::memcpy(out, &y, sizeof y);
+}
+
+// The lane forms give each lane exactly the bits of the one-lane exp,
+// whatever stands in the other lanes.
+TEST(PortableExp, TwoLanesGiveEachLaneTheBitsOfOne) {
+    expect_lanes_match_one<2>(exp_two);
+}
+
+TEST(PortableExp, FourLanesGiveEachLaneTheBitsOfOne) {
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+    expect_lanes_match_one<4>(exp_four);
 }
 
 } // namespace

@@ -6,17 +6,20 @@
 
 #include "learning/backprop.h"
 #include "learning/network_file.h"
+#include "learning/plan_kernels.h"
 #include "tests/support/training_loop.h"
 #include "training/pattern.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -129,23 +132,42 @@ struct SIZED {
     const char* name;
     std::vector<int> sizes;
     int patterns; // per epoch
+    bool wide;    // some layer is wide enough for the AVX2 kernels
+};
+
+struct KERNEL_CHOICE {
+    const char* name;
+    PLAN_KERNELS allowed;
 };
 
 void PrintTo(const SIZED& c, std::ostream* os) {
     *os << c.name;
 }
 
-class BitForBit : public testing::TestWithParam<SIZED> {};
+void PrintTo(const KERNEL_CHOICE& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const KERNEL_CHOICE kernel_choices[] = {{"sse2", {false}}, {"avx2", {true}}};
+
+class BitForBit : public testing::TestWithParam<std::tuple<SIZED, KERNEL_CHOICE>> {};
 
 // Built and trained through the compiled pass, and its copy read from the
-// file trained through it too, against the copy driven node by node.
+// file trained through it too, against the copy driven node by node; on
+// each set of kernels, which must be the set the pass takes.
 TEST_P(BitForBit, TrainedNetworksAndTheirFilesMatchTheObjectPath) {
-    const SIZED& c = GetParam();
+    const auto& [c, kernels] = GetParam();
+    if (kernels.allowed.avx2 && !plan_kernels::avx2_runs())
+        GTEST_SKIP() << "this processor has no AVX2";
     auto compiled = built(c.sizes);
     auto loaded = copy_of(*compiled);
     auto walked = copy_of(*compiled);
-    ASSERT_TRUE(compiled->takes_compiled_pass());
-    ASSERT_TRUE(loaded->takes_compiled_pass()); // a read network gets the same storage
+    for (BACKPROP_NETWORK* net : {compiled.get(), loaded.get()}) {
+        net->allow_kernels(kernels.allowed);
+        ASSERT_TRUE(net->takes_compiled_pass()); // a read network gets the same storage
+        EXPECT_EQ(net->compiled_kernels().avx2, kernels.allowed.avx2 && c.wide);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(net->get_link(0)->values()) % 64, 0u);
+    }
     const SET set = set_for(*compiled, c.patterns);
     train(*compiled, set, 300, false);
     train(*loaded, set, 300, false);
@@ -158,13 +180,22 @@ TEST_P(BitForBit, TrainedNetworksAndTheirFilesMatchTheObjectPath) {
 }
 
 // The larger sizes train on fewer patterns an epoch, so that the node-by-node
-// side stays quick under the sanitizers.
+// side stays quick under the sanitizers. The ragged sizes reach every tail of
+// the wide kernels: inputs not a multiple of 4 (or odd), layers not a
+// multiple of 8 nodes, hidden layers not a multiple of 4.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, BitForBit,
-    testing::Values(SIZED{"eight_four_four", {8, 4, 4}, 24}, SIZED{"sixty_four", {64, 32, 8}, 4},
-                    SIZED{"two_fifty_six", {256, 128, 10}, 1},
-                    SIZED{"two_hidden", {5, 7, 3, 2}, 12}, SIZED{"no_hidden", {3, 5}, 12}),
-    [](const testing::TestParamInfo<SIZED>& info) { return std::string(info.param.name); });
+    testing::Combine(testing::Values(SIZED{"eight_four_four", {8, 4, 4}, 24, false},
+                                     SIZED{"sixty_four", {64, 32, 8}, 4, true},
+                                     SIZED{"two_fifty_six", {256, 128, 10}, 1, true},
+                                     SIZED{"two_hidden", {5, 7, 3, 2}, 12, false},
+                                     SIZED{"no_hidden", {3, 5}, 12, false},
+                                     SIZED{"ragged", {19, 13, 9}, 6, true},
+                                     SIZED{"ragged_two_hidden", {33, 21, 18, 5}, 4, true}),
+                     testing::ValuesIn(kernel_choices)),
+    [](const testing::TestParamInfo<BitForBit::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // ---------------------------------------------------------- going stale
 

@@ -1,0 +1,187 @@
+// The AVX2 kernels of the compiled pass: four lanes. Every function here is
+// built for AVX2 (and nothing more: no fused multiply-adds) and has internal
+// linkage, so no code of it can stand in for code that other processors run;
+// the pass calls it only where avx2_runs().
+#include "learning/plan_kernels.h"
+
+#include "core/portable_exp.h"
+
+#include <cstddef>
+#include <immintrin.h>
+
+#define ORVE_AVX2 [[gnu::target("avx2")]]
+#define ORVE_AVX2_INLINE [[gnu::target("avx2"), gnu::always_inline]] inline
+
+namespace {
+
+using portable_math::double4;
+
+// The value set of link (j, 0) into a layer whose layer before has n nodes.
+const double* row(const double* links, int j, int n) {
+    return links + 2 * static_cast<std::ptrdiff_t>(j) * n;
+}
+double* row(double* links, int j, int n) {
+    return links + 2 * static_cast<std::ptrdiff_t>(j) * n;
+}
+
+// 1.0 / (exp(-sum) + 1.0) for four sums at once.
+ORVE_AVX2_INLINE __m256d logistic(__m256d sum) {
+    const double4 e = portable_math::exp(-double4(sum));
+    return __m256d(1.0 / (e + 1.0));
+}
+
+// ------------------------------------------------------------------ forward
+
+// Rows side by side in the forward pass: eight nodes, each with a sum of its
+// own in its own link order, in two registers of four. Not more: rows of a
+// wide layer lie a multiple of 4 KiB apart and fall into one set of the
+// level-1 cache, which keeps eight lines a set.
+constexpr int groups = 2;
+constexpr int side_by_side = 4 * groups;
+
+// Weights k and k + 1 of four rows, each (weight, previous, weight,
+// previous) at 2 k: (w0 w1 w2 w3) of link k and of link k + 1.
+ORVE_AVX2_INLINE void two_links_of_four(const double* const* r, int k, __m256d& at_k,
+                                        __m256d& at_next) {
+    const __m256d a0 = _mm256_loadu_pd(r[0] + 2 * k), a1 = _mm256_loadu_pd(r[1] + 2 * k);
+    const __m256d a2 = _mm256_loadu_pd(r[2] + 2 * k), a3 = _mm256_loadu_pd(r[3] + 2 * k);
+    const __m256d low = _mm256_unpacklo_pd(a0, a1);  // w0 w1 of k, w0 w1 of k + 1
+    const __m256d high = _mm256_unpacklo_pd(a2, a3); // w2 w3 of k, w2 w3 of k + 1
+    at_k = _mm256_permute2f128_pd(low, high, 0x20);
+    at_next = _mm256_permute2f128_pd(low, high, 0x31);
+}
+
+// Weight k of four rows, the last link of rows of odd length.
+ORVE_AVX2_INLINE __m256d one_link_of_four(const double* const* r, int k) {
+    const __m128d low = _mm_unpacklo_pd(_mm_loadu_pd(r[0] + 2 * k), _mm_loadu_pd(r[1] + 2 * k));
+    const __m128d high = _mm_unpacklo_pd(_mm_loadu_pd(r[2] + 2 * k), _mm_loadu_pd(r[3] + 2 * k));
+    return _mm256_set_m128d(high, low);
+}
+
+// The sums of the eight rows r: sum = (x[k] * weight) + sum in link order.
+ORVE_AVX2_INLINE void sums_of_eight(const double* const* r, int n, const double* x, __m256d* sum) {
+    for (int g = 0; g < groups; ++g)
+        sum[g] = _mm256_setzero_pd();
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+        const __m256d x_k = _mm256_broadcast_sd(x + k), x_next = _mm256_broadcast_sd(x + k + 1);
+        for (int g = 0; g < groups; ++g) {
+            __m256d at_k, at_next;
+            two_links_of_four(r + 4 * g, k, at_k, at_next);
+            sum[g] = _mm256_add_pd(_mm256_mul_pd(x_k, at_k), sum[g]);
+            sum[g] = _mm256_add_pd(_mm256_mul_pd(x_next, at_next), sum[g]);
+        }
+    }
+    if (k < n) {
+        const __m256d x_k = _mm256_broadcast_sd(x + k);
+        for (int g = 0; g < groups; ++g)
+            sum[g] = _mm256_add_pd(_mm256_mul_pd(x_k, one_link_of_four(r + 4 * g, k)), sum[g]);
+    }
+}
+
+// Eight nodes at a time, from the last eight down (the update goes up, so
+// the rows it wrote last are read first); where the layer has fewer left,
+// node 0's row stands in and its results are dropped.
+ORVE_AVX2 void forward(const double* links, int n, int size, const double* x, double* out) {
+    for (int top = size; top > 0; top -= side_by_side) {
+        const int j = top - side_by_side;
+        const double* r[side_by_side];
+        for (int i = 0; i < side_by_side; ++i)
+            r[i] = row(links, j + i < 0 ? 0 : j + i, n);
+        __m256d sum[groups];
+        sums_of_eight(r, n, x, sum);
+        if (j >= 0) {
+            for (int g = 0; g < groups; ++g)
+                _mm256_storeu_pd(out + j + 4 * g, logistic(sum[g]));
+            continue;
+        }
+        alignas(32) double results[side_by_side];
+        for (int g = 0; g < groups; ++g)
+            _mm256_store_pd(results + 4 * g, logistic(sum[g]));
+        for (int i = -j; i < side_by_side; ++i)
+            out[j + i] = results[i];
+    }
+}
+
+// ------------------------------------------------------------------- update
+
+// Unpacking the sets of links k ... k + 3, (w p w p) (w p w p), gives their
+// weights in the order k, k + 2, k + 1, k + 3: the inputs in that order.
+constexpr int swap_middle = 0xD8; // lanes 0 2 1 3
+
+// Four links at a time: two 32-byte loads and stores of their sets.
+ORVE_AVX2 void update(double* links, int n, int size, const double* x, const double* rate_error,
+                      const double* momentum, double* scratch) {
+    const int whole = n & ~3;
+    // Wide stores, which the wide loads below can take from.
+    for (int k = 0; k < whole; k += 4)
+        _mm256_store_pd(scratch + k, _mm256_permute4x64_pd(_mm256_loadu_pd(x + k), swap_middle));
+    for (int j = 0; j < size; ++j) {
+        const __m256d r = _mm256_broadcast_sd(rate_error + j);
+        const __m256d m = _mm256_broadcast_sd(momentum + j);
+        double* set = row(links, j, n);
+        int k = 0;
+        for (; k < whole; k += 4) {
+            const __m256d first = _mm256_loadu_pd(set + 2 * k);
+            const __m256d second = _mm256_loadu_pd(set + 2 * k + 4);
+            const __m256d weight = _mm256_unpacklo_pd(first, second);
+            const __m256d previous = _mm256_unpackhi_pd(first, second);
+            const __m256d change = _mm256_mul_pd(_mm256_load_pd(scratch + k), r);
+            const __m256d updated =
+                _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m, previous), change), weight);
+            _mm256_storeu_pd(set + 2 * k, _mm256_unpacklo_pd(updated, change));
+            _mm256_storeu_pd(set + 2 * k + 4, _mm256_unpackhi_pd(updated, change));
+        }
+        const double rj = rate_error[j], mj = momentum[j];
+        for (; k < n; ++k) {
+            const double change = x[k] * rj;
+            set[2 * k] = (mj * set[2 * k + 1] + change) + set[2 * k];
+            set[2 * k + 1] = change;
+        }
+    }
+}
+
+// ------------------------------------------------------------------- errors
+
+// Four nodes of the layer before at a time: their links to one node of this
+// layer are four sets in a row.
+ORVE_AVX2_INLINE __m256d error_sums_of_four(const double* links, int n, int size,
+                                            const double* next_error, int k) {
+    __m256d sum = _mm256_setzero_pd();
+    for (int j = 0; j < size; ++j) {
+        const double* sets = row(links, j, n) + 2 * k;
+        const __m256d weight = _mm256_unpacklo_pd(_mm256_loadu_pd(sets), _mm256_loadu_pd(sets + 4));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_broadcast_sd(next_error + j), weight));
+    }
+    return _mm256_permute4x64_pd(sum, swap_middle); // back to node order
+}
+
+ORVE_AVX2 void errors(const double* links, int n, int size, const double* next_error,
+                      const double* o, double* error) {
+    const __m256d one = _mm256_set1_pd(1.0);
+    int k = 0;
+    for (; k + 3 < n; k += 4) {
+        const __m256d sum = error_sums_of_four(links, n, size, next_error, k);
+        const __m256d ok = _mm256_loadu_pd(o + k);
+        _mm256_storeu_pd(error + k, _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(one, ok), ok), sum));
+    }
+    for (; k < n; ++k) {
+        double sum = 0.0;
+        for (int j = 0; j < size; ++j)
+            sum = sum + next_error[j] * row(links, j, n)[2 * k];
+        error[k] = (1.0 - o[k]) * o[k] * sum;
+    }
+}
+
+} // namespace
+
+namespace plan_kernels {
+
+const KERNELS avx2 = {"AVX2", forward, update, errors};
+
+bool avx2_runs() {
+    __builtin_cpu_init(); // in case this runs before the library's own start-up
+    return __builtin_cpu_supports("avx2");
+}
+
+} // namespace plan_kernels
