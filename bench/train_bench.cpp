@@ -1,24 +1,29 @@
-// Training speed beside FANN at three sizes, and the memory a link costs.
+// Training speed beside FANN, and the memory a link costs.
 //
 //   orve:   set_inputs, run(0), set_targets, learn(0) per pattern on a
 //           GENERIC_BACKPROP_NETWORK, the trainer's sequence (the network's
-//           compiled pass).
+//           compiled pass on the fastest kernels this processor runs).
+//   sse2:   the same with the compiled pass held to its SSE2 kernels, what
+//           a processor without AVX2 gets.
 //   fann:   FANN 2.2 doublefann, FANN_TRAIN_INCREMENTAL, sigmoid with
 //           steepness 0.5 on hidden and output layers (1 / (1 + e^(-2 * 0.5
 //           x)) is this program's logistic), learning rate 0.5, momentum 0.9.
 //           FANN adds a bias neuron to every layer but the last, so it has
 //           more connections than we have links (56 against 48 at 8-4-4).
-//   walk:   the same network driven node by node (each node's run and
-//           learn through its lists), the object path the compiled pass
-//           replaces.
-//   flat:   the same arithmetic in the same order on plain arrays.
 //
-// Before timing, the compiled pass, the object walk and the flat loop train
+// First the three sizes, each on two sets of 32 patterns: fractional inputs
+// (tests/support/training_loop.h) and inputs of 0s and 1s (bench/bench_set.h).
+// Before timing, the compiled pass on each set of kernels and the same
+// network driven node by node (the object path the pass replaces) train
 // copies of one network for 20 epochs, and their weights must agree bit for
-// bit. Then each size runs in rounds: every contender trains on its own
-// network once per round, in an order that changes from round to round, and
-// the summary gives the median patterns per second and the median of the
-// rounds' ratios. All train on one fixed set of 32 patterns of 0s and 1s.
+// bit. Then the contenders train in rounds: each on its own network once per
+// round, in an order that changes from round to round, and the summary gives
+// the median patterns per second and the median of the rounds' ratios, with
+// the load average of the machine when the size began and ended.
+//
+// Then the cost of a link, nanoseconds per link and pattern, for networks
+// n-n-n from about 100 to 1,000,000 links, ORVE beside FANN, so that the
+// steps of the caches show. The process keeps to one core throughout.
 
 #include "learning/backprop.h"
 #include "training/pattern.h"
@@ -37,7 +42,7 @@
 
 #include "bench/bench_set.h"
 #include "bench/rounds.h"
-#include "core/portable_exp.h"
+#include "tests/support/training_loop.h"
 
 // Bytes per link are counted by replacing the global operator new.
 #include "tests/support/allocation_counter.h"
@@ -48,7 +53,9 @@ namespace {
 constexpr double learning_rate = 0.5;
 constexpr double momentum_term = 0.9;
 constexpr int round_count = 15;
+constexpr int cost_round_count = 7;
 constexpr double seconds_per_run = 0.04;
+constexpr int set_size = 32;
 
 struct SIZE {
     std::vector<int> layers;
@@ -63,121 +70,68 @@ struct SIZE {
     int outputs() const { return layers.back(); }
 };
 
-// The 32 patterns, for any number of inputs and outputs: input i on when
-// ((p >> (i % 5)) + i) is odd, output p % outputs wanted.
+enum class inputs_kind { fractional, zero_one };
+
+const char* kind_name(inputs_kind kind) {
+    return kind == inputs_kind::fractional ? "fractional inputs" : "inputs of 0 and 1";
+}
+
+// The patterns, and the same values row by row for FANN.
 struct DATA {
     std::vector<std::unique_ptr<PATTERN>> patterns;
-    std::vector<double> in, out; // the same values, row by row, for FANN and flat
-    explicit DATA(const SIZE& size) {
-        for (int p = 0; p < bench_patterns; ++p) {
-            std::vector<double> x(size.inputs()), t(size.outputs());
+    std::vector<double> in, out;
+    DATA(const SIZE& size, inputs_kind kind) {
+        if (kind == inputs_kind::fractional) {
+            patterns = orve_test::fractional_patterns(size.inputs(), size.outputs(), set_size);
+        } else {
+            for (int p = 0; p < set_size; ++p) {
+                std::vector<double> x(size.inputs()), t(size.outputs());
+                for (int i = 0; i < size.inputs(); ++i)
+                    x[i] = bench_input(p, i);
+                for (int o = 0; o < size.outputs(); ++o)
+                    t[o] = (p % size.outputs()) == o ? 1.0 : 0.0;
+                patterns.push_back(std::make_unique<PATTERN>(size.inputs(), size.outputs(), p,
+                                                             x.data(), t.data()));
+            }
+        }
+        for (const auto& p : patterns) {
             for (int i = 0; i < size.inputs(); ++i)
-                x[i] = bench_input(p, i);
+                in.push_back(p->in_value(i));
             for (int o = 0; o < size.outputs(); ++o)
-                t[o] = (p % size.outputs()) == o ? 1.0 : 0.0;
-            patterns.push_back(
-                std::make_unique<PATTERN>(size.inputs(), size.outputs(), p, x.data(), t.data()));
-            in.insert(in.end(), x.begin(), x.end());
-            out.insert(out.end(), t.begin(), t.end());
+                out.push_back(p->out_value(o));
         }
     }
 };
 
-std::unique_ptr<GENERIC_BACKPROP_NETWORK> new_network(const SIZE& size) {
-    return std::make_unique<GENERIC_BACKPROP_NETWORK>(
+std::unique_ptr<GENERIC_BACKPROP_NETWORK> new_network(const SIZE& size, PLAN_KERNELS kernels) {
+    auto net = std::make_unique<GENERIC_BACKPROP_NETWORK>(
         learning_rate, momentum_term, static_cast<int>(size.layers.size()), size.layers.data());
+    net->allow_kernels(kernels);
+    return net;
+}
+
+const PLAN_KERNELS fastest{true}, sse2_only{false};
+
+std::string path_of(GENERIC_BACKPROP_NETWORK& net) {
+    if (!net.takes_compiled_pass())
+        return "object path";
+    return net.compiled_kernels().avx2 ? "AVX2" : "SSE2";
 }
 
 // ------------------------------------------------------------- contenders
 
-void orve_epoch(GENERIC_BACKPROP_NETWORK& net, const DATA& data) {
-    for (const auto& pattern : data.patterns) {
-        net.set_inputs(*pattern);
+// `count` patterns of the set, going round it from where the last call
+// stopped.
+void orve_patterns(GENERIC_BACKPROP_NETWORK& net, const DATA& data, int count, int& next) {
+    for (int i = 0; i < count; ++i) {
+        const PATTERN& pattern = *data.patterns[next];
+        next = next + 1 == set_size ? 0 : next + 1;
+        net.set_inputs(pattern);
         net.run(0);
-        net.set_targets(*pattern);
+        net.set_targets(pattern);
         net.learn(0);
     }
 }
-
-// run and learn as BACKPROP_NETWORK does them without its compiled pass.
-void walk_epoch(GENERIC_BACKPROP_NETWORK& net, const DATA& data) {
-    const int first = net.first_hidden(), count = net.get_node_count();
-    for (const auto& pattern : data.patterns) {
-        net.set_inputs(*pattern);
-        for (int i = first; i < count; ++i)
-            net.get_node(i)->run(0);
-        net.set_targets(*pattern);
-        for (int i = count - 1; i >= first; --i)
-            net.get_node(i)->learn(0);
-    }
-}
-
-// The network on plain arrays. Links stand in the network's link order
-// (destination outside, source inside), so every sum and every update runs
-// in the order the classes run them.
-struct FLAT {
-    std::vector<int> sizes, start, link_start;
-    std::vector<double> w, prev, value, error;
-
-    FLAT(const SIZE& size, GENERIC_BACKPROP_NETWORK& net) : sizes(size.layers) {
-        int nodes = 0, links = 0;
-        for (std::size_t l = 0; l < sizes.size(); ++l) {
-            start.push_back(nodes);
-            link_start.push_back(links);
-            nodes += sizes[l];
-            if (l + 1 < sizes.size())
-                links += sizes[l] * sizes[l + 1];
-        }
-        value.assign(nodes, 0.0);
-        error.assign(nodes, 0.0);
-        for (int l = 0; l < links; ++l) {
-            w.push_back(net.get_link(l)->get_value(0));
-            prev.push_back(net.get_link(l)->get_value(1));
-        }
-    }
-    // Link from node k of layer l to node j of layer l + 1.
-    int link(std::size_t l, int j, int k) const { return link_start[l] + j * sizes[l] + k; }
-
-    void pattern(const double* in, const double* target) {
-        const std::size_t last = sizes.size() - 1;
-        for (int k = 0; k < sizes[0]; ++k)
-            value[k] = in[k];
-        for (std::size_t l = 0; l < last; ++l)
-            for (int j = 0; j < sizes[l + 1]; ++j) {
-                double sum = 0.0;
-                for (int k = 0; k < sizes[l]; ++k)
-                    sum = value[start[l] + k] * w[link(l, j, k)] + sum;
-                value[start[l + 1] + j] = 1.0 / (portable_math::exp(-sum) + 1.0);
-            }
-        // Each layer learns from its last node back, the output layer first;
-        // a hidden node reads the weights the next layer has just changed.
-        for (std::size_t l = last; l >= 1; --l)
-            for (int j = sizes[l] - 1; j >= 0; --j) {
-                const int node = start[l] + j;
-                const double o = value[node];
-                if (l == last) {
-                    error[node] = (1.0 - o) * o * (target[j] - o);
-                } else {
-                    double sum = 0.0;
-                    for (int i = 0; i < sizes[l + 1]; ++i)
-                        sum = sum + error[start[l + 1] + i] * w[link(l, i, j)];
-                    error[node] = (1.0 - o) * o * sum;
-                }
-                for (int k = 0; k < sizes[l - 1]; ++k)
-                    update(link(l - 1, j, k),
-                           value[start[l - 1] + k] * (learning_rate * error[node]));
-            }
-    }
-    void update(int l, double delta) {
-        w[l] = (momentum_term * prev[l] + delta) + w[l];
-        prev[l] = delta;
-    }
-    void epoch(const DATA& data) {
-        const int in = sizes.front(), out = sizes.back();
-        for (int p = 0; p < bench_patterns; ++p)
-            pattern(&data.in[p * in], &data.out[p * out]);
-    }
-};
 
 fann* new_fann(const SIZE& size) {
     std::vector<unsigned> layers(size.layers.begin(), size.layers.end());
@@ -192,33 +146,43 @@ fann* new_fann(const SIZE& size) {
     return ann;
 }
 
-void fann_epoch(fann* ann, DATA& data, const SIZE& size) {
-    for (int p = 0; p < bench_patterns; ++p)
-        fann_train(ann, &data.in[p * size.inputs()], &data.out[p * size.outputs()]);
+void fann_patterns(fann* ann, DATA& data, const SIZE& size, int count, int& next) {
+    for (int i = 0; i < count; ++i) {
+        fann_train(ann, &data.in[next * size.inputs()], &data.out[next * size.outputs()]);
+        next = next + 1 == set_size ? 0 : next + 1;
+    }
 }
 
 // --------------------------------------------------------------- checking
 
-bool same_bits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// The compiled pass, the object walk and the flat loop, from the same
-// weights, 20 epochs: true when every weight agrees bit for bit.
-bool all_three_agree(const SIZE& size, const DATA& data) {
-    auto compiled = new_network(size);
-    auto walked = new_network(size);
-    for (int l = 0; l < compiled->get_link_count(); ++l)
-        walked->get_link(l)->set_value(compiled->get_link(l)->get_value(0), 0);
-    FLAT flat(size, *compiled);
-    for (int e = 0; e < 20; ++e) {
-        orve_epoch(*compiled, data);
-        walk_epoch(*walked, data);
-        flat.epoch(data);
+// The compiled pass on each set of kernels and the object walk, from the
+// same weights, 20 epochs: true when every weight agrees bit for bit.
+bool paths_agree(const SIZE& size, const DATA& data) {
+    auto fast = new_network(size, fastest);
+    auto sse2 = new_network(size, sse2_only);
+    auto walked = new_network(size, sse2_only);
+    for (int l = 0; l < fast->get_link_count(); ++l) {
+        sse2->get_link(l)->set_value(fast->get_link(l)->get_value(0), 0);
+        walked->get_link(l)->set_value(fast->get_link(l)->get_value(0), 0);
     }
-    for (int l = 0; l < compiled->get_link_count(); ++l) {
-        const double w = compiled->get_link(l)->get_value(0);
-        if (!same_bits(w, walked->get_link(l)->get_value(0)) || !same_bits(w, flat.w[l]))
+    const int first = walked->first_hidden(), count = walked->get_node_count();
+    for (int e = 0; e < 20; ++e) {
+        int next_fast = 0, next_sse2 = 0;
+        orve_patterns(*fast, data, set_size, next_fast);
+        orve_patterns(*sse2, data, set_size, next_sse2);
+        for (const auto& pattern : data.patterns) {
+            walked->set_inputs(*pattern);
+            for (int i = first; i < count; ++i)
+                walked->get_node(i)->run(0);
+            walked->set_targets(*pattern);
+            for (int i = count - 1; i >= first; --i)
+                walked->get_node(i)->learn(0);
+        }
+    }
+    for (int l = 0; l < fast->get_link_count(); ++l) {
+        const double w = walked->get_link(l)->get_value(0);
+        const double a = fast->get_link(l)->get_value(0), b = sse2->get_link(l)->get_value(0);
+        if (std::memcmp(&w, &a, sizeof w) != 0 || std::memcmp(&w, &b, sizeof w) != 0)
             return false;
     }
     return true;
@@ -227,23 +191,22 @@ bool all_three_agree(const SIZE& size, const DATA& data) {
 // ----------------------------------------------------------------- timing
 
 struct CONTENDER {
-    CONTENDER(const char* name, std::function<void()> epoch)
-        : name(name), epoch(std::move(epoch)) {}
+    CONTENDER(const char* name, std::function<void(int)> train)
+        : name(name), train(std::move(train)) {}
     const char* name;
-    std::function<void()> epoch;
-    int epochs_per_run = 1;
+    std::function<void(int)> train; // so many patterns
+    int patterns_per_run = 1;
     std::vector<double> rate; // patterns per second, one per round
 };
 
-// Enough epochs for a run of about seconds_per_run.
+// Enough patterns for a run of about seconds_per_run.
 void calibrate(CONTENDER& c) {
-    for (int epochs = 1;; epochs *= 2) {
+    for (int patterns = 1;; patterns *= 2) {
         const bench_clock::time_point start = bench_clock::now();
-        for (int e = 0; e < epochs; ++e)
-            c.epoch();
+        c.train(patterns);
         const double seconds = seconds_since(start);
-        if (seconds >= seconds_per_run / 4 || epochs >= (1 << 24)) {
-            c.epochs_per_run = static_cast<int>(epochs * seconds_per_run / seconds) + 1;
+        if (seconds >= seconds_per_run / 4 || patterns >= (1 << 26)) {
+            c.patterns_per_run = static_cast<int>(patterns * seconds_per_run / seconds) + 1;
             return;
         }
     }
@@ -251,9 +214,16 @@ void calibrate(CONTENDER& c) {
 
 void time_run(CONTENDER& c) {
     const bench_clock::time_point start = bench_clock::now();
-    for (int e = 0; e < c.epochs_per_run; ++e)
-        c.epoch();
-    c.rate.push_back(c.epochs_per_run * double(bench_patterns) / seconds_since(start));
+    c.train(c.patterns_per_run);
+    c.rate.push_back(c.patterns_per_run / seconds_since(start));
+}
+
+void run_rounds(std::vector<CONTENDER>& all, int rounds) {
+    for (CONTENDER& c : all)
+        calibrate(c);
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t i = 0; i < all.size(); ++i) // each round starts one further on
+            time_run(all[(round + i) % all.size()]);
 }
 
 std::vector<double> ratios(const CONTENDER& a, const CONTENDER& b) {
@@ -264,44 +234,75 @@ std::vector<double> ratios(const CONTENDER& a, const CONTENDER& b) {
 }
 
 struct RESULT {
-    std::string name;
-    double goal, orve_fann;
+    std::string name, path;
+    inputs_kind kind;
+    double goal, orve_fann, sse2_fann, load_before, load_after;
 };
 
-RESULT compare(const SIZE& size) {
-    DATA data(size);
-    const bool agree = all_three_agree(size, data);
-    auto compiled = new_network(size);
-    auto walked = new_network(size);
-    FLAT flat(size, *compiled);
+RESULT compare(const SIZE& size, inputs_kind kind) {
+    const double load_before = load_average();
+    DATA data(size, kind);
+    const bool agree = paths_agree(size, data);
+    auto fast = new_network(size, fastest);
+    auto sse2 = new_network(size, sse2_only);
     fann* ann = new_fann(size);
+    int next_fast = 0, next_sse2 = 0, next_fann = 0;
     std::vector<CONTENDER> all = {
-        {"orve", [&] { orve_epoch(*compiled, data); }},
-        {"fann", [&] { fann_epoch(ann, data, size); }},
-        {"walk", [&] { walk_epoch(*walked, data); }},
-        {"flat", [&] { flat.epoch(data); }},
+        {"orve", [&](int n) { orve_patterns(*fast, data, n, next_fast); }},
+        {"sse2", [&](int n) { orve_patterns(*sse2, data, n, next_sse2); }},
+        {"fann", [&](int n) { fann_patterns(ann, data, size, n, next_fann); }},
     };
-    for (CONTENDER& c : all)
-        calibrate(c);
-    for (int round = 0; round < round_count; ++round)
-        for (std::size_t i = 0; i < all.size(); ++i) // each round starts one further on
-            time_run(all[(round + i) % all.size()]);
+    run_rounds(all, round_count);
 
-    const CONTENDER &orve = all[0], &peer = all[1], &walk = all[2], &plain = all[3];
-    const std::vector<double> vs_fann = ratios(orve, peer);
-    std::printf("\n%s: %d links (FANN: %u connections); weights of the compiled pass, the "
-                "object walk and the flat loop agree bit for bit: %s\n",
-                size.name().c_str(), compiled->get_link_count(), fann_get_total_connections(ann),
-                agree ? "yes" : "NO");
-    std::printf("  patterns per second, medians of %d rounds:\n", round_count);
+    const CONTENDER &orve = all[0], &held = all[1], &peer = all[2];
+    const std::vector<double> vs_fann = ratios(orve, peer), sse2_vs_fann = ratios(held, peer);
+    RESULT r{size.name(),     path_of(*fast),       kind,        size.goal,
+             median(vs_fann), median(sse2_vs_fann), load_before, load_average()};
+    std::printf("\n%s, %s: %d links (FANN: %u connections); the compiled pass takes %s; its "
+                "weights on both sets of kernels and the object walk's agree bit for bit: %s\n",
+                r.name.c_str(), kind_name(kind), fast->get_link_count(),
+                fann_get_total_connections(ann), r.path.c_str(), agree ? "yes" : "NO");
+    std::printf("  patterns per second, medians of %d rounds:", round_count);
     for (const CONTENDER& c : all)
-        std::printf("    %-5s %12.0f\n", c.name, median(c.rate));
-    std::printf("  orve / fann = %.2f (quartiles %.2f and %.2f; goal at least %.2f)\n",
-                median(vs_fann), quartile(vs_fann, 1), quartile(vs_fann, 3), size.goal);
-    std::printf("  orve / walk = %.2f   flat / orve = %.2f\n", median(ratios(orve, walk)),
-                median(ratios(plain, orve)));
+        std::printf("  %s %.0f", c.name, median(c.rate));
+    std::printf("\n  orve / fann = %.2f (quartiles %.2f and %.2f; goal at least %.2f)   "
+                "sse2 / fann = %.2f   load %.1f to %.1f\n",
+                r.orve_fann, quartile(vs_fann, 1), quartile(vs_fann, 3), size.goal, r.sse2_fann,
+                r.load_before, r.load_after);
     fann_destroy(ann);
-    return {size.name(), size.goal, median(vs_fann)};
+    return r;
+}
+
+// ------------------------------------------------------------ link costs
+
+// Nanoseconds per link and pattern for n-n-n, ORVE beside FANN.
+void cost_of_a_link(int n) {
+    const SIZE size{{n, n, n}, 0.0};
+    const double load_before = load_average();
+    DATA data(size, inputs_kind::fractional);
+    auto net = new_network(size, fastest);
+    fann* ann = new_fann(size);
+    int next_orve = 0, next_fann = 0;
+    std::vector<CONTENDER> all = {
+        {"orve", [&](int count) { orve_patterns(*net, data, count, next_orve); }},
+        {"fann", [&](int count) { fann_patterns(ann, data, size, count, next_fann); }},
+    };
+    run_rounds(all, cost_round_count);
+    const double links = net->get_link_count();
+    auto nanoseconds = [&](const CONTENDER& c) { return 1e9 / (median(c.rate) * links); };
+    std::printf("  %-11s %9.0f %10.3f %10.3f %9.2f   %-5s %5.1f to %.1f\n", size.name().c_str(),
+                links, nanoseconds(all[0]), nanoseconds(all[1]), median(ratios(all[0], all[1])),
+                path_of(*net).c_str(), load_before, load_average());
+    fann_destroy(ann);
+}
+
+void link_costs() {
+    std::printf("\nnanoseconds per link and pattern, fractional inputs, medians of %d rounds:\n",
+                cost_round_count);
+    std::printf("  %-11s %9s %10s %10s %9s   %-5s %s\n", "network", "links", "orve", "fann",
+                "orve/fann", "path", "load");
+    for (int n : {7, 12, 22, 39, 71, 122, 224, 387, 707})
+        cost_of_a_link(n);
 }
 
 // ----------------------------------------------------------------- memory
@@ -310,11 +311,11 @@ void bytes_per_link() {
     const SIZE size{{500, 500, 500}, 0.0};
     const std::size_t requested_before = requested_bytes;
     const struct mallinfo2 heap_before = mallinfo2();
-    auto net = new_network(size);
+    auto net = new_network(size, fastest);
     const struct mallinfo2 heap_built = mallinfo2();
     const std::size_t requested_built = requested_bytes;
     // One pattern through run and learn, so the compiled pass counts too.
-    DATA one(SIZE{{500, 500, 500}, 0.0});
+    DATA one(size, inputs_kind::zero_one);
     const struct mallinfo2 heap_data = mallinfo2();
     const std::size_t requested_data = requested_bytes;
     net->set_inputs(*one.patterns[0]);
@@ -342,17 +343,25 @@ void bytes_per_link() {
 } // namespace
 
 int main() {
-    const SIZE sizes[] = {{{8, 4, 4}, 1.5}, {{64, 32, 8}, 1.25}, {{256, 128, 10}, 1.25}};
-    std::printf("training, set_inputs/run/set_targets/learn per pattern, 32 patterns; "
-                "each contender in turn, %d rounds of about %.0f ms each\n",
-                round_count, seconds_per_run * 1000);
+    const int core = pin_to_this_core();
+    const SIZE sizes[] = {{{8, 4, 4}, 2.0}, {{64, 32, 8}, 2.0}, {{256, 128, 10}, 1.6}};
+    std::printf("training, set_inputs/run/set_targets/learn per pattern, %d patterns; each "
+                "contender in turn, %d rounds of about %.0f ms each; on core %d alone\n",
+                set_size, round_count, seconds_per_run * 1000, core);
     std::vector<RESULT> results;
-    for (const SIZE& size : sizes)
-        results.push_back(compare(size));
-    std::printf("\norve / fann:");
-    for (const RESULT& r : results)
-        std::printf("  %s %.2f (goal %.2f)", r.name.c_str(), r.orve_fann, r.goal);
-    std::printf("\n");
+    for (inputs_kind kind : {inputs_kind::fractional, inputs_kind::zero_one})
+        for (const SIZE& size : sizes)
+            results.push_back(compare(size, kind));
+    std::printf("\norve / fann (path; load average):\n");
+    for (inputs_kind kind : {inputs_kind::fractional, inputs_kind::zero_one}) {
+        std::printf("  %-18s", kind_name(kind));
+        for (const RESULT& r : results)
+            if (r.kind == kind)
+                std::printf("  %s %.2f (goal %.2f; %s; load %.1f)", r.name.c_str(), r.orve_fann,
+                            r.goal, r.path.c_str(), r.load_after);
+        std::printf("\n");
+    }
+    link_costs();
     bytes_per_link();
     return 0;
 }
