@@ -110,12 +110,15 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> new_network(const SIZE& size, PLAN_KER
     return net;
 }
 
-const PLAN_KERNELS fastest{true}, sse2_only{false};
+const PLAN_KERNELS fastest{true, true}, sse2_only{false, false};
 
 std::string path_of(GENERIC_BACKPROP_NETWORK& net) {
     if (!net.takes_compiled_pass())
         return "object path";
-    return net.compiled_kernels().avx2 ? "AVX2" : "SSE2";
+    const PLAN_KERNELS taken = net.compiled_kernels();
+    if (taken.small)
+        return "AVX2 kernel of its size";
+    return taken.avx2 ? "AVX2" : "SSE2";
 }
 
 // ------------------------------------------------------------- contenders

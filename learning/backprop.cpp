@@ -235,7 +235,7 @@ void BACKPROP_NETWORK::allow_kernels(PLAN_KERNELS kernels) {
 
 PLAN_KERNELS BACKPROP_NETWORK::compiled_kernels() {
     const BACKPROP_PLAN* compiled = compiled_plan();
-    return compiled ? compiled->taken() : PLAN_KERNELS{false};
+    return compiled ? compiled->taken() : PLAN_KERNELS{false, false};
 }
 
 BACKPROP_PLAN* BACKPROP_NETWORK::compiled_plan() {

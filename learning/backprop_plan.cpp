@@ -57,7 +57,8 @@ void BACKPROP_PLAN::clear() {
     rate_error.reset();
     momentum.reset();
     scratch.reset();
-    taken_ = PLAN_KERNELS{false};
+    small = nullptr;
+    taken_ = PLAN_KERNELS{false, false};
 }
 
 namespace {
@@ -212,7 +213,11 @@ void BACKPROP_PLAN::gather(BACKPROP_NETWORK& network) {
 
 void BACKPROP_PLAN::choose_kernels() {
     const bool avx2 = allowed_.avx2 && plan_kernels::avx2_runs();
-    taken_ = PLAN_KERNELS{false};
+    small = avx2 && allowed_.small && layers.size() == 3
+                ? plan_kernels::small_avx2_kernel(layers[0].size, layers[1].size, layers[2].size)
+                : nullptr;
+    small_network = {values.data(), errors.data(), layers[1].links};
+    taken_ = PLAN_KERNELS{false, small != nullptr};
     for (std::size_t l = 1; l < layers.size(); ++l) {
         LAYER& layer = layers[l];
         const bool wide = avx2 && layers[l - 1].size >= wide_inputs;
@@ -221,6 +226,7 @@ void BACKPROP_PLAN::choose_kernels() {
         layer.errors_before = wide_before ? &plan_kernels::avx2 : &plan_kernels::sse2;
         taken_.avx2 = taken_.avx2 || wide || (l > 1 && wide_before);
     }
+    taken_.avx2 = taken_.avx2 || small;
 }
 
 // ------------------------------------------------------------------ passes
@@ -236,6 +242,11 @@ void BACKPROP_PLAN::rewind_cursors(bool out_links_too) {
 }
 
 void BACKPROP_PLAN::run() {
+    if (small) {
+        small->run(small_network);
+        rewind_cursors(false);
+        return;
+    }
     const LAYER& inputs = layers[0];
     for (int k = 0; k < inputs.size; ++k)
         activation[inputs.offset + k] = values[inputs.start + k][0];
@@ -253,6 +264,11 @@ void BACKPROP_PLAN::forward(const LAYER& here) {
 }
 
 void BACKPROP_PLAN::learn() {
+    if (small) {
+        small->learn(small_network);
+        rewind_cursors(true);
+        return;
+    }
     // Read afresh: a value may have been set since the run.
     for (const LAYER& layer : layers)
         for (int j = 0; j < layer.size; ++j)

@@ -48,7 +48,8 @@ public:
     bool usable() const { return usable_; }
     // Compiled at the current generation: nothing has changed since.
     bool current() const;
-    // What the passes run on: AVX2 when some layer takes its kernels.
+    // What the passes run on: AVX2 when some layer takes its kernels, small
+    // when the whole network takes a kernel of its size.
     PLAN_KERNELS taken() const { return taken_; }
 
     // Every hidden and output node's run(0), in node order.
@@ -99,6 +100,10 @@ private:
     std::vector<BASE_NODE*> nodes;
     std::vector<double*> values; // each node's value set
     std::vector<double*> errors; // each node's error set
+    // The kernel of the network's size, when it takes one, and what it works
+    // on.
+    const plan_kernels::SMALL_KERNEL* small = nullptr;
+    plan_kernels::SMALL_NETWORK small_network{};
     // By layer, each layer from a multiple of 8 entries: value 0 and error 0
     // of every node while a pass works; rate times error and momentum of the
     // layer being updated; room for a kernel's reordered inputs.

@@ -45,6 +45,28 @@ extern const KERNELS sse2;
 // Only where avx2_runs().
 extern const KERNELS avx2;
 
+// A whole network of a fixed size in one kernel for run and one for learn,
+// unrolled, with the values of a pass in registers: for the small networks
+// where the layer kernels' set-up would weigh more than the arithmetic.
+struct SMALL_NETWORK {
+    double* const* values; // each node's value set, by node index
+    double* const* errors; // each node's error set
+    double* links;         // link 0's set
+};
+
+using small_kernel = void (*)(const SMALL_NETWORK& network);
+
+struct SMALL_KERNEL {
+    int layers[3];
+    // BACKPROP_NETWORK's run and learn, as the layer kernels give them, on
+    // the node values and errors the object path reads and writes.
+    small_kernel run, learn;
+};
+
+// The kernel for a network of three layers of these sizes (AVX2, only where
+// avx2_runs()), or null when there is none.
+const SMALL_KERNEL* small_avx2_kernel(int inputs, int hidden, int outputs);
+
 // True when the processor (and the system, which must save its registers)
 // runs AVX2.
 bool avx2_runs();

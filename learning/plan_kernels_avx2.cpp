@@ -14,6 +14,7 @@
 
 namespace {
 
+using plan_kernels::SMALL_NETWORK;
 using portable_math::double4;
 
 // The value set of link (j, 0) into a layer whose layer before has n nodes.
@@ -173,11 +174,157 @@ ORVE_AVX2 void errors(const double* links, int n, int size, const double* next_e
     }
 }
 
+// --------------------------------------------------------- a fixed size
+
+// Lane `lane` of v in every lane.
+template <int lane> ORVE_AVX2_INLINE __m256d lane_of(__m256d v) {
+    return _mm256_permute4x64_pd(v, lane * 0x55);
+}
+
+// Value `index` of nodes first ... first + 3, as one register.
+ORVE_AVX2_INLINE __m256d value_of_four(double* const* sets, int first, int index) {
+    return _mm256_set_pd(sets[first + 3][index], sets[first + 2][index], sets[first + 1][index],
+                         sets[first][index]);
+}
+
+// Lane i of v to element `index` of set first + i.
+ORVE_AVX2_INLINE void store_four(double* const* sets, int first, int index, __m256d v) {
+    const __m128d low = _mm256_castpd256_pd128(v), high = _mm256_extractf128_pd(v, 1);
+    _mm_storel_pd(sets[first] + index, low);
+    _mm_storeh_pd(sets[first + 1] + index, low);
+    _mm_storel_pd(sets[first + 2] + index, high);
+    _mm_storeh_pd(sets[first + 3] + index, high);
+}
+
+// A network of `inputs` inputs, four hidden nodes and four outputs: each
+// layer of nodes one register, lane j node j.
+template <int inputs> struct SMALL {
+    static_assert(inputs % 4 == 0, "whole registers of inputs");
+    static constexpr int hidden = inputs, outputs = inputs + 4; // first node of each
+    static constexpr int output_links = 4 * inputs;             // the output layer's first link
+
+    // The sums of four rows of n links each, x[k] the source values in every
+    // lane: sum = (x * weight) + sum in link order.
+    template <int n> ORVE_AVX2_INLINE static __m256d sums(const double* links, const __m256d* x) {
+        const double* r[4] = {links, links + 2 * n, links + 4 * n, links + 6 * n};
+        __m256d sum = _mm256_setzero_pd();
+        for (int k = 0; k < n; k += 2) {
+            __m256d at_k, at_next;
+            two_links_of_four(r, k, at_k, at_next);
+            sum = _mm256_add_pd(_mm256_mul_pd(x[k], at_k), sum);
+            sum = _mm256_add_pd(_mm256_mul_pd(x[k + 1], at_next), sum);
+        }
+        return sum;
+    }
+
+    ORVE_AVX2_INLINE static __m256d hidden_values(const SMALL_NETWORK& net) {
+        __m256d x[inputs];
+        for (int k = 0; k < inputs; ++k)
+            x[k] = _mm256_broadcast_sd(net.values[k]);
+        return logistic(sums<inputs>(net.links, x));
+    }
+
+    ORVE_AVX2_INLINE static __m256d output_values(const SMALL_NETWORK& net, __m256d h) {
+        const __m256d x[4] = {lane_of<0>(h), lane_of<1>(h), lane_of<2>(h), lane_of<3>(h)};
+        return logistic(sums<4>(net.links + 2 * output_links, x));
+    }
+
+    ORVE_AVX2 static void run(const SMALL_NETWORK& net) {
+        const __m256d h = hidden_values(net);
+        store_four(net.values, hidden, 0, h);
+        store_four(net.values, outputs, 0, output_values(net, h));
+    }
+
+    // Row j of four links (weight, previous) updated with the sources x
+    // (lanes 0 2 1 3 of four), rate times error r and momentum m: the new
+    // weights, lanes 0 2 1 3.
+    ORVE_AVX2_INLINE static __m256d update_four(double* set, __m256d x, __m256d r, __m256d m) {
+        const __m256d first = _mm256_loadu_pd(set), second = _mm256_loadu_pd(set + 4);
+        const __m256d weight = _mm256_unpacklo_pd(first, second);
+        const __m256d previous = _mm256_unpackhi_pd(first, second);
+        const __m256d change = _mm256_mul_pd(x, r);
+        const __m256d updated =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m, previous), change), weight);
+        _mm256_storeu_pd(set, _mm256_unpacklo_pd(updated, change));
+        _mm256_storeu_pd(set + 4, _mm256_unpackhi_pd(updated, change));
+        return updated;
+    }
+
+    // Lane j of rate_error and momentum for row j.
+    template <int j>
+    ORVE_AVX2_INLINE static __m256d update_output_row(const SMALL_NETWORK& net, __m256d h_swapped,
+                                                      __m256d rate_error, __m256d momentum) {
+        return update_four(net.links + 2 * (output_links + 4 * j), h_swapped,
+                           lane_of<j>(rate_error), lane_of<j>(momentum));
+    }
+
+    template <int j>
+    ORVE_AVX2_INLINE static void update_hidden_row(const SMALL_NETWORK& net, const __m256d* x,
+                                                   __m256d rate_error, __m256d momentum) {
+        for (int g = 0; g < inputs / 4; ++g)
+            update_four(net.links + 2 * (inputs * j + 4 * g), x[g], lane_of<j>(rate_error),
+                        lane_of<j>(momentum));
+    }
+
+    ORVE_AVX2 static void learn(const SMALL_NETWORK& net) {
+        const __m256d one = _mm256_set1_pd(1.0);
+        const __m256d o = value_of_four(net.values, outputs, 0);
+        const __m256d t = value_of_four(net.errors, outputs, 0);
+        const __m256d output_error =
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(one, o), o), _mm256_sub_pd(t, o));
+        store_four(net.errors, outputs, 0, output_error);
+
+        const __m256d h = value_of_four(net.values, hidden, 0);
+        const __m256d h_swapped = _mm256_permute4x64_pd(h, swap_middle);
+        const __m256d rate_error =
+            _mm256_mul_pd(value_of_four(net.values, outputs, 1), output_error);
+        const __m256d momentum = value_of_four(net.values, outputs, 2);
+        const __m256d w0 = update_output_row<0>(net, h_swapped, rate_error, momentum);
+        const __m256d w1 = update_output_row<1>(net, h_swapped, rate_error, momentum);
+        const __m256d w2 = update_output_row<2>(net, h_swapped, rate_error, momentum);
+        const __m256d w3 = update_output_row<3>(net, h_swapped, rate_error, momentum);
+
+        // Each hidden node's sum over its out links, in order, of the
+        // destination's error times the weight just updated (lanes 0 2 1 3).
+        __m256d sum = _mm256_setzero_pd();
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(lane_of<0>(output_error), w0));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(lane_of<1>(output_error), w1));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(lane_of<2>(output_error), w2));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(lane_of<3>(output_error), w3));
+        const __m256d hidden_error = _mm256_permute4x64_pd(
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(one, h_swapped), h_swapped), sum),
+            swap_middle);
+        store_four(net.errors, hidden, 0, hidden_error);
+
+        __m256d x[inputs / 4];
+        for (int g = 0; g < inputs / 4; ++g)
+            x[g] = _mm256_permute4x64_pd(value_of_four(net.values, 4 * g, 0), swap_middle);
+        const __m256d hidden_rate_error =
+            _mm256_mul_pd(value_of_four(net.values, hidden, 1), hidden_error);
+        const __m256d hidden_momentum = value_of_four(net.values, hidden, 2);
+        update_hidden_row<0>(net, x, hidden_rate_error, hidden_momentum);
+        update_hidden_row<1>(net, x, hidden_rate_error, hidden_momentum);
+        update_hidden_row<2>(net, x, hidden_rate_error, hidden_momentum);
+        update_hidden_row<3>(net, x, hidden_rate_error, hidden_momentum);
+    }
+};
+
+const plan_kernels::SMALL_KERNEL small_kernels[] = {
+    {{8, 4, 4}, SMALL<8>::run, SMALL<8>::learn},
+};
+
 } // namespace
 
 namespace plan_kernels {
 
 const KERNELS avx2 = {"AVX2", forward, update, errors};
+
+const SMALL_KERNEL* small_avx2_kernel(int inputs, int hidden, int outputs) {
+    for (const SMALL_KERNEL& kernel : small_kernels)
+        if (kernel.layers[0] == inputs && kernel.layers[1] == hidden && kernel.layers[2] == outputs)
+            return &kernel;
+    return nullptr;
+}
 
 bool avx2_runs() {
     __builtin_cpu_init(); // in case this runs before the library's own start-up

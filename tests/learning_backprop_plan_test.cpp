@@ -133,6 +133,7 @@ struct SIZED {
     std::vector<int> sizes;
     int patterns; // per epoch
     bool wide;    // some layer is wide enough for the AVX2 kernels
+    bool fixed;   // there is a kernel of its size
 };
 
 struct KERNEL_CHOICE {
@@ -148,7 +149,8 @@ void PrintTo(const KERNEL_CHOICE& c, std::ostream* os) {
     *os << c.name;
 }
 
-const KERNEL_CHOICE kernel_choices[] = {{"sse2", {false}}, {"avx2", {true}}};
+const KERNEL_CHOICE kernel_choices[] = {
+    {"sse2", {false, false}}, {"avx2", {true, false}}, {"small", {true, true}}};
 
 class BitForBit : public testing::TestWithParam<std::tuple<SIZED, KERNEL_CHOICE>> {};
 
@@ -165,7 +167,9 @@ TEST_P(BitForBit, TrainedNetworksAndTheirFilesMatchTheObjectPath) {
     for (BACKPROP_NETWORK* net : {compiled.get(), loaded.get()}) {
         net->allow_kernels(kernels.allowed);
         ASSERT_TRUE(net->takes_compiled_pass()); // a read network gets the same storage
-        EXPECT_EQ(net->compiled_kernels().avx2, kernels.allowed.avx2 && c.wide);
+        const bool small = kernels.allowed.small && c.fixed;
+        EXPECT_EQ(net->compiled_kernels().avx2, kernels.allowed.avx2 && (c.wide || small));
+        EXPECT_EQ(net->compiled_kernels().small, small);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(net->get_link(0)->values()) % 64, 0u);
     }
     const SET set = set_for(*compiled, c.patterns);
@@ -185,13 +189,13 @@ TEST_P(BitForBit, TrainedNetworksAndTheirFilesMatchTheObjectPath) {
 // multiple of 8 nodes, hidden layers not a multiple of 4.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, BitForBit,
-    testing::Combine(testing::Values(SIZED{"eight_four_four", {8, 4, 4}, 24, false},
-                                     SIZED{"sixty_four", {64, 32, 8}, 4, true},
-                                     SIZED{"two_fifty_six", {256, 128, 10}, 1, true},
-                                     SIZED{"two_hidden", {5, 7, 3, 2}, 12, false},
-                                     SIZED{"no_hidden", {3, 5}, 12, false},
-                                     SIZED{"ragged", {19, 13, 9}, 6, true},
-                                     SIZED{"ragged_two_hidden", {33, 21, 18, 5}, 4, true}),
+    testing::Combine(testing::Values(SIZED{"eight_four_four", {8, 4, 4}, 24, false, true},
+                                     SIZED{"sixty_four", {64, 32, 8}, 4, true, false},
+                                     SIZED{"two_fifty_six", {256, 128, 10}, 1, true, false},
+                                     SIZED{"two_hidden", {5, 7, 3, 2}, 12, false, false},
+                                     SIZED{"no_hidden", {3, 5}, 12, false, false},
+                                     SIZED{"ragged", {19, 13, 9}, 6, true, false},
+                                     SIZED{"ragged_two_hidden", {33, 21, 18, 5}, 4, true, false}),
                      testing::ValuesIn(kernel_choices)),
     [](const testing::TestParamInfo<BitForBit::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
