@@ -25,4 +25,19 @@ inline void changed() {
     ++generation_count;
 }
 
+// The cursor count: bumped by everything that can take a list's cursor away
+// from its head other than rewind (next, find, and the changes that leave no
+// element current). A compiled pass that has rewound its lists keeps the
+// count and rewinds them again only once it has moved: until then every
+// cursor it rewound still stands at its head.
+inline std::uint64_t cursor_count = 0;
+
+inline std::uint64_t cursor_moves() {
+    return cursor_count;
+}
+
+inline void cursor_moved() {
+    ++cursor_count;
+}
+
 } // namespace structure

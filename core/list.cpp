@@ -16,6 +16,7 @@ void LIST::ELEMENT::operator delete(void* p, std::size_t bytes) noexcept {
 }
 
 int LIST::append(BASE_LINK* link) {
+    structure::cursor_moved();
     cursor = nullptr;
     return insert(link);
 }
@@ -27,6 +28,7 @@ int LIST::insert(BASE_LINK* link) {
         return 0;
     }
     structure::changed();
+    structure::cursor_moved(); // before the head, the cursor no longer is the head
     if (!cursor) {
         element->prev = tail;
         if (tail)
@@ -49,6 +51,7 @@ int LIST::insert(BASE_LINK* link) {
 }
 
 int LIST::find(BASE_LINK* link) {
+    structure::cursor_moved();
     cursor = nullptr;
     int position = 1;
     for (ELEMENT* e = head; e; e = e->next, ++position) {
@@ -66,6 +69,7 @@ int LIST::delete_item(BASE_LINK* link) {
 
 void LIST::unlink_current() {
     structure::changed();
+    structure::cursor_moved();
     ELEMENT* e = cursor;
     if (e == head) {
         if (e == tail)
@@ -102,6 +106,7 @@ int LIST::remove_current() {
 
 void LIST::clear() {
     structure::changed();
+    structure::cursor_moved();
     ELEMENT* e = head;
     while (e) {
         ELEMENT* following = e->next;

@@ -5,6 +5,8 @@
 // exception is for_each_item, which looks at the links without moving the
 // cursor, for checks that must leave every cursor where it stands.
 
+#include "core/generation.h"
+
 #include <cstddef>
 #include <new>
 
@@ -41,7 +43,10 @@ public:
     // Advances the cursor; from the tail it wraps to the head. Without a
     // current element it makes the head current, as if the cursor had
     // wrapped (no caller does this).
-    void next() { cursor = (cursor && cursor->next) ? cursor->next : head; }
+    void next() {
+        structure::cursor_moved();
+        cursor = (cursor && cursor->next) ? cursor->next : head;
+    }
     // Frees every element and leaves the links alive.
     void clear();
     // f(link) for every element from head to tail; the cursor stays.

@@ -327,7 +327,18 @@ const char* BACKPROP_NETWORK::get_name() const {
     return "BACKPROP_NETWORK";
 }
 
+void BACKPROP_NETWORK::set_inputs(const PATTERN& pattern) {
+    if (BACKPROP_PLAN* compiled = compiled_plan())
+        compiled->set_inputs(pattern);
+    else
+        ADALINE_Network::set_inputs(pattern);
+}
+
 void BACKPROP_NETWORK::set_targets(const PATTERN& pattern) {
+    if (BACKPROP_PLAN* compiled = compiled_plan()) {
+        compiled->set_targets(pattern);
+        return;
+    }
     const int outputs = node_count - first_output_index;
     for (int i = 0; i < outputs; ++i)
         nodes[first_output_index + i]->set_error(pattern.out_value(i), 0);

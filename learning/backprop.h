@@ -100,6 +100,9 @@ public:
     void run(int mode) override; // 1
     // Every hidden and output node learns, from the last node back.
     void learn(int mode) override; // 2
+    // ADALINE_Network's, straight into the nodes when the compiled pass
+    // serves the network.
+    void set_inputs(const PATTERN& pattern) override;
     // Refuses (and leaves the network as it was) what open_network_file
     // refuses.
     void load(std::istream& in) override; // 4

@@ -2,6 +2,7 @@
 
 #include "core/generation.h"
 #include "learning/backprop.h"
+#include "training/pattern.h"
 
 #include <cstddef>
 #include <typeinfo>
@@ -37,6 +38,7 @@ bool BACKPROP_PLAN::current() const {
 bool BACKPROP_PLAN::compile(BACKPROP_NETWORK& network) {
     generation_ = structure::generation();
     compiled_ = true;
+    in_links_rewound = all_rewound = never;
     usable_ = counts_match(network) && link_sets_in_run(network) && layers_wired_as_built(network);
     if (usable_) {
         gather(network);
@@ -232,6 +234,9 @@ void BACKPROP_PLAN::choose_kernels() {
 // ------------------------------------------------------------------ passes
 
 void BACKPROP_PLAN::rewind_cursors(bool out_links_too) {
+    const std::uint64_t now = structure::cursor_moves();
+    if (now == all_rewound || (!out_links_too && now == in_links_rewound))
+        return; // no cursor has moved since
     const int first_hidden = layers[1].start;
     const int first_output = layers.back().start;
     for (int i = first_hidden; i < static_cast<int>(nodes.size()); ++i) {
@@ -239,6 +244,22 @@ void BACKPROP_PLAN::rewind_cursors(bool out_links_too) {
         if (out_links_too && i < first_output)
             nodes[i]->out_links().rewind();
     }
+    in_links_rewound = now;
+    if (out_links_too)
+        all_rewound = now;
+}
+
+void BACKPROP_PLAN::set_inputs(const PATTERN& pattern) {
+    const int count = static_cast<int>(values.size());
+    const int n = pattern.in_count() < count ? pattern.in_count() : count;
+    for (int i = 0; i < n; ++i)
+        values[i][0] = pattern.in_value(i);
+}
+
+void BACKPROP_PLAN::set_targets(const PATTERN& pattern) {
+    const LAYER& outputs = layers.back();
+    for (int i = 0; i < outputs.size; ++i)
+        errors[outputs.start + i][0] = pattern.out_value(i);
 }
 
 void BACKPROP_PLAN::run() {

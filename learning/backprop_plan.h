@@ -52,6 +52,10 @@ public:
     // when the whole network takes a kernel of its size.
     PLAN_KERNELS taken() const { return taken_; }
 
+    // ADALINE_Network's set_inputs and BACKPROP_NETWORK's set_targets,
+    // straight into the nodes' sets.
+    void set_inputs(const PATTERN& pattern);
+    void set_targets(const PATTERN& pattern);
     // Every hidden and output node's run(0), in node order.
     void run();
     // Every hidden and output node's learn(0), from the last node back.
@@ -91,6 +95,10 @@ private:
     void update_weights(const LAYER& layer);
     void rewind_cursors(bool out_links_too);
 
+    // The cursor count (core/generation.h) when the pass last rewound the
+    // in links, and the in and out links; none before the first.
+    static constexpr std::uint64_t never = ~std::uint64_t(0);
+    std::uint64_t in_links_rewound = never, all_rewound = never;
     std::uint64_t generation_ = 0;
     bool compiled_ = false;
     bool usable_ = false;

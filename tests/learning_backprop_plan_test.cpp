@@ -43,15 +43,26 @@ void walk_learn(BACKPROP_NETWORK& net) {
         net.get_node(i)->learn(0);
 }
 
+// set_inputs and set_targets as the node classes' own operations do them.
+void walk_set_inputs(BACKPROP_NETWORK& net, const PATTERN& p) {
+    for (int i = 0; i < p.in_count() && i < net.get_node_count(); ++i)
+        net.get_node(i)->set_value(p.in_value(i), 0);
+}
+
+void walk_set_targets(BACKPROP_NETWORK& net, const PATTERN& p) {
+    for (int i = net.first_output(); i < net.get_node_count(); ++i)
+        net.get_node(i)->set_error(p.out_value(i - net.first_output()), 0);
+}
+
 // One pattern of the trainer's sequence, through the network or node by
 // node; `between` runs after run and before learn.
 void step(
     BACKPROP_NETWORK& net, const PATTERN& p, bool walk,
     const std::function<void()>& between = [] {}) {
-    net.set_inputs(p);
+    walk ? walk_set_inputs(net, p) : net.set_inputs(p);
     walk ? walk_run(net) : net.run(0);
     between();
-    net.set_targets(p);
+    walk ? walk_set_targets(net, p) : net.set_targets(p);
     walk ? walk_learn(net) : net.learn(0);
 }
 
@@ -227,19 +238,29 @@ void take_out(BASE_LINK* link) {
             list->remove_current();
 }
 
-class Stale : public testing::TestWithParam<CHANGE> {};
+// At 8-4-4 the network takes either the layer kernels or the kernel of its
+// size: the changes below on both.
+const KERNEL_CHOICE kernels_of_eight_four_four[] = {kernel_choices[0], kernel_choices[2]};
+
+class Stale : public testing::TestWithParam<std::tuple<CHANGE, KERNEL_CHOICE>> {};
 
 // 8-4-4: node 8 is the first hidden node, node 12 the first output; link 8
 // joins input 0 to hidden node 9, link 32 hidden node 8 to output 12. The
 // change comes between a run and its learn, on both networks alike.
 TEST_P(Stale, AChangeGivesWhatItGivesTheObjectPath) {
-    const CHANGE& c = GetParam();
+    const auto& [c, kernels] = GetParam();
+    if (kernels.allowed.small && !plan_kernels::avx2_runs())
+        GTEST_SKIP() << "this processor has no AVX2";
     KEPT kept_compiled, kept_walked; // before the networks: destroyed after them
     auto compiled = built({8, 4, 4});
+    compiled->allow_kernels(kernels.allowed);
     auto walked = copy_of(*compiled);
     const SET set = set_for(*compiled, 6);
-    train(*compiled, set, 5, false);
+    // The walk moves cursors of its own network (and the process's count of
+    // cursor moves): first, so that the compiled network's last steps before
+    // the change have nothing left to rewind.
     train(*walked, set, 5, true);
+    train(*compiled, set, 5, false);
     ASSERT_TRUE(compiled->takes_compiled_pass());
 
     step(*compiled, *set[0], false, [&] { c.apply(*compiled, kept_compiled); });
@@ -254,67 +275,76 @@ TEST_P(Stale, AChangeGivesWhatItGivesTheObjectPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, Stale,
-    testing::Values(CHANGE{"values_set_from_outside",
-                           [](BACKPROP_NETWORK& n, KEPT&) {
-                               n.get_node(3)->set_value(0.875, 0);  // an input
-                               n.get_node(9)->set_value(0.3125, 0); // a hidden activation
-                               n.get_node(13)->set_value(0.25, 1);  // an output's learning rate
-                               n.get_node(10)->set_value(0.5, 2);   // a hidden momentum term
-                               n.get_link(33)->set_value(-0.75, 0); // a weight
-                               n.get_link(5)->set_value(0.125, 1);  // a previous change
-                           },
-                           true},
-                    CHANGE{"cursors_moved_by_the_caller",
-                           [](BACKPROP_NETWORK& n, KEPT&) {
-                               n.get_node(9)->in_links().find(n.get_link(11));
-                               n.get_node(10)->out_links().rewind();
-                               n.get_node(10)->out_links().next();
-                               n.get_node(14)->in_links().find(nullptr);
-                               n.get_node(2)->out_links().find(n.get_link(18));
-                           },
-                           true},
-                    CHANGE{"a_node_set_replaced_by_load",
-                           [](BACKPROP_NETWORK& n, KEPT&) {
-                               std::istringstream record("9\n3 0.5 0.25 0.75\n1 0.125\n");
-                               n.get_node(9)->load(record);
-                           },
-                           true},
-                    CHANGE{"a_link_taken_out_of_its_lists",
-                           [](BACKPROP_NETWORK& n, KEPT&) { take_out(n.get_link(8)); }, false},
-                    CHANGE{"a_link_added",
-                           [](BACKPROP_NETWORK& n, KEPT& kept) {
-                               kept.links.push_back(std::make_unique<BP_LINK>(2));
-                               kept.links.back()->set_value(0.375, 0);
-                               connect(n.get_node(1), n.get_node(11), kept.links.back().get());
-                           },
-                           false},
-                    CHANGE{"a_second_copy_in_an_out_list",
-                           [](BACKPROP_NETWORK& n, KEPT&) {
-                               n.get_node(8)->out_links().append(n.get_link(36));
-                           },
-                           false},
-                    CHANGE{"a_link_moved_to_the_front",
-                           [](BACKPROP_NETWORK& n, KEPT&) {
-                               LIST& in = n.get_node(12)->in_links();
-                               in.find(n.get_link(35));
-                               in.remove_current();
-                               in.rewind();
-                               in.insert(n.get_link(35));
-                           },
-                           false},
-                    CHANGE{"a_destination_set_elsewhere",
-                           [](BACKPROP_NETWORK& n, KEPT&) {
-                               n.get_node(15)->set_value(0.25, 2); // its momentum term
-                               n.get_link(32)->set_dest(n.get_node(15));
-                           },
-                           false},
-                    CHANGE{"a_link_set_replaced_by_the_base_load",
-                           [](BACKPROP_NETWORK& n, KEPT&) {
-                               std::istringstream record("40\n2 0.5 0.0625\n");
-                               n.get_link(40)->BASE_LINK::load(record);
-                           },
-                           false}),
-    [](const testing::TestParamInfo<CHANGE>& info) { return std::string(info.param.what); });
+    testing::Combine(
+        testing::Values(CHANGE{"values_set_from_outside",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   n.get_node(3)->set_value(0.875, 0);  // an input
+                                   n.get_node(9)->set_value(0.3125, 0); // a hidden activation
+                                   n.get_node(13)->set_value(0.25, 1);  // an output's learning rate
+                                   n.get_node(10)->set_value(0.5, 2);   // a hidden momentum term
+                                   n.get_link(33)->set_value(-0.75, 0); // a weight
+                                   n.get_link(5)->set_value(0.125, 1);  // a previous change
+                               },
+                               true},
+                        CHANGE{"cursors_found_by_the_caller",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   n.get_node(9)->in_links().find(n.get_link(11));
+                                   n.get_node(10)->out_links().find(n.get_link(38));
+                                   n.get_node(14)->in_links().find(nullptr);
+                                   n.get_node(2)->out_links().find(n.get_link(18));
+                               },
+                               true},
+                        CHANGE{"a_cursor_stepped_by_the_caller",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   n.get_node(10)->out_links().rewind();
+                                   n.get_node(10)->out_links().next();
+                               },
+                               true},
+                        CHANGE{"a_node_set_replaced_by_load",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   std::istringstream record("9\n3 0.5 0.25 0.75\n1 0.125\n");
+                                   n.get_node(9)->load(record);
+                               },
+                               true},
+                        CHANGE{"a_link_taken_out_of_its_lists",
+                               [](BACKPROP_NETWORK& n, KEPT&) { take_out(n.get_link(8)); }, false},
+                        CHANGE{"a_link_added",
+                               [](BACKPROP_NETWORK& n, KEPT& kept) {
+                                   kept.links.push_back(std::make_unique<BP_LINK>(2));
+                                   kept.links.back()->set_value(0.375, 0);
+                                   connect(n.get_node(1), n.get_node(11), kept.links.back().get());
+                               },
+                               false},
+                        CHANGE{"a_second_copy_in_an_out_list",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   n.get_node(8)->out_links().append(n.get_link(36));
+                               },
+                               false},
+                        CHANGE{"a_link_moved_to_the_front",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   LIST& in = n.get_node(12)->in_links();
+                                   in.find(n.get_link(35));
+                                   in.remove_current();
+                                   in.rewind();
+                                   in.insert(n.get_link(35));
+                               },
+                               false},
+                        CHANGE{"a_destination_set_elsewhere",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   n.get_node(15)->set_value(0.25, 2); // its momentum term
+                                   n.get_link(32)->set_dest(n.get_node(15));
+                               },
+                               false},
+                        CHANGE{"a_link_set_replaced_by_the_base_load",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   std::istringstream record("40\n2 0.5 0.0625\n");
+                                   n.get_link(40)->BASE_LINK::load(record);
+                               },
+                               false}),
+        testing::ValuesIn(kernels_of_eight_four_four)),
+    [](const testing::TestParamInfo<Stale::ParamType>& info) {
+        return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).name;
+    });
 
 // A network whose nodes a test can swap, and whose link array it can let go
 // of a link that disconnect destroyed.
@@ -435,8 +465,13 @@ TEST(Compiled, ANetworkBuiltWhereAnotherWasDestroyedStartsAfresh) {
 
 // --------------------------------------------------------------- cursors
 
-TEST(Compiled, CursorsEndWhereTheObjectPathLeavesThem) {
+class Cursors : public testing::TestWithParam<KERNEL_CHOICE> {};
+
+TEST_P(Cursors, EndWhereTheObjectPathLeavesThem) {
+    if (GetParam().allowed.small && !plan_kernels::avx2_runs())
+        GTEST_SKIP() << "this processor has no AVX2";
     auto compiled = built({8, 4, 4});
+    compiled->allow_kernels(GetParam().allowed);
     auto walked = copy_of(*compiled);
     const SET set = set_for(*compiled, 3);
     for (BACKPROP_NETWORK* net : {compiled.get(), walked.get()}) {
@@ -449,12 +484,12 @@ TEST(Compiled, CursorsEndWhereTheObjectPathLeavesThem) {
     }
     for (const auto& p : set) {
         compiled->set_inputs(*p);
-        walked->set_inputs(*p);
+        walk_set_inputs(*walked, *p);
         compiled->run(0);
         walk_run(*walked);
         expect_same(*compiled, *walked, "after run");
         compiled->set_targets(*p);
-        walked->set_targets(*p);
+        walk_set_targets(*walked, *p);
         compiled->learn(0);
         walk_learn(*walked);
         expect_same(*compiled, *walked, "after learn");
@@ -465,5 +500,10 @@ TEST(Compiled, CursorsEndWhereTheObjectPathLeavesThem) {
     EXPECT_EQ(cursor_at(compiled->get_node(9)->out_links()), 3);
     EXPECT_EQ(cursor_at(compiled->get_node(9)->in_links()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Cursors, testing::ValuesIn(kernels_of_eight_four_four),
+                         [](const testing::TestParamInfo<KERNEL_CHOICE>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
