@@ -45,6 +45,12 @@ MOVE plan_move(const GRID_WORLD& world, int direction) {
     return move;
 }
 
+void carry_bob(GRID_WORLD& world, const MOVE& move) {
+    world.store_cell(move.from_x, move.from_y, EMPTY_SPACE);
+    world.store_cell(move.to_x, move.to_y, STARTING_POINT);
+    world.set_bob(move.to_x, move.to_y);
+}
+
 std::string bob_position_text(const GRID_WORLD& world) {
     return io::format("Bob's Pos: %02d,%02d", world.bob_x(), world.bob_y());
 }
@@ -111,19 +117,13 @@ int DRIVER::move_bob(int direction) {
             ++hits;
     world_.add_wall_hits(hits);
     moved_ = true;
-    carry_bob(move);
+    carry_bob(world_, move);
     return 1;
 }
 
 void DRIVER::show_move(const MOVE& move) {
     host_.set_status_text(io::format("OldX = %d, OldY = %d\r\nNewX = %d, NewY = %d!", move.from_x,
                                      move.from_y, move.to_x, move.to_y));
-}
-
-void DRIVER::carry_bob(const MOVE& move) {
-    world_.store_cell(move.from_x, move.from_y, EMPTY_SPACE);
-    world_.store_cell(move.to_x, move.to_y, STARTING_POINT);
-    world_.set_bob(move.to_x, move.to_y);
 }
 
 DRIVEN_MOVE DRIVER::drive(int direction) {
@@ -143,7 +143,7 @@ DRIVEN_MOVE DRIVER::drive(int direction) {
     switch (driven.move.verdict) {
     case move_verdict::accepted:
         show_move(driven.move);
-        carry_bob(driven.move);
+        carry_bob(world_, driven.move);
         break;
     case move_verdict::off_grid:
     case move_verdict::blocked:

@@ -131,6 +131,9 @@ struct MOVE {
     move_verdict verdict = move_verdict::no_direction;
 };
 MOVE plan_move(const GRID_WORLD& world, int direction);
+// Makes an accepted move: Bob leaves his cell empty and takes the starting
+// point code to the move's target. The counters are not touched.
+void carry_bob(GRID_WORLD& world, const MOVE& move);
 
 // A move the user drove: the verdict and the eight sensors Bob read on the
 // cell he stood on before it.
@@ -206,8 +209,6 @@ public:
     long long runs() const { return runs_; }
 
 private:
-    // Bob leaves the move's cell empty and takes the starting point with him.
-    void carry_bob(const MOVE& move);
     // The status box's text for an accepted move.
     void show_move(const MOVE& move);
 

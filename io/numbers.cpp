@@ -263,4 +263,12 @@ std::string shown(std::string_view token) {
     return out;
 }
 
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 } // namespace io

@@ -64,6 +64,9 @@ inline bool is_space(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The text without the white space around it.
+std::string_view trimmed(std::string_view text);
+
 // The next token of a stream (after any white space, up to the next white
 // space or the end) read whole as parse_int / parse_double read it. False,
 // with the stream failed, when the stream is not good, the token is missing

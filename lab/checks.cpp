@@ -149,13 +149,17 @@ CLI::Option* add_format(CLI::App* sub, output_format& format,
     return add_checked(sub, "--format", format, parse, range, help)->type_name("FORMAT");
 }
 
+CLI::Option* add_start(CLI::App* sub, std::optional<CELL>& start) {
+    return add_checked(sub, "--start", start, parse_cell,
+                       "X,Y (two whole numbers, grid cells from 0)",
+                       "Bob's cell, from 0 as Bob's Pos shows it (default: the layout's "
+                       "one starting-point cell)")
+        ->type_name("X,Y");
+}
+
 void add_start_and_steps(CLI::App* sub, std::optional<CELL>& start, long long& steps,
                          CLI::Option* needs) {
-    CLI::Option* s =
-        add_checked(sub, "--start", start, parse_cell, "X,Y (two whole numbers, grid cells from 0)",
-                    "Bob's cell, from 0 as Bob's Pos shows it (default: the layout's "
-                    "one starting-point cell)")
-            ->type_name("X,Y");
+    CLI::Option* s = add_start(sub, start);
     CLI::Option* n = add_checked(sub, "--steps", steps, parse_count, max_epochs_range,
                                  "at most this many steps (default 1000)")
                          ->type_name("N");

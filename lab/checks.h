@@ -73,6 +73,8 @@ CLI::Option* add_format(CLI::App* sub, output_format& format,
                         const std::vector<output_format>& choices);
 // A line's position in a training set, from 0 (--line).
 inline constexpr char position_range[] = "a whole number of 0 or more";
+// --start X,Y: Bob's cell.
+CLI::Option* add_start(CLI::App* sub, std::optional<CELL>& start);
 // --start X,Y and --steps N; with `needs`, both need that option.
 void add_start_and_steps(CLI::App* sub, std::optional<CELL>& start, long long& steps,
                          CLI::Option* needs);

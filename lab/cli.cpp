@@ -12,6 +12,7 @@
 #include "lab/command.h"
 #include "lab/eval.h"
 #include "lab/explain.h"
+#include "lab/explore.h"
 #include "lab/lab.h"
 #include "lab/merge.h"
 #include "lab/output.h"
@@ -61,8 +62,8 @@ public:
         app_.require_subcommand(1);
         // An option given twice takes its last value, as with most tools.
         app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-        for (auto add :
-             {add_train, add_walk, add_eval, add_explain, add_sweep, add_merge, add_sweep_row})
+        for (auto add : {add_train, add_explore, add_walk, add_eval, add_explain, add_sweep,
+                         add_merge, add_sweep_row})
             subcommands_.push_back(add(app_));
         set_synopsis(&app_, "orve-lab SUBCOMMAND ...   (" + listed_names() + ")");
     }

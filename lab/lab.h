@@ -1,18 +1,21 @@
 #pragma once
-// orve-lab, the command-line laboratory: train, walk, eval, explain, sweep
-// and merge from the program's own libraries, without a window. The subcommands and
-// their options are in cli.cpp; each subcommand has a unit of its own.
+// orve-lab, the command-line laboratory: train, explore, walk, eval,
+// explain, sweep and merge from the program's own libraries, without a
+// window. The subcommands and their options are in cli.cpp; each subcommand
+// has a unit of its own.
 
 #include <string>
 
 namespace lab {
 
 // The exit codes scripts rely on.
-inline constexpr int exit_done = 0;        // learned or target reached; walk: all steps made
+// exit_done: learned or target reached; walk: all steps made; explore: every
+// episode ran.
+inline constexpr int exit_done = 0;
 inline constexpr int exit_error = 1;       // a file that cannot be read or written, an invalid file
 inline constexpr int exit_usage = 2;       // the command line is wrong
 inline constexpr int exit_limit = 3;       // --max-epochs reached; walk: a bad move ended it
-inline constexpr int exit_diverged = 4;    // the error figure became nan or inf
+inline constexpr int exit_diverged = 4;    // the error figure (explore: a weight) became nan or inf
 inline constexpr int exit_signalled = 130; // stopped by SIGINT or SIGTERM
 
 // Thrown by a subcommand that cannot go on; lab::main writes

@@ -53,6 +53,9 @@ protected:
                     {{"--rate", "0.5"}, {"--momentum", "0.9"}, {"--tolerance", "0.1"}}, name,
                     value);
     }
+    std::vector<std::string> explore(const char* name, const char* value) {
+        return with({"explore", layout, "-o", out()}, {}, name, value);
+    }
     std::vector<std::string> sweep(const char* name, const char* value) {
         return with({"sweep", set, "-o", out()},
                     {{"--rate", "0.5"},
@@ -149,6 +152,18 @@ TEST_F(LabCommandLine, UsageErrorsSayWhatIsWrongAndExitWith2) {
         {{"walk", "x.net", "l.txt", "--format", "xml"}, "--format: xml", ""},
         {{"walk", "x.net", "l.txt", "--start", "3"}, "--start: 3 is not X,Y", ""},
         {{"walk", "x.net", "l.txt", "--start", "a,b"}, "--start: a,b is not X,Y", ""},
+        {{"explore", layout}, "-o is required", "Usage: orve-lab explore"},
+        {{"explore", "-o", "x.net"}, "LAYOUT.txt is required", "Usage: orve-lab explore"},
+        {explore("--episodes", "0"), "--episodes: 0 is not a whole number of 1 or more", ""},
+        {explore("--episodes", "2147483648"), "--episodes: 2147483648 is not a whole number", ""},
+        {explore("--steps", "1.5"), "--steps: 1.5 is not a whole number of 1 or more", ""},
+        {explore("--epsilon", "0.3"), "--epsilon: 0.3 is not two numbers from 0 to 1", ""},
+        {explore("--epsilon", "0.3-1.2"), "--epsilon: 0.3-1.2 is not two numbers from 0 to 1", ""},
+        {explore("--discount", "1.5"), "--discount: 1.5 is not a number from 0 to 1", ""},
+        {explore("--rate", "0"), "--rate: 0 is not a number greater than 0", ""},
+        {explore("--momentum", "-1"), "--momentum: -1 is not a number of 0 or more", ""},
+        {explore("--seed", "x"), "--seed: x is not a whole number from 0 to 4294967295", ""},
+        {explore("--start", "1"), "--start: 1 is not X,Y", ""},
         {{"eval", "x.net", "s.trn"}, "--tolerance is required", "Usage: orve-lab eval"},
         {{"explain", "x.net", "s.trn"}, "--line is required", "Usage: orve-lab explain"},
         {{"explain", "x.net", "s.trn", "--line", "-1"},
@@ -341,6 +356,8 @@ TEST_F(LabCommandLine, FilesThatCannotBeReadOrWrittenExitWith1AndNameThePath) {
         {{"train", set, "--rate", "0.5", "--momentum", "0.9", "--tolerance", "0.1", "-o", out(),
           "--curve", dir.file("no/curve.csv")},
          dir.file("no/curve.csv")},
+        {{"explore", missing, "-o", out()}, missing},
+        {{"explore", layout, "-o", folder}, folder},
         {{"walk", missing, layout}, missing},
         {{"walk", bad_net, layout}, bad_net},
         {{"walk", net, missing}, missing},
@@ -380,8 +397,8 @@ std::string usage_of(const std::string& sub) {
 }
 
 TEST(LabHelp, TheTopUsageNamesTheSubcommandsForUsers) {
-    EXPECT_EQ(listed_subcommands(),
-              (std::vector<std::string>{"train", "walk", "eval", "explain", "sweep", "merge"}));
+    EXPECT_EQ(listed_subcommands(), (std::vector<std::string>{"train", "explore", "walk", "eval",
+                                                              "explain", "sweep", "merge"}));
 }
 
 TEST(LabHelp, HelpOnEverySubcommand) {

@@ -241,32 +241,20 @@ std::string training_summary(const TRAINING_OUTCOME& o, const TRAINING_PARAMETER
 
 // ---- Fields -----------------------------------------------------------------------
 
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && io::is_space(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && io::is_space(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 bool is_blank(std::string_view text) {
-    return trimmed(text).empty();
+    return io::trimmed(text).empty();
 }
 
 std::optional<long long> parse_max_epochs(std::string_view text) {
     long long v = 0;
-    if (!io::parse_long(trimmed(text), v) || v < 1)
+    if (!io::parse_long(io::trimmed(text), v) || v < 1)
         return std::nullopt;
     return v;
 }
 
 std::optional<double> parse_positive(std::string_view text) {
     double v = 0.0;
-    if (!io::parse_double(trimmed(text), v) || !std::isfinite(v) || v <= 0.0)
+    if (!io::parse_double(io::trimmed(text), v) || !std::isfinite(v) || v <= 0.0)
         return std::nullopt;
     return v;
 }
@@ -277,7 +265,7 @@ std::optional<double> parse_target_error(std::string_view text) {
 
 std::optional<std::uint32_t> parse_seed(std::string_view text) {
     long long v = 0;
-    if (!io::parse_long(trimmed(text), v) || v < 0 || v > 4294967295LL)
+    if (!io::parse_long(io::trimmed(text), v) || v < 0 || v > 4294967295LL)
         return std::nullopt;
     return static_cast<std::uint32_t>(v);
 }
