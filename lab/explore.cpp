@@ -46,7 +46,7 @@ SUBCOMMAND add_explore(CLI::App& program) {
     set_synopsis(s, "orve-lab explore LAYOUT.txt [--start X,Y] [--episodes N] [--steps S]\n"
                     "          [--epsilon A-B] [--discount G] [--rate R] [--momentum M]\n"
                     "          [--seed N] -o NET.net [--curve FILE.csv] [--quiet]");
-    s->add_option("LAYOUT.txt", o->layout_path, "the layout file")->required();
+    add_input(s, "LAYOUT.txt", o->layout_path, "the layout file")->required();
     add_start(s, o->start);
     add_checked(s, "--episodes", p.episodes, parse_positive_whole, positive_whole_range,
                 "the number of episodes" + by_default(d.episodes))
@@ -71,11 +71,11 @@ SUBCOMMAND add_explore(CLI::App& program) {
                 "the generator's state before the network is built (0 to 4294967295; none: the "
                 "fresh-process state, as seed 1)")
         ->type_name("N");
-    s->add_option("-o", o->network_path, "the network file to write")
+    add_output(s, "-o", o->network_path, "the network file to write", "no network file")
         ->type_name("NET.net")
         ->required();
-    s->add_option("--curve", o->curve_path,
-                  "write the episodes there (CSV: episode,steps,cells,epsilon)")
+    add_output(s, "--curve", o->curve_path,
+               "write the episodes there (CSV: episode,steps,cells,epsilon)")
         ->type_name("FILE.csv");
     s->add_flag("--quiet", o->quiet, "no summary on stdout and no live line on stderr");
     return {s, [o] {

@@ -100,6 +100,16 @@ TEST(LabExplore, TheDefaultsAreTheDialogsAndNoSeedIsSeedOne) {
     EXPECT_NE(net({"--start", "5,5"}), plain) << "another start, another run";
 }
 
+TEST(LabExplore, DashAsTheNetworkWritesOnlyTheCurve) {
+    TEMP_DIR dir;
+    const PROGRAM_RESULT r = run_lab({"explore", write_maze(dir), "--episodes", "3", "--quiet",
+                                      "-o", "-", "--curve", dir.file("curve.csv")},
+                                     dir.path());
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(lines_of(read_file(dir.file("curve.csv"))).size(), 4u);
+    EXPECT_FALSE(orve_test::file_exists(dir.file("-")));
+}
+
 TEST(LabExplore, AWeightThatIsNoLongerFiniteExitsWith4AndTheFilesAreWritten) {
     TEMP_DIR dir;
     const PROGRAM_RESULT r =
