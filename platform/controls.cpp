@@ -120,8 +120,14 @@ QWidget* make_line_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
 }
 
 QWidget* make_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
-    return (entry.style & MULTILINE) ? make_multiline_edit(dialog, entry)
-                                     : make_line_edit(dialog, entry);
+    QWidget* edit = (entry.style & MULTILINE) ? make_multiline_edit(dialog, entry)
+                                              : make_line_edit(dialog, entry);
+    if (entry.style & LARGE_TEXT) {
+        QFont font = dialog.window->font();
+        font.setPointSizeF(font.pointSizeF() * 1.5);
+        edit->setFont(font);
+    }
+    return edit;
 }
 
 QWidget* make_button(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {

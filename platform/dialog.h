@@ -72,6 +72,10 @@ public:
     int focus_id() const; // -1 when no control of this dialog has the focus
     void enable(int id, bool on);
     bool is_enabled(int id) const;
+    // Shows or hides a control (every control starts shown); a hidden one is
+    // no Tab stop.
+    void show_control(int id, bool on);
+    bool is_shown(int id) const;
     // The most characters the user can type into an edit box.
     void limit_text(int id, int characters);
     // Replaces an edit box's current selection (an empty one at the caret,
@@ -229,6 +233,8 @@ protected:
     // An arrow key without modifiers, before the control with the focus
     // sees it: true when the window used it (the control then does not).
     virtual bool on_arrow_key(arrow_key /*key*/) { return false; }
+    // Home or Space without modifiers, the same way.
+    virtual bool on_plain_key(plain_key /*key*/) { return false; }
     virtual void on_destroy() {}
     virtual void on_ok() { end_dialog(ID_OK); }
     virtual void on_cancel() { end_dialog(ID_CANCEL); }

@@ -156,6 +156,16 @@ bool DIALOG::is_enabled(int id) const {
     return c && c->widget->isEnabled();
 }
 
+void DIALOG::show_control(int id, bool on) {
+    if (CONTROL* c = impl_->find(id))
+        (c->frame ? c->frame : c->widget)->setVisible(on);
+}
+
+bool DIALOG::is_shown(int id) const {
+    const CONTROL* c = impl_->find(id);
+    return c && !(c->frame ? c->frame : c->widget)->isHidden();
+}
+
 void DIALOG::limit_text(int id, int characters) {
     CONTROL* c = impl_->find(id);
     if (!c || !is_edit(*c))

@@ -49,6 +49,17 @@ std::optional<arrow_key> arrow_of(int qt_key) {
     }
 }
 
+std::optional<plain_key> plain_key_of(int qt_key) {
+    switch (qt_key) {
+    case Qt::Key_Home:
+        return HOME_KEY;
+    case Qt::Key_Space:
+        return SPACE_KEY;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool is_click(Qt::MouseButton button) {
     return button == Qt::LeftButton || button == Qt::RightButton;
 }
@@ -98,8 +109,9 @@ void DIALOG_WINDOW::resizeEvent(QResizeEvent* event) {
     impl->size_changed();
 }
 
-// Escape, Enter and F10 anywhere in the window; true when handled here.
-bool DIALOG_WINDOW::key_pressed(QKeyEvent* key) {
+// Escape, Enter, F10, the arrows, Home and Space anywhere in the window; true
+// when handled here.
+bool DIALOG_WINDOW::key_pressed(QKeyEvent* key, bool first_stop) {
     bool plain = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
     if (plain && key->key() == Qt::Key_Escape) {
         impl->escape_pressed();
@@ -113,6 +125,9 @@ bool DIALOG_WINDOW::key_pressed(QKeyEvent* key) {
         std::optional<arrow_key> arrow = arrow_of(key->key());
         if (arrow && impl->arrow_pressed(*arrow))
             return true;
+        std::optional<plain_key> other = plain_key_of(key->key());
+        if (other && first_stop && impl->plain_key_pressed(*other))
+            return true;
     }
     // F10 opens the menu bar's first menu, as on the classic desktop, so a
     // menu without a mnemonic is in reach of the arrow keys too.
@@ -124,11 +139,20 @@ bool DIALOG_WINDOW::key_pressed(QKeyEvent* key) {
     return false;
 }
 
+bool DIALOG_WINDOW::first_stop(const QObject* watched) const {
+    // A key the control does not take goes on to its parents, the client and
+    // the window, and this filter sees it at each of them.
+    for (const QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (impl->id_of(w) >= 0)
+            return watched == w;
+    return watched == this;
+}
+
 bool DIALOG_WINDOW::eventFilter(QObject* watched, QEvent* event) {
     if (impl->view_mouse(watched, event))
         return true;
     if (event->type() == QEvent::KeyPress) {
-        if (key_pressed(static_cast<QKeyEvent*>(event)))
+        if (key_pressed(static_cast<QKeyEvent*>(event), first_stop(watched)))
             return true;
     } else if (event->type() == QEvent::FocusIn) {
         if (auto* widget = qobject_cast<QWidget*>(watched)) {
@@ -268,6 +292,11 @@ void DIALOG::IMPL::selection_changed(int id) {
 bool DIALOG::IMPL::arrow_pressed(arrow_key key) {
     HANDLING scope(*this);
     return owner->on_arrow_key(key);
+}
+
+bool DIALOG::IMPL::plain_key_pressed(plain_key key) {
+    HANDLING scope(*this);
+    return owner->on_plain_key(key);
 }
 
 void DIALOG::IMPL::hovered(int id) {

@@ -100,6 +100,7 @@ struct DIALOG::IMPL {
     void dispatch(int id); // a command: OK, cancel or another id
     void enter_pressed();
     bool arrow_pressed(arrow_key key); // true when the dialog used it
+    bool plain_key_pressed(plain_key key);
     void escape_pressed();
     void close_requested();
     void paint(QPainter& painter);
@@ -146,7 +147,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool key_pressed(QKeyEvent* key);
+    // `first_stop`: the first of the window's widgets the press reaches
+    // (the control with the focus, else the window), where Home and Space
+    // are routed, once.
+    bool key_pressed(QKeyEvent* key, bool first_stop);
+    bool first_stop(const QObject* watched) const;
 };
 
 class DIALOG_CLIENT : public QWidget {

@@ -22,6 +22,7 @@ const QColor red(215, 40, 40);
 const QColor grey(150, 150, 150);
 const QColor ink(40, 40, 40);
 const QColor selection_ring(255, 140, 0);
+const QColor highlight(20, 160, 60);
 constexpr int faded_alpha = 45;
 
 QColor mix(const QColor& a, const QColor& b, double t) {
@@ -426,17 +427,24 @@ void NETWORK_PICTURE_WIDGET::paint_links(QPainter& painter, QImage* pixels) cons
                 chosen.push_back(link);
         paint_strokes(painter, chosen, false, pixels);
     }
+    for (int link = 0; link < static_cast<int>(data_.links.size()); ++link)
+        if (data_.links[link].highlighted && has_ends(link))
+            paint_edged_link(painter, link, highlight, 6.0);
     if (hovered_.kind == LINK_ITEM && hovered_.index < static_cast<int>(data_.links.size()) &&
-        has_ends(hovered_.index)) {
-        const NETWORK_PICTURE_LINK& l = data_.links[hovered_.index];
-        const QLineF line(geometry_.centres[l.source], geometry_.centres[l.dest]);
-        const double width = link_width(hovered_.index);
-        painter.setPen(QPen(ink, width + 3, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(line);
-        painter.setPen(QPen(std::isnan(l.weight) ? grey : weight_colour(l.weight), width,
-                            Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(line);
-    }
+        has_ends(hovered_.index))
+        paint_edged_link(painter, hovered_.index, ink, 3.0);
+}
+
+void NETWORK_PICTURE_WIDGET::paint_edged_link(QPainter& painter, int link, const QColor& edge,
+                                              double edge_width) const {
+    const NETWORK_PICTURE_LINK& l = data_.links[link];
+    const QLineF line(geometry_.centres[l.source], geometry_.centres[l.dest]);
+    const double width = link_width(link);
+    painter.setPen(QPen(edge, width + edge_width, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(line);
+    painter.setPen(QPen(std::isnan(l.weight) ? grey : weight_colour(l.weight), width, Qt::SolidLine,
+                        Qt::FlatCap));
+    painter.drawLine(line);
 }
 
 void NETWORK_PICTURE_WIDGET::paint_nodes(QPainter& painter) const {
@@ -455,6 +463,11 @@ void NETWORK_PICTURE_WIDGET::paint_nodes(QPainter& painter) const {
             painter.drawEllipse(c, r, r);
         painter.setBrush(Qt::NoBrush);
         double ring = r + 3;
+        if (node.highlighted) {
+            painter.setPen(QPen(highlight, 4.0));
+            painter.drawEllipse(c, ring + 1, ring + 1);
+            ring += 5;
+        }
         if (node.marked) {
             painter.setPen(QPen(ink, 2.5));
             painter.drawEllipse(c, ring, ring);
@@ -529,6 +542,13 @@ void NETWORK_PICTURE_WIDGET::paint_legend(QPainter& painter) const {
         text(QString::fromLatin1(words), y);
     }
     text(QStringLiteral("widest: |weight| %1").arg(number(largest_weight_)), y);
+    if (!data_.highlight_note.empty()) {
+        painter.setPen(QPen(highlight, 4.0));
+        painter.drawEllipse(QPointF(x + h / 2, y + h / 2), h / 2 - 2, h / 2 - 2);
+        painter.setPen(ink);
+        x += h + 4;
+        text(to_qt(data_.highlight_note), y);
+    }
 
     // Row 3: what thinning left out.
     if (thinned_) {

@@ -79,6 +79,9 @@ private:
     // (thin lines then go straight into its pixels).
     void paint(QPainter& painter, QSizeF size, QImage* pixels) const;
     void paint_links(QPainter& painter, QImage* pixels) const;
+    // One link over a wider line of `edge` colour (the hovered link, the
+    // highlighted ones).
+    void paint_edged_link(QPainter& painter, int link, const QColor& edge, double edge_width) const;
     void paint_strokes(QPainter& painter, const std::vector<int>& links, bool faded,
                        QImage* pixels) const;
     void paint_nodes(QPainter& painter) const;

@@ -57,6 +57,7 @@ enum control_style : unsigned {
     SUNKEN = 1u << 7,      // label, picture: sunken edge
     ARROW_KEYS = 1u << 8,  // spinner: up and down arrow keys move it
     SCROLLS = 1u << 9,     // black frame: a view that scrolls when set smaller than the picture
+    LARGE_TEXT = 1u << 10, // edit box: text half as large again as the dialog font's
 };
 
 // One control of a template; position and size are in dialog units.
@@ -156,14 +157,16 @@ enum icon_kind { ICON_NONE, ICON_EXCLAMATION, ICON_STOP, ICON_INFORMATION };
 // Nodes are numbered layer by layer from the inputs, in each layer from the
 // top down.
 struct NETWORK_PICTURE_NODE {
-    double value = 0.0;  // the fill, on the value scale
-    std::string label;   // beside the node: left of an input, right of an output
-    bool apart = false;  // drawn apart from the rest of its layer (a bias node)
-    bool marked = false; // ringed (the winning output)
+    double value = 0.0;       // the fill, on the value scale
+    std::string label;        // beside the node: left of an input, right of an output
+    bool apart = false;       // drawn apart from the rest of its layer (a bias node)
+    bool marked = false;      // ringed (the winning output)
+    bool highlighted = false; // ringed in green: what a lesson's step computes
 };
 struct NETWORK_PICTURE_LINK {
     int source = 0, dest = 0; // node numbers
     double weight = 0.0;      // colour by its sign, width by its size
+    bool highlighted = false; // drawn on top, edged in green, even where thinned
 };
 struct NETWORK_PICTURE_DATA {
     std::vector<int> layers; // node counts, inputs first
@@ -173,6 +176,9 @@ struct NETWORK_PICTURE_DATA {
     // values beyond the ends take the end's colour.
     double low = 0.0, high = 1.0;
     std::string empty_text; // shown instead when there are no nodes
+    // The legend's words for what the green marks ("this step"); none: no
+    // entry.
+    std::string highlight_note;
 };
 
 // What lies under a point of a network picture: a node or a link by its
@@ -189,6 +195,8 @@ enum picture_format { PNG_FILE, SVG_FILE };
 
 // The arrow keys, as a window sees them before its controls do.
 enum arrow_key { ARROW_LEFT, ARROW_RIGHT, ARROW_UP, ARROW_DOWN };
+// Other keys without modifiers that a window may take before its controls.
+enum plain_key { HOME_KEY, SPACE_KEY };
 
 // What a mouse event was.
 enum mouse_event { LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, MOUSE_MOVE };

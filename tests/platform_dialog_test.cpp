@@ -55,6 +55,7 @@ public:
     std::vector<std::string> events;
     bool ignore_escape = false; // the rule of the program's own windows
     bool watch_arrows = false, take_arrows = false;
+    bool watch_plain_keys = false, take_plain_keys = false;
     int redirect_from = -1, redirect_to = -1;
 
 protected:
@@ -82,6 +83,11 @@ protected:
         if (watch_arrows)
             events.push_back("arrow " + std::to_string(key));
         return take_arrows;
+    }
+    bool on_plain_key(plain_key key) override {
+        if (watch_plain_keys)
+            events.push_back("plain " + std::to_string(key));
+        return take_plain_keys;
     }
     void on_ok() override {
         events.push_back("ok");
@@ -321,6 +327,36 @@ TEST_F(PlatformDialog, ArrowKeysReachTheWindowBeforeTheControl) {
     pt::send_keys(d, "up left right down shift+left");
     EXPECT_EQ(d.events, (std::vector<std::string>{"arrow 2", "arrow 0", "arrow 1", "arrow 3"}));
     EXPECT_EQ(d.position(18), 11);
+}
+
+TEST_F(PlatformDialog, HomeAndSpaceReachTheWindowBeforeTheControl) {
+    RECORDER d(sample_template);
+    d.open();
+    d.set_focus(15);
+    d.watch_plain_keys = true;
+    d.events.clear();
+    pt::send_keys(d, "space home"); // not taken: Space presses the button
+    EXPECT_EQ(d.events, (std::vector<std::string>{"plain 1", "command 15", "plain 0"}));
+    d.take_plain_keys = true;
+    d.events.clear();
+    pt::send_keys(d, "space home shift+home ctrl+home");
+    EXPECT_EQ(d.events, (std::vector<std::string>{"plain 1", "plain 0"}));
+}
+
+TEST_F(PlatformDialog, AHiddenControlIsNoTabStopUntilShownAgain) {
+    RECORDER d(with_default);
+    d.open();
+    d.set_focus(1);
+    d.show_control(30, false);
+    EXPECT_FALSE(d.is_shown(30));
+    EXPECT_TRUE(d.is_shown(31));
+    pt::send_keys(d, "tab");
+    EXPECT_EQ(d.focus_id(), 31);
+    d.show_control(30, true);
+    EXPECT_TRUE(d.is_shown(30));
+    d.set_focus(1);
+    pt::send_keys(d, "tab");
+    EXPECT_EQ(d.focus_id(), 30);
 }
 
 TEST_F(PlatformDialog, ANetworkPictureTellsItsUnitWhatIsPointedAtAndClicked) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -227,6 +228,31 @@ TEST_F(NetworkPicture, AMarkedNodeIsRinged) {
     const COLOR ring = pixel(beside);
     EXPECT_TRUE(ring.r < 110 && ring.g < 110 && ring.b < 110)
         << int(ring.r) << "," << int(ring.g) << "," << int(ring.b);
+}
+
+TEST_F(NetworkPicture, HighlightedNodesAndLinksAreEdgedInGreen) {
+    NETWORK_PICTURE_DATA data = layered({2, 1});
+    pt::PICTURE_GEOMETRY g = show(data);
+    // Beside the output node, and 4 pixels off the middle of link 0 (node 0
+    // to node 2): the white ground until they are highlighted.
+    const POINT beside{g.centres[2].x + static_cast<int>(g.radius) + 4, g.centres[2].y};
+    const double dx = g.centres[2].x - g.centres[0].x, dy = g.centres[2].y - g.centres[0].y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const POINT middle = midpoint(g.centres[0], g.centres[2]);
+    const POINT off{middle.x + static_cast<int>(std::lround(-dy / length * 4)),
+                    middle.y + static_cast<int>(std::lround(dx / length * 4))};
+    EXPECT_TRUE(whitish(pixel(beside)));
+    EXPECT_TRUE(whitish(pixel(off)));
+    data.nodes[2].highlighted = true;
+    data.links[0].highlighted = true;
+    g = show(data);
+    EXPECT_EQ(g.highlighted, std::vector<int>{2});
+    EXPECT_EQ(g.highlighted_links, std::vector<int>{0});
+    for (POINT p : {beside, off}) {
+        const COLOR c = pixel(p);
+        EXPECT_TRUE(c.g > 120 && c.r < 90 && c.b < 120)
+            << p.x << "," << p.y << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
 }
 
 TEST_F(NetworkPicture, DrawsAtMost30TimesASecondAndNotWhileHiddenOrMinimised) {

@@ -320,6 +320,7 @@ bool parse_chord(const std::string& word, CHORD& chord) {
         {"tab", Qt::Key_Tab},     {"return", Qt::Key_Return}, {"escape", Qt::Key_Escape},
         {"space", Qt::Key_Space}, {"up", Qt::Key_Up},         {"down", Qt::Key_Down},
         {"left", Qt::Key_Left},   {"right", Qt::Key_Right},   {"f10", Qt::Key_F10},
+        {"home", Qt::Key_Home},
     };
     for (const auto& [name, key] : named)
         if (rest == QLatin1String(name)) {

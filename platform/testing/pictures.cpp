@@ -95,7 +95,13 @@ PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id) {
         out.labels.push_back(nodes[i].label);
         if (nodes[i].marked)
             out.marked.push_back(i);
+        if (nodes[i].highlighted)
+            out.highlighted.push_back(i);
     }
+    const std::vector<NETWORK_PICTURE_LINK>& links = picture->data().links;
+    for (int l = 0; l < static_cast<int>(links.size()); ++l)
+        if (links[l].highlighted)
+            out.highlighted_links.push_back(l);
     return out;
 }
 

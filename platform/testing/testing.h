@@ -135,7 +135,7 @@ void press_key(DIALOG& dialog, key_code key);
 // Keys as the user types them, chords separated by blanks, each a key name
 // with optional "alt+", "shift+" and "ctrl+" in front: "alt+f right o",
 // "shift+tab", "f10 down return". Key names: a letter or digit, tab, return,
-// escape, space, up, down, left, right, f10. Each chord goes where the
+// escape, space, up, down, left, right, home, f10. Each chord goes where the
 // window system would send it: to the open menu if one is open, else to the
 // control with the focus (or the window); the window's shortcuts (the menu
 // mnemonics) see it first.
@@ -166,6 +166,8 @@ struct PICTURE_GEOMETRY {
     std::string thinning_note;       // the legend's row on thinning, if any
     std::vector<std::string> labels; // by node number, as drawn beside them
     std::vector<int> marked;         // the ringed nodes
+    std::vector<int> highlighted;    // the nodes ringed in green
+    std::vector<int> highlighted_links;
 };
 PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id);
 // The draws the picture has made, and whether one is waiting.
