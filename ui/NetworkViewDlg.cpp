@@ -30,14 +30,37 @@ const DIALOG_TEMPLATE network_view_template{
      {IDC_VIEW_OPEN, BUTTON, "&Open...", 303, 170, 90, 14},
      {IDC_VIEW_EXPORT_PNG, BUTTON, "Export &PNG...", 303, 188, 90, 14},
      {IDC_VIEW_EXPORT_SVG, BUTTON, "Export &SVG...", 303, 206, 90, 14},
-     {IDC_VIEW_CLOSE, BUTTON, "Close", 303, 241, 90, 14}},
+     {IDC_VIEW_CLOSE, BUTTON, "Close", 303, 241, 90, 14},
+     {IDC_VIEW_LESSON, BUTTON, "Step &Through a Line", 303, 224, 90, 14},
+     // The lesson's panel, under the picture: shown only in a lesson, when
+     // the window grows to lesson_height.
+     {IDC_LESSON_LINE_LABEL, LABEL, "Line:", 7, 265, 20, 8},
+     {IDC_LESSON_LINE, EDIT, "000", 28, 263, 22, 12, DIGITS_ONLY},
+     {IDC_LESSON_NETWORK_LABEL, LABEL, "Network:", 58, 265, 32, 8},
+     {IDC_LESSON_NETWORK, DROP_DOWN, "", 92, 263, 150, 50},
+     {IDC_LESSON_STEP, LABEL_RIGHT, "", 250, 265, 143, 8},
+     {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 60, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
+     {IDC_LESSON_BACK, BUTTON, "< &Back", 7, 343, 48, 14},
+     {IDC_LESSON_NEXT, BUTTON, "&Next >", 59, 343, 48, 14},
+     {IDC_LESSON_START, BUTTON, "St&art", 111, 343, 48, 14},
+     {IDC_LESSON_FINISH, BUTTON, "&Finish Line", 163, 343, 56, 14},
+     {IDC_LESSON_NEXT_LINE, BUTTON, "Next &Line", 223, 343, 56, 14},
+     {IDC_LESSON_DIGITS, BUTTON, "All &Digits", 283, 343, 56, 14},
+     {IDC_LESSON_KEEP, BUTTON, "&Keep These Weights", 7, 361, 100, 14},
+     {IDC_LESSON_EXPORT, BUTTON, "Export &Worksheet...", 111, 361, 100, 14}},
     "MS Sans Serif",
     8,
     true};
 
 namespace {
 
+// The window's height in dialog units with the lesson's panel shown.
+constexpr int lesson_height = 382;
+
 const char* const nothing_pinned = "Click a node or a link to pin its numbers here.";
+const char* const lesson_needs_text =
+    "A lesson studies a backpropagation network of 8 inputs and 4 outputs: the file opened is "
+    "shown when the lesson ends.";
 
 // An 8-input, 4-output backpropagation network carries the sensors' and the
 // moves' names.
@@ -134,6 +157,12 @@ std::string bob_text(const STEP_RECORD& step) {
                       step.moved ? "moved" : "tried a bad move", direction_names[step.best]);
 }
 
+// A network a lesson can study: a backpropagation network that could drive
+// Bob.
+bool can_be_studied(const GENERIC_BACKPROP_NETWORK& network) {
+    return can_drive_bob(network);
+}
+
 NETWORK_PICTURE_DATA picture_of(const NETWORK_SNAPSHOT& s, int marked_output) {
     NETWORK_PICTURE_DATA data;
     data.layers = s.layers;
@@ -166,7 +195,9 @@ NETWORK_PICTURE_DATA picture_of(const NETWORK_SNAPSHOT& s, int marked_output) {
 
 } // namespace
 
-NetworkViewDlg::NetworkViewDlg(DIALOG* parent) : DIALOG(network_view_template, parent) {}
+NetworkViewDlg::NetworkViewDlg(DIALOG* parent)
+    : DIALOG(network_view_template, parent),
+      lesson_(*this, [this](int id, const std::string& text) { set_text_once(id, text); }) {}
 
 NetworkViewDlg::~NetworkViewDlg() {
     destroy_window();
@@ -178,6 +209,13 @@ void NetworkViewDlg::show_network(const GENERIC_BACKPROP_NETWORK* network) {
     live_ = network ? take_snapshot(*network) : NETWORK_SNAPSHOT{};
     source_ = network ? source::loaded : source::none;
     live_is_step_ = false;
+    lesson_.set_bob_network(network);
+    // A lesson goes on with its copy.
+    if (showing_ == showing::lesson) {
+        before_lesson_ = showing::live;
+        show_texts();
+        return;
+    }
     showing_ = showing::live;
     show();
 }
@@ -229,7 +267,9 @@ void NetworkViewDlg::show() {
     if (!is_open())
         return;
     const std::vector<int> layers_before = shown_.layers;
-    if (showing_ == showing::step)
+    if (showing_ == showing::lesson)
+        shown_ = lesson_.state();
+    else if (showing_ == showing::step)
         shown_ = history_.snapshot_at(position_);
     else if (showing_ == showing::file)
         shown_ = file_;
@@ -239,7 +279,10 @@ void NetworkViewDlg::show() {
         shown_ = live_;
     if (shown_.layers != layers_before)
         select_item(IDC_VIEW_PICTURE, {}); // a node number of another network
-    set_network_picture(IDC_VIEW_PICTURE, picture_of(shown_, marked_output()));
+    NETWORK_PICTURE_DATA picture = picture_of(shown_, marked_output());
+    if (showing_ == showing::lesson)
+        lesson_.highlight(picture);
+    set_network_picture(IDC_VIEW_PICTURE, std::move(picture));
     show_texts();
 }
 
@@ -252,6 +295,8 @@ void NetworkViewDlg::set_text_once(int id, const std::string& text) {
 }
 
 std::string NetworkViewDlg::state_text() const {
+    if (showing_ == showing::lesson)
+        return lesson_.state_text();
     if (showing_ == showing::file)
         return "File " + file_name_ + "\r\n" + shape_text(file_) +
                ", only to look at: it does not drive Bob.";
@@ -290,6 +335,7 @@ void NetworkViewDlg::show_texts() {
     const bool any = !shown_.nodes.empty();
     enable(IDC_VIEW_EXPORT_PNG, any);
     enable(IDC_VIEW_EXPORT_SVG, any);
+    enable(IDC_VIEW_LESSON, showing_ == showing::lesson || lesson_.can_study());
 }
 
 // ---- the window's own events ---------------------------------------------------
@@ -301,10 +347,26 @@ void NetworkViewDlg::on_init_dialog() {
         place_beside(*parent(), IDC_GRID_PICTURE);
     texts_.clear();
     shown_ = {};
+    lesson_.open();
+    fit_window();
     show();
 }
 
+void NetworkViewDlg::fit_window() {
+    const DIALOG_TEMPLATE& t = dialog_template();
+    const RECT size = dialog_units_to_pixels(
+        {0, 0, t.width, showing_ == showing::lesson ? lesson_height : t.height});
+    set_window_size(size.width, size.height);
+    keep_on_screen();
+}
+
 void NetworkViewDlg::on_command(int id) {
+    if (lesson_.on_command(id)) {
+        show();
+        if (const std::string notice = lesson_.take_notice(); !notice.empty())
+            set_text_once(IDC_VIEW_HOVER, notice);
+        return;
+    }
     switch (id) {
     case IDC_VIEW_BACK:
         back();
@@ -314,6 +376,9 @@ void NetworkViewDlg::on_command(int id) {
         break;
     case IDC_VIEW_LIVE:
         go_live();
+        break;
+    case IDC_VIEW_LESSON:
+        start_or_end_lesson();
         break;
     case IDC_VIEW_OPEN:
         open_file();
@@ -333,6 +398,10 @@ void NetworkViewDlg::on_command(int id) {
 }
 
 void NetworkViewDlg::on_selection_change(int id) {
+    if (lesson_.on_selection_change(id)) {
+        show();
+        return;
+    }
     if (id == IDC_VIEW_PICTURE)
         set_text_once(IDC_VIEW_DETAIL, item_panel(shown_, selected_item(IDC_VIEW_PICTURE)));
 }
@@ -343,6 +412,12 @@ void NetworkViewDlg::on_hover(int id) {
 }
 
 bool NetworkViewDlg::on_arrow_key(arrow_key key) {
+    if (showing_ == showing::lesson) {
+        if (!lesson_.on_arrow_key(key))
+            return false;
+        show();
+        return true;
+    }
     if (key == ARROW_LEFT)
         back();
     else if (key == ARROW_RIGHT)
@@ -350,6 +425,36 @@ bool NetworkViewDlg::on_arrow_key(arrow_key key) {
     else
         return false;
     return true;
+}
+
+bool NetworkViewDlg::on_plain_key(plain_key key) {
+    if (showing_ != showing::lesson || !lesson_.on_plain_key(key))
+        return false; // Space presses the button with the focus
+    show();
+    return true;
+}
+
+void NetworkViewDlg::on_ok() {
+    // Enter closes nothing; in the line box of a lesson it goes to that line.
+    if (showing_ == showing::lesson && lesson_.on_enter())
+        show();
+}
+
+// ---- the lesson --------------------------------------------------------------------
+
+void NetworkViewDlg::start_or_end_lesson() {
+    if (showing_ == showing::lesson) {
+        lesson_.end();
+        showing_ = before_lesson_;
+    } else {
+        if (!lesson_.can_study())
+            return;
+        before_lesson_ = showing_;
+        showing_ = showing::lesson;
+        lesson_.begin(before_lesson_ == showing::file);
+    }
+    fit_window();
+    show();
 }
 
 // ---- stepping through the history -----------------------------------------------------
@@ -403,7 +508,8 @@ void NetworkViewDlg::open_file() {
     }
     // Either kind of file; what is shown stays unless one of them reads.
     std::string as_network, as_adaline = "the file cannot be read again";
-    if (auto network = read_network_file(in, as_network)) {
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = read_network_file(in, as_network);
+    if (network) {
         file_ = take_snapshot(*network);
     } else if (auto adaline = in.rewind() ? read_adaline_file(in, as_adaline) : nullptr) {
         file_ = take_snapshot(*adaline);
@@ -414,7 +520,17 @@ void NetworkViewDlg::open_file() {
         return;
     }
     file_name_ = std::filesystem::path(*path).filename().string();
-    showing_ = showing::file;
+    file_network_ = network && can_be_studied(*network) ? std::move(network) : nullptr;
+    lesson_.set_file_network(file_network_.get(), file_name_);
+    if (showing_ == showing::lesson) {
+        // The lesson turns to the file, if it can; the file waits behind it.
+        before_lesson_ = showing::file;
+        if (!file_network_)
+            message_box(lesson_needs_text, "ERROR!", ICON_EXCLAMATION);
+        lesson_.study_file();
+    } else {
+        showing_ = showing::file;
+    }
     show();
 }
 

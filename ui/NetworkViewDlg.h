@@ -6,7 +6,9 @@
 // each progress report of a run. It keeps the last 200 steps of the current
 // or last run, to step back and forth through; it opens a network or
 // ADALINE file just to look at it; it exports the picture as PNG and SVG.
-// Pointing at a node or link shows its numbers, a click pins them.
+// Pointing at a node or link shows its numbers, a click pins them. Its
+// lesson ("Step Through a Line", ui/lesson_panel.h) shows one training
+// line's learning step by step on a copy of a network.
 //
 // The main window owns it and feeds it (show_network, show_step,
 // show_training) whether it is open or not; it changes nothing it is shown.
@@ -15,12 +17,15 @@
 // them) are open.
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "environment/driver.h"
 #include "learning/network_snapshot.h"
 #include "platform/dialog.h"
+#include "ui/lesson_panel.h"
 #include "ui/step_history.h"
 
 class GENERIC_BACKPROP_NETWORK;
@@ -40,13 +45,20 @@ public:
     // The trainer's network at a progress report: shown while open and live
     // (a step or file looked at stays).
     void show_training(const GENERIC_BACKPROP_NETWORK& network);
+    // Where a lesson takes its lines, and who takes the weights a lesson
+    // keeps (the main window, as from the trainer).
+    void set_training_set(const TRAINING_SET* set) { lesson_.set_training_set(set); }
+    void on_keep_weights(std::function<void(std::unique_ptr<GENERIC_BACKPROP_NETWORK>)> keep) {
+        lesson_.set_keeper(std::move(keep));
+    }
 
     // What the view shows, for the window tests.
-    enum class showing { live, step, file };
+    enum class showing { live, step, file, lesson };
     showing shown_kind() const { return showing_; }
     std::size_t shown_step() const { return position_; } // while showing a step
     const NETWORK_SNAPSHOT& shown_network() const { return shown_; }
     const STEP_HISTORY& history() const { return history_; }
+    const LESSON_PANEL& lesson() const { return lesson_; }
 
 protected:
     void on_init_dialog() override;
@@ -54,7 +66,8 @@ protected:
     void on_selection_change(int id) override; // a click on the picture
     void on_hover(int id) override;
     bool on_arrow_key(platform::arrow_key key) override; // Left: Back, Right: Forward
-    void on_ok() override {}                             // Enter closes nothing
+    bool on_plain_key(platform::plain_key key) override; // in a lesson: Home, Space
+    void on_ok() override;                               // Enter closes nothing
 
 private:
     enum class source { none, loaded, training };
@@ -62,6 +75,9 @@ private:
     void back();
     void forward();
     void go_live();
+    void start_or_end_lesson();
+    // The window's height: the picture's, or with the lesson's panel under it.
+    void fit_window();
     void open_file();
     void export_picture(platform::picture_format format);
     // Puts what is to be shown into the picture, the texts and the buttons.
@@ -78,8 +94,12 @@ private:
     bool live_is_step_ = false; // live_ is the history's newest step
     NETWORK_SNAPSHOT file_;
     std::string file_name_;
+    // The file's network, when a lesson can study it (8 inputs, 4 outputs).
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> file_network_;
     showing showing_ = showing::live;
     std::size_t position_ = 0;
     NETWORK_SNAPSHOT shown_;
     std::map<int, std::string> texts_; // each text control's text as last set
+    showing before_lesson_ = showing::live;
+    LESSON_PANEL lesson_;
 };

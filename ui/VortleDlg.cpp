@@ -139,6 +139,12 @@ VortleDlg::VortleDlg()
     // A view opened before the trainer shows its network as it learns.
     trainer_dlg_.watch_training(
         [this](const GENERIC_BACKPROP_NETWORK& trained) { network_view_.show_training(trained); });
+    // The view's lesson studies the editor's lines; the weights it keeps are
+    // taken as the trainer's network is.
+    network_view_.set_training_set(&training_dlg_.training_set());
+    network_view_.on_keep_weights([this](std::unique_ptr<GENERIC_BACKPROP_NETWORK> kept) {
+        take_trained_network(std::move(kept));
+    });
 }
 
 VortleDlg::~VortleDlg() {
@@ -538,7 +544,10 @@ void VortleDlg::open_network_trainer() {
     trainer_dlg_.do_modal();
     // Only a run replaces the loaded network; opening and closing the trainer
     // without one leaves it as it was.
-    std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained = trainer_dlg_.take_trained_network();
+    take_trained_network(trainer_dlg_.take_trained_network());
+}
+
+void VortleDlg::take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained) {
     if (!trained)
         return;
     // A status that says no network is loaded would now be wrong; any other

@@ -39,6 +39,9 @@ public:
     // one (if any) and counts as loaded; none changes nothing. The status box
     // is not changed.
     void hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained);
+    // A network the trainer trained or a lesson kept: handed over, the
+    // status box saying it is loaded if it said none was.
+    void take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained);
 
     // State the window tests look at.
     GRID_WORLD& world() { return world_; }

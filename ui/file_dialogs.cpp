@@ -17,6 +17,7 @@ constexpr FILTER text_file{"Text File (*.txt)", "*.txt"};
 constexpr FILTER network_file{"Network File (*.net)", "*.net"};
 constexpr FILTER png_file{"PNG Image (*.png)", "*.png"};
 constexpr FILTER svg_file{"SVG Drawing (*.svg)", "*.svg"};
+constexpr FILTER csv_file{"CSV File (*.csv)", "*.csv"};
 
 struct FILE_DIALOG {
     file_kind kind; // the row's own kind, for the check below
@@ -49,12 +50,7 @@ constexpr FILE_DIALOG dialogs[] = {
      {any_file, text_file, {"Training Set (*.trn)", "*.trn"}}},
     {file_kind::chart_png, "", "Save Chart As...", "Training.png", "png", {any_file, png_file}},
     {file_kind::chart_svg, "", "Save Chart As...", "Training.svg", "svg", {any_file, svg_file}},
-    {file_kind::curve_csv,
-     "",
-     "Save Curve As...",
-     "Training.csv",
-     "csv",
-     {any_file, {"CSV File (*.csv)", "*.csv"}}},
+    {file_kind::curve_csv, "", "Save Curve As...", "Training.csv", "csv", {any_file, csv_file}},
     {file_kind::viewed_network,
      "Open Network to Look At...",
      "",
@@ -73,6 +69,12 @@ constexpr FILE_DIALOG dialogs[] = {
      "Network.svg",
      "svg",
      {any_file, svg_file}},
+    {file_kind::worksheet_csv,
+     "",
+     "Export Worksheet As...",
+     "Worksheet.csv",
+     "csv",
+     {any_file, csv_file}},
 };
 
 constexpr bool one_row_per_kind_in_order() {

@@ -23,6 +23,7 @@ enum class file_kind {
     viewed_network,
     picture_png,
     picture_svg,
+    worksheet_csv,
     count // not a kind: how many there are (a new kind goes before it)
 };
 enum class file_action { open, save };
