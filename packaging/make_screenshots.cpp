@@ -1,7 +1,8 @@
 // Pictures and example files for the README, made from the real windows on
 // the offscreen platform: a maze is painted, Bob placed, a training set typed
-// in the editor, a network trained in the trainer, and Bob driven by it;
-// then the trainer compares a few learning rates, and Bob is driven by hand
+// in the editor, a network trained in the trainer, and Bob driven by it; the
+// network view steps through a training line's arithmetic; then the trainer
+// compares a few learning rates, and Bob is driven by hand
 // around the pillar of an example maze to record his moves. The windows are
 // photographed as they stand at each stage, and the three kinds of file are
 // saved through the program's own Save commands.
@@ -9,7 +10,8 @@
 //   QT_QPA_PLATFORM=offscreen make_screenshots OUTPUT_FOLDER
 //
 // writes main_window.png, training_set_editor.png, line_item.png,
-// trainer.png, network_view.png, driving.png, recorded_moves.png and, under
+// trainer.png, network_view.png, lesson.png, driving.png, recorded_moves.png
+// and, under
 // examples/, ORVENet.trn, ORVENet.net and Layout.txt.
 
 #include <cstdint>
@@ -69,6 +71,7 @@ public:
         train();
         save_files();
         watch_bob();
+        step_through_a_line();
         compare_rates();
         drive_and_record();
     }
@@ -227,6 +230,31 @@ private:
         pt::picture_timer_fires(view, IDC_VIEW_PICTURE);
         shoot(view, out_ / "network_view.png");
     }
+
+    // The view's lesson on the first training line, stepped with the Right
+    // key to the first hidden node's error term.
+    void step_through_a_line() {
+        NetworkViewDlg& view = window_.network_view();
+        // Nothing pinned or pointed at: the lesson's own marks alone.
+        pt::mouse_on_picture(view, IDC_VIEW_PICTURE, LEFT_DOWN, {2, 2});
+        pt::mouse_on_picture(view, IDC_VIEW_PICTURE, LEFT_UP, {2, 2});
+        pt::mouse_leaves_picture(view, IDC_VIEW_PICTURE);
+        pt::click(view, IDC_VIEW_LESSON);
+        for (std::size_t i = 0; i < first_hidden_error; ++i)
+            pt::send_keys(view, "right");
+        const LESSON* lesson = view.lesson().lesson();
+        const bool there = lesson && lesson->steps().size() > first_hidden_error &&
+                           lesson->steps()[first_hidden_error - 1].phase == lesson_phase::error &&
+                           !lesson->steps()[first_hidden_error - 1].output;
+        check(there, "the lesson did not reach a hidden node's error term");
+        now_ += 40;
+        pt::picture_timer_fires(view, IDC_VIEW_PICTURE);
+        shoot(view, out_ / "lesson.png");
+        pt::click(view, IDC_VIEW_LESSON);
+    }
+    // 8 inputs, 8 forward steps, 4 targets, then each output node's error
+    // term and its 4 updates.
+    static constexpr std::size_t first_hidden_error = 8 + 8 + 4 + 4 * 5 + 1;
 
     // Grid -> Open Example -> Room with a Pillar (keeping the set, which is
     // then cleared in the editor), Drive Bob and Record Moves, and nine moves

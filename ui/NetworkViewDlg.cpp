@@ -39,15 +39,15 @@ const DIALOG_TEMPLATE network_view_template{
      {IDC_LESSON_NETWORK_LABEL, LABEL, "Network:", 58, 265, 32, 8},
      {IDC_LESSON_NETWORK, DROP_DOWN, "", 92, 263, 150, 50},
      {IDC_LESSON_STEP, LABEL_RIGHT, "", 250, 265, 143, 8},
-     {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 60, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
-     {IDC_LESSON_BACK, BUTTON, "< &Back", 7, 343, 48, 14},
-     {IDC_LESSON_NEXT, BUTTON, "&Next >", 59, 343, 48, 14},
-     {IDC_LESSON_START, BUTTON, "St&art", 111, 343, 48, 14},
-     {IDC_LESSON_FINISH, BUTTON, "&Finish Line", 163, 343, 56, 14},
-     {IDC_LESSON_NEXT_LINE, BUTTON, "Next &Line", 223, 343, 56, 14},
-     {IDC_LESSON_DIGITS, BUTTON, "All &Digits", 283, 343, 56, 14},
-     {IDC_LESSON_KEEP, BUTTON, "&Keep These Weights", 7, 361, 100, 14},
-     {IDC_LESSON_EXPORT, BUTTON, "Export &Worksheet...", 111, 361, 100, 14}},
+     {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 72, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
+     {IDC_LESSON_BACK, BUTTON, "< &Back", 7, 355, 48, 14},
+     {IDC_LESSON_NEXT, BUTTON, "&Next >", 59, 355, 48, 14},
+     {IDC_LESSON_START, BUTTON, "St&art", 111, 355, 48, 14},
+     {IDC_LESSON_FINISH, BUTTON, "&Finish Line", 163, 355, 56, 14},
+     {IDC_LESSON_NEXT_LINE, BUTTON, "Next &Line", 223, 355, 56, 14},
+     {IDC_LESSON_DIGITS, BUTTON, "All &Digits", 283, 355, 56, 14},
+     {IDC_LESSON_KEEP, BUTTON, "&Keep These Weights", 7, 373, 100, 14},
+     {IDC_LESSON_EXPORT, BUTTON, "Export &Worksheet...", 111, 373, 100, 14}},
     "MS Sans Serif",
     8,
     true};
@@ -55,7 +55,7 @@ const DIALOG_TEMPLATE network_view_template{
 namespace {
 
 // The window's height in dialog units with the lesson's panel shown.
-constexpr int lesson_height = 382;
+constexpr int lesson_height = 394;
 
 const char* const nothing_pinned = "Click a node or a link to pin its numbers here.";
 const char* const lesson_needs_text =

@@ -6,7 +6,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "make_screenshots failed (${status}):\n${said}")
 endif()
 set(failures "")
-foreach(picture main_window training_set_editor line_item trainer network_view driving
+foreach(picture main_window training_set_editor line_item trainer network_view lesson driving
     recorded_moves)
   set(png ${OUT}/${picture}.png)
   if(NOT EXISTS ${png})
