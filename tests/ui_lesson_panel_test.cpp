@@ -305,3 +305,28 @@ TEST_F(Lesson, WithoutLinesTheLessonSaysWhereToAddThem) {
     EXPECT_EQ(view().lesson().lesson()->position(), 0);
     EXPECT_TRUE(view().is_enabled(IDC_LESSON_NEXT));
 }
+
+TEST_F(Lesson, BobWalkingDuringALessonLeavesItWhereItIs) {
+    // West from (5, 5): six steps, then a bad move off the grid.
+    for (int k = 32; k < 48; ++k)
+        window.loaded_network()->get_link(k)->set_value((k - 32) / 4 == WEST ? 4.0 : -4.0, 0);
+    window.hand_over_network(copy_network(*window.loaded_network()));
+    window.world().set_cell(5, 5, STARTING_POINT);
+    pt::click(window, IDC_START_STOP);
+    ASSERT_EQ(view().history().size(), 6u);
+    pt::click(view(), IDC_VIEW_BACK); // looking at an older step
+    ASSERT_EQ(view().shown_kind(), NetworkViewDlg::showing::step);
+
+    pt::click(view(), IDC_VIEW_LESSON);
+    pt::send_keys(view(), "right right right");
+    // A new run, shorter than the step looked at before the lesson.
+    window.world().set_cell(1, 8, STARTING_POINT);
+    pt::click(window, IDC_START_STOP);
+    ASSERT_EQ(view().history().size(), 2u);
+    EXPECT_EQ(view().shown_kind(), NetworkViewDlg::showing::lesson);
+    EXPECT_EQ(view().lesson().steps_done(), 3u);
+
+    // That step is gone: the lesson ends on the live view.
+    pt::click(view(), IDC_VIEW_LESSON);
+    EXPECT_EQ(view().shown_kind(), NetworkViewDlg::showing::live);
+}

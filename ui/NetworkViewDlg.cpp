@@ -226,9 +226,11 @@ void NetworkViewDlg::show_step(const STEP_RECORD& step, const GENERIC_BACKPROP_N
     history_.record(step, network);
     source_ = source::loaded;
     live_is_step_ = true;
-    if (showing_ == showing::step) {
+    // What the view shows, or what it goes back to after a lesson.
+    showing& looked_at = showing_ == showing::lesson ? before_lesson_ : showing_;
+    if (looked_at == showing::step) {
         if (new_run)
-            showing_ = showing::live; // the step looked at is gone
+            looked_at = showing::live; // the step looked at is gone
         else if (was_full && position_ > 0)
             --position_; // the same step, one place further on in the ring
     }
