@@ -359,6 +359,22 @@ void set_random_state(std::uint32_t state) {
     random_state = state;
 }
 
+int next_node_id() {
+    return node_counter + 1;
+}
+
+int next_link_id() {
+    return link_counter + 1;
+}
+
+bool advance_ids(int next_node, int next_link) {
+    if (next_node < next_node_id() || next_link < next_link_id())
+        return false;
+    node_counter = next_node - 1;
+    link_counter = next_link - 1;
+    return true;
+}
+
 std::uint32_t current_random_state() {
     return random_state;
 }

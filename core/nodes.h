@@ -205,6 +205,16 @@ void set_random_state(std::uint32_t state);
 // The generator's state now, for a caller that must leave it where it stood.
 std::uint32_t current_random_state();
 
+// The ids the next node and the next link will take (0 in a fresh process).
+// The counters are never reset or turned back; they can only be moved on, so
+// that a run replayed in a fresh process numbers its network as the first
+// run did later in a session.
+int next_node_id();
+int next_link_id();
+// Moves the counters on so that the next ids are these. False, with nothing
+// changed, when either counter is past its id already.
+bool advance_ids(int next_node, int next_link);
+
 // (r mod 32767) / 32767.0 * (high - low) + low for one draw r of
 // random_integer: low is possible, high is never reached.
 double random_between(double low, double high);

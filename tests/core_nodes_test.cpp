@@ -81,6 +81,35 @@ TEST(Nodes, IdsComeFromTwoCountersStartingAtZero) {
     EXPECT_EQ(INPUT_NODE(1).get_id(), 3);
 }
 
+TEST(Nodes, CountersMoveOnButNeverBack) {
+    EXPECT_EQ(next_node_id(), 0);
+    EXPECT_EQ(next_link_id(), 0);
+    BASE_NODE first(1, 1);
+    BASE_LINK link(1);
+    EXPECT_EQ(next_node_id(), 1);
+    EXPECT_EQ(next_link_id(), 1);
+    // Moved on: the next objects take those ids.
+    ASSERT_TRUE(advance_ids(40, 7));
+    EXPECT_EQ(BASE_NODE(1, 1).get_id(), 40);
+    EXPECT_EQ(BASE_LINK(1).get_id(), 7);
+    // Staying where they are is allowed; going back is not, for either one,
+    // and then neither moves.
+    EXPECT_TRUE(advance_ids(41, 8));
+    EXPECT_FALSE(advance_ids(40, 9));
+    EXPECT_FALSE(advance_ids(50, 7));
+    EXPECT_EQ(next_node_id(), 41);
+    EXPECT_EQ(next_link_id(), 8);
+}
+
+TEST(Nodes, TheStateReadBackGivesTheSameDraws) {
+    random_integer();
+    const std::uint32_t state = current_random_state();
+    const int a = random_integer(), b = random_integer();
+    set_random_state(state);
+    EXPECT_EQ(random_integer(), a);
+    EXPECT_EQ(random_integer(), b);
+}
+
 TEST(Nodes, TheGeneratorIsTheClassicCLcg) {
     // The first draws of the C library generator with the seed 1.
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};

@@ -265,6 +265,37 @@ TEST(TrainingRun, TheSameSeedGivesTheSameWeightsAndEachSeedItsOwn) {
               scale_draw(38, -1.0, 1.0));
 }
 
+TEST(TrainingRun, ARunRecordsWhereItBeganAndAReplayFromThereBuildsItsNetwork) {
+    const auto set = make_set(learnable);
+    TRAINING_PARAMETERS p = parameters(0.5, 0.9, 0.2);
+    p.rules.max_epochs = 20;
+    record(*set, p); // a first run moves the generator and the ids on
+    const std::uint32_t state = current_random_state();
+    const int node = next_node_id(), link = next_link_id();
+    RECORDED second = record(*set, p);
+    EXPECT_EQ(second.result.start, (RUN_START{state, node, link}));
+    // The network itself is the first node the run makes.
+    EXPECT_EQ(second.result.network->get_id(), node);
+    // With a seed, the state recorded is the seed's.
+    p.seed = 7;
+    EXPECT_EQ(record(*set, p).result.start.random_state, 7u);
+
+    // A replay cannot turn the counters back...
+    EXPECT_FALSE(replay_run_start(second.result.start));
+    // ...but from a start still ahead it builds the same weights with ids
+    // from there on, whatever ran before.
+    const RUN_START ahead{state, next_node_id() + 100, next_link_id() + 300};
+    record(*set, p);
+    ASSERT_TRUE(replay_run_start(ahead));
+    p.seed.reset();
+    RECORDED replayed = record(*set, p);
+    EXPECT_EQ(replayed.result.start, ahead);
+    EXPECT_EQ(replayed.result.network->get_id(), ahead.next_node_id);
+    EXPECT_EQ(replayed.result.network->get_link(0)->get_id(), ahead.next_link_id);
+    EXPECT_EQ(weights(*replayed.result.network), weights(*second.result.network));
+    EXPECT_EQ(replayed.text, second.text);
+}
+
 TEST(TrainingRun, SummariesSayHowTheRunEnded) {
     TRAINING_PARAMETERS p = parameters(0.5, 0.9, 0.1);
     p.rules.target_error = 0.01;

@@ -85,10 +85,19 @@ const char* training_end_name(training_end end) {
     return "stopped";
 }
 
+bool replay_run_start(const RUN_START& start) {
+    if (!advance_ids(start.next_node_id, start.next_link_id))
+        return false;
+    set_random_state(start.random_state);
+    return true;
+}
+
 std::unique_ptr<GENERIC_BACKPROP_NETWORK>
-new_training_network(const TRAINING_PARAMETERS& parameters) {
+new_training_network(const TRAINING_PARAMETERS& parameters, RUN_START* start) {
     if (parameters.seed)
         set_random_state(*parameters.seed);
+    if (start)
+        *start = {current_random_state(), next_node_id(), next_link_id()};
     const int layers[3] = {8, 4, 4};
     return std::make_unique<GENERIC_BACKPROP_NETWORK>(parameters.learning_rate, parameters.momentum,
                                                       3, layers);
@@ -97,7 +106,7 @@ new_training_network(const TRAINING_PARAMETERS& parameters) {
 TRAINING_RESULT run_training(const TRAINING_SET& set, const TRAINING_PARAMETERS& parameters,
                              bool& running, const TRAINING_HOOKS& hooks) {
     TRAINING_RESULT result;
-    result.network = new_training_network(parameters);
+    result.network = new_training_network(parameters, &result.start);
     result.outcome = train_new_network(*result.network, set, parameters, running, hooks);
     return result;
 }

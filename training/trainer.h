@@ -136,9 +136,29 @@ struct TRAINING_OUTCOME {
     std::optional<long long> diverged_at;
 };
 
+// Where the process stood as a run built its network: the generator's state
+// its weights are drawn from (after the seed, if any) and the ids its nodes
+// and links start at. The network file carries those ids, so this is what a
+// replay in a fresh process needs to build, byte for byte, the network a run
+// built after others in a long session.
+struct RUN_START {
+    std::uint32_t random_state = 1;
+    int next_node_id = 0;
+    int next_link_id = 0;
+
+    bool operator==(const RUN_START&) const = default;
+};
+
+// Puts the process where a run began: the generator's state set, the id
+// counters moved on (never back). False, with nothing changed, when a
+// counter is past its recorded id already (a network was built or read
+// before in this process).
+bool replay_run_start(const RUN_START& start);
+
 struct TRAINING_RESULT {
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network; // never null
     TRAINING_OUTCOME outcome;
+    RUN_START start;
 };
 
 // One run, as described above. `running` must be set by the caller to start
@@ -150,8 +170,9 @@ TRAINING_RESULT run_training(const TRAINING_SET& set, const TRAINING_PARAMETERS&
 // while it learns (the trainer dialog shows it at each progress report):
 // the run's fresh network (the seed, if set, goes in first), and the loop
 // on it, which gives back how the run ended.
+// `start`, if given, gets where the process stood as the network was built.
 std::unique_ptr<GENERIC_BACKPROP_NETWORK>
-new_training_network(const TRAINING_PARAMETERS& parameters);
+new_training_network(const TRAINING_PARAMETERS& parameters, RUN_START* start = nullptr);
 TRAINING_OUTCOME train_new_network(GENERIC_BACKPROP_NETWORK& network, const TRAINING_SET& set,
                                    const TRAINING_PARAMETERS& parameters, bool& running,
                                    const TRAINING_HOOKS& hooks);
