@@ -21,6 +21,10 @@ int best_output(const double outputs[4]) {
     return c;
 }
 
+const char* walk_end_name(walk_end end) {
+    return end == walk_end::bad_move ? "bad_move" : "steps";
+}
+
 const char* direction_name(int direction) {
     static const char* const names[4] = {"North", "South", "East", "West"};
     return direction >= 0 && direction < 4 ? names[direction] : "";

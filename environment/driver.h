@@ -154,6 +154,24 @@ std::string bob_position_text(const GRID_WORLD& world); // "Bob's Pos: 03,04"
 std::string bad_moves_text(const GRID_WORLD& world);    // "Bad Moves: 2"
 std::string wall_hits_text(const GRID_WORLD& world);    // "Wall Hits: 5"
 
+// How a walk (one run of the loop) ended, and what it did.
+enum class walk_end {
+    bad_move, // a move was refused
+    steps     // stopped without a bad move: a step limit, or Stop pressed
+};
+// "bad_move" or "steps", the word orve-lab and the experiment file use.
+const char* walk_end_name(walk_end end);
+
+struct WALK_SUMMARY {
+    long long steps = 0;
+    walk_end end = walk_end::steps;
+    // The walk's own: the counters as they rose during it.
+    int bad_moves = 0;
+    double wall_hits = 0.0;
+
+    bool operator==(const WALK_SUMMARY&) const = default;
+};
+
 class DRIVER {
 public:
     static constexpr int SLOW_DELAY = 400; // milliseconds; the initial pace

@@ -126,12 +126,6 @@ std::string text_line(const WALK_STEP& s) {
                              s.bad ? "bad move to" : "moved to", s.new_x, s.new_y);
 }
 
-std::string text_end(const WALK_SUMMARY& w) {
-    return io::format("end: %s after %lld %s (bad moves %d, wall hits %.0f)\n",
-                      w.end == walk_end::bad_move ? "a bad move" : "all steps made", w.steps,
-                      w.steps == 1 ? "step" : "steps", w.bad_moves, w.wall_hits);
-}
-
 // The steps as they come, then the end, in the chosen format. JSON is
 // streamed too: the steps array is opened first and each step follows.
 struct WALK_PRINTER {
@@ -155,7 +149,7 @@ struct WALK_PRINTER {
     }
     void end(const WALK_SUMMARY& w) {
         if (format == output_format::text) {
-            print(text_end(w));
+            print(walk_summary_text(w) + "\n");
         } else if (format == output_format::json) {
             const nlohmann::ordered_json tail = {{"bad_moves", w.bad_moves},
                                                  {"wall_hits", static_cast<long long>(w.wall_hits)},
@@ -168,8 +162,10 @@ struct WALK_PRINTER {
 
 } // namespace
 
-const char* walk_end_name(walk_end end) {
-    return end == walk_end::bad_move ? "bad_move" : "steps";
+std::string walk_summary_text(const WALK_SUMMARY& w) {
+    return io::format("end: %s after %lld %s (bad moves %d, wall hits %.0f)",
+                      w.end == walk_end::bad_move ? "a bad move" : "all steps made", w.steps,
+                      w.steps == 1 ? "step" : "steps", w.bad_moves, w.wall_hits);
 }
 
 WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long long max_steps,

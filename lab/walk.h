@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "environment/driver.h"
 #include "environment/grid_world.h"
 #include "lab/command.h"
 #include "lab/inputs.h"
@@ -34,22 +35,14 @@ struct WALK_STEP {
     bool bad = false;
 };
 
-enum class walk_end { bad_move, steps };
-
-struct WALK_SUMMARY {
-    long long steps = 0;
-    walk_end end = walk_end::steps;
-    int bad_moves = 0;
-    double wall_hits = 0.0; // counted as the main window counts them
-};
-
 // Runs the driver's run loop with Bob placed in `world` until a bad move or
 // `max_steps` (>= 1) steps; `on_step` sees each step as it is made.
 WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long long max_steps,
                       const std::function<void(const WALK_STEP&)>& on_step);
 
-// "bad_move" or "steps".
-const char* walk_end_name(walk_end end);
+// "end: a bad move after 12 steps (bad moves 1, wall hits 3)", or "all steps
+// made" for a walk that ended without one: the last line of walk's text.
+std::string walk_summary_text(const WALK_SUMMARY& summary);
 
 // orve-lab walk and its options.
 SUBCOMMAND add_walk(CLI::App& program);
