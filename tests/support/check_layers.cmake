@@ -4,7 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # Part: the files it holds, then what they may include: a folder (every
 # header in it) or one header by its path.
-set(parts io core patterns trainer learning environment platform platform_testing ui lab)
+set(parts io core patterns trainer learning environment experiment platform platform_testing ui
+  lab)
 set(io_files "io/*")
 set(io_may io)
 set(core_files "core/*")
@@ -18,6 +19,10 @@ set(learning_files "learning/*")
 set(learning_may learning training/pattern.h training/training_set.h core io)
 set(environment_files "environment/*")
 set(environment_may environment learning training core io)
+# The experiment and its file, below the windows: both programs use it
+# (nlohmann-json is included with <>).
+set(experiment_files "experiment/*")
+set(experiment_may experiment environment training learning core io)
 set(platform_files "platform/*")
 set(platform_may platform)
 # The window layer's test support: tests and tools link it, the program never.
@@ -28,11 +33,11 @@ set(platform_testing_may platform)
 set(platform_public platform/application.h platform/dialog.h platform/prompter.h
   platform/surface.h platform/types.h)
 set(ui_files "ui/*")
-set(ui_may ui ${platform_public} environment training learning core io)
+set(ui_may ui ${platform_public} experiment environment training learning core io)
 # orve-lab: the program's libraries without a window (CLI11 and nlohmann-json
 # are included with <>).
 set(lab_files "lab/*")
-set(lab_may lab environment training learning core io)
+set(lab_may lab experiment environment training learning core io)
 
 set(failures "")
 foreach(part ${parts})
