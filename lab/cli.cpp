@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "lab/check.h"
 #include "lab/command.h"
 #include "lab/eval.h"
 #include "lab/explain.h"
@@ -16,6 +17,7 @@
 #include "lab/lab.h"
 #include "lab/merge.h"
 #include "lab/output.h"
+#include "lab/run.h"
 #include "lab/sweep.h"
 #include "lab/train.h"
 #include "lab/walk.h"
@@ -63,7 +65,7 @@ public:
         // An option given twice takes its last value, as with most tools.
         app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         for (auto add : {add_train, add_explore, add_walk, add_eval, add_explain, add_sweep,
-                         add_merge, add_sweep_row})
+                         add_merge, add_run, add_check, add_sweep_row})
             subcommands_.push_back(add(app_));
         set_synopsis(&app_, "orve-lab SUBCOMMAND ...   (" + listed_names() + ")");
     }

@@ -1,8 +1,8 @@
 #pragma once
 // orve-lab, the command-line laboratory: train, explore, walk, eval,
-// explain, sweep and merge from the program's own libraries, without a
-// window. The subcommands and their options are in cli.cpp; each subcommand
-// has a unit of its own.
+// explain, sweep and merge, and run and check for experiments, from the
+// program's own libraries, without a window. The subcommands and their
+// options are in cli.cpp; each subcommand has a unit of its own.
 
 #include <string>
 
@@ -14,7 +14,8 @@ namespace lab {
 inline constexpr int exit_done = 0;
 inline constexpr int exit_error = 1;       // a file that cannot be read or written, an invalid file
 inline constexpr int exit_usage = 2;       // the command line is wrong
-inline constexpr int exit_limit = 3;       // --max-epochs reached; walk: a bad move ended it
+inline constexpr int exit_limit = 3;       // --max-epochs reached; walk: a bad move ended it;
+                                           // check: not reproducible
 inline constexpr int exit_diverged = 4;    // the error figure (explore: a weight) became nan or inf
 inline constexpr int exit_signalled = 130; // stopped by SIGINT or SIGTERM
 

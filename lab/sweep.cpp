@@ -1,17 +1,24 @@
 #include "lab/sweep.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string_view>
 #include <unistd.h>
 
+#include "environment/layout_file.h"
+#include "experiment/experiment.h"
 #include "io/numbers.h"
+#include "io/save_file.h"
 #include "lab/checks.h"
 #include "lab/inputs.h"
 #include "lab/lab.h"
 #include "lab/output.h"
+#include "lab/rerun.h"
 #include "lab/terminal.h"
 #include "lab/train.h"
 #include "lab/workers.h"
@@ -151,6 +158,59 @@ std::string sweep_id(const SWEEP_PLAN& plan) {
     return io::format("%016llx", static_cast<unsigned long long>(h));
 }
 
+// An experiment's set and layout as files of their own, in a private folder
+// that goes when the sweep ends: the workers read them as they read SET.trn
+// and --layout, and the sweep's id hashes their bytes. Each network walks
+// from where the experiment's walk began (or from Bob's cell); without
+// either there is no walk.
+class EXPERIMENT_INPUTS {
+public:
+    EXPERIMENT_INPUTS(const std::string& path, SWEEP_PLAN& plan) {
+        const EXPERIMENT e = load_experiment(path);
+        std::error_code ignored;
+        std::string folder =
+            (std::filesystem::temp_directory_path(ignored) / "orve-lab-sweep-XXXXXX").string();
+        if (!::mkdtemp(folder.data()))
+            fail(exit_error, io::format("cannot make a folder for the experiment's files: %s",
+                                        std::strerror(errno)));
+        folder_ = folder;
+        TRAINING_SET set;
+        fill_training_set(e.training_set, set);
+        std::string error;
+        plan.set_path = keep("set.trn");
+        if (!save_training_set_file(set, plan.set_path, error))
+            fail(exit_error, about(plan.set_path, error));
+        GRID_WORLD world;
+        if (e.walk)
+            restore_walk_start(e.grid, *e.walk, world);
+        else
+            restore_grid(e.grid, world);
+        if (!world.bob_on_board())
+            return;
+        plan.layout_path = keep("layout.txt");
+        if (!io::save_file(*plan.layout_path, layout_text(world), error))
+            fail(exit_error, about(*plan.layout_path, error));
+        plan.start = CELL{world.bob_x(), world.bob_y()};
+    }
+    ~EXPERIMENT_INPUTS() {
+        for (const std::string& f : files_)
+            ::unlink(f.c_str());
+        if (!folder_.empty())
+            ::rmdir(folder_.c_str());
+    }
+    EXPERIMENT_INPUTS(const EXPERIMENT_INPUTS&) = delete;
+    EXPERIMENT_INPUTS& operator=(const EXPERIMENT_INPUTS&) = delete;
+
+private:
+    std::string keep(const char* name) {
+        files_.push_back(folder_ + "/" + name);
+        return files_.back();
+    }
+
+    std::string folder_;
+    std::vector<std::string> files_;
+};
+
 // Reads the inputs once here, so that a bad file or start is reported by
 // the sweep itself, before any worker runs, and a warning comes once.
 void check_inputs(const SWEEP_PLAN& plan) {
@@ -198,9 +258,11 @@ void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row) {
                         io::shortest(row.tolerance).c_str(), row.seed, ended.exit_code));
 }
 
-// What sweep and its worker share: the values of the plan.
-void add_plan_options(CLI::App* s, SWEEP_PLAN& plan) {
-    add_input(s, "SET.trn", plan.set_path, "the training set file")->required();
+// What sweep and its worker share: the values of the plan. With
+// `experiment` (the sweep's), the set, the layout and the start may come from
+// an experiment file instead.
+void add_plan_options(CLI::App* s, SWEEP_PLAN& plan, std::string* experiment = nullptr) {
+    CLI::Option* set = add_input(s, "SET.trn", plan.set_path, "the training set file");
     for (auto [name, list, what] : {std::tuple{"--rate", &plan.rates, "learning rates"},
                                     std::tuple{"--momentum", &plan.momenta, "momentum terms"},
                                     std::tuple{"--tolerance", &plan.tolerances, "tolerances"}})
@@ -220,7 +282,28 @@ void add_plan_options(CLI::App* s, SWEEP_PLAN& plan) {
     CLI::Option* layout =
         add_input(s, "--layout", plan.layout_path, "walk each trained network there")
             ->type_name("LAYOUT.txt");
-    add_start_and_steps(s, plan.start, plan.steps, layout);
+    if (!experiment) {
+        set->required();
+        add_start_and_steps(s, plan.start, plan.steps, layout);
+        return;
+    }
+    // --start needs --layout (which the experiment excludes), but --steps may
+    // go with --experiment instead: checked once the command line is read.
+    add_start_and_steps(s, plan.start, plan.steps, nullptr);
+    s->get_option("--start")->needs(layout);
+    CLI::Option* steps = s->get_option("--steps");
+    CLI::Option* from = add_input(s, "--experiment", *experiment,
+                                  "take the training set, the layout and Bob's start from this "
+                                  "experiment (each network walks where its walk began)")
+                            ->type_name("EXP.orvx")
+                            ->excludes(set)
+                            ->excludes(layout);
+    s->callback([=] {
+        if (!set->count() && !from->count())
+            throw CLI::RequiredError("SET.trn or --experiment");
+        if (steps->count() && !layout->count() && !from->count())
+            throw CLI::RequiresError(steps->get_name(), layout->get_name());
+    });
 }
 
 } // namespace
@@ -230,12 +313,12 @@ SUBCOMMAND add_sweep(CLI::App& program) {
     CLI::App* s = program.add_subcommand(
         "sweep", "Train once per combination of the listed values, each run in a fresh process, "
                  "and write one CSV row each.");
-    set_synopsis(s, "orve-lab sweep SET.trn --rate LIST --momentum LIST --tolerance LIST --seeds "
-                    "A-B\n"
-                    "          --max-epochs N [--target-error E]\n"
+    set_synopsis(s, "orve-lab sweep (SET.trn | --experiment EXP.orvx) --rate LIST --momentum "
+                    "LIST\n"
+                    "          --tolerance LIST --seeds A-B --max-epochs N [--target-error E]\n"
                     "          [--layout LAYOUT.txt [--start X,Y] [--steps N]]\n"
                     "          [--jobs N] [--shard K/N] -o RESULTS.csv");
-    add_plan_options(s, o->plan);
+    add_plan_options(s, o->plan, &o->experiment_path);
     add_checked(s, "--jobs", o->jobs, parse_count, max_epochs_range,
                 "runs at a time (default: the number of cores)")
         ->type_name("N");
@@ -258,7 +341,10 @@ SUBCOMMAND add_sweep_row(CLI::App& program) {
 
 int run_sweep(const SWEEP_OPTIONS& options) {
     catch_stop_signals();
-    const SWEEP_PLAN& plan = options.plan;
+    SWEEP_PLAN plan = options.plan;
+    std::optional<EXPERIMENT_INPUTS> from_experiment;
+    if (!options.experiment_path.empty())
+        from_experiment.emplace(options.experiment_path, plan);
     const std::optional<std::uint64_t> rows = plan.row_count();
     if (!rows)
         fail(exit_usage, "the sweep has more rows than a 64-bit count holds");

@@ -49,6 +49,9 @@ struct SWEEP_PLAN {
 
 struct SWEEP_OPTIONS {
     SWEEP_PLAN plan;
+    // The set, layout and start from an experiment instead of SET.trn,
+    // --layout and --start; none when empty.
+    std::string experiment_path;
     long long jobs = 0; // runs at a time; 0: the number of cores
     std::optional<SHARD> shard;
     std::string output_path;

@@ -397,8 +397,9 @@ std::string usage_of(const std::string& sub) {
 }
 
 TEST(LabHelp, TheTopUsageNamesTheSubcommandsForUsers) {
-    EXPECT_EQ(listed_subcommands(), (std::vector<std::string>{"train", "explore", "walk", "eval",
-                                                              "explain", "sweep", "merge"}));
+    EXPECT_EQ(listed_subcommands(),
+              (std::vector<std::string>{"train", "explore", "walk", "eval", "explain", "sweep",
+                                        "merge", "run", "check"}));
 }
 
 TEST(LabHelp, HelpOnEverySubcommand) {
