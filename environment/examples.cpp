@@ -22,6 +22,10 @@ std::string example_training_path(const std::string& folder, const EXAMPLE& exam
     return folder + "/" + example.file + ".trn";
 }
 
+std::string example_experiment_path(const std::string& folder, const EXAMPLE& example) {
+    return folder + "/" + example.file + ".orvx";
+}
+
 bool place_bob_on_start(GRID_WORLD& world) {
     for (int y = 0; y < world.grid_size(); ++y)
         for (int x = 0; x < world.grid_size(); ++x)

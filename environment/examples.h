@@ -8,6 +8,7 @@
 #include <string>
 
 #include "environment/grid_world.h"
+#include "training/trainer.h"
 
 struct EXAMPLE {
     const char* menu_text; // the item in Grid -> Open Example, with its mnemonic
@@ -30,6 +31,20 @@ std::optional<std::string> find_examples_folder(const std::string& program_folde
 
 std::string example_layout_path(const std::string& folder, const EXAMPLE& example);
 std::string example_training_path(const std::string& folder, const EXAMPLE& example);
+// <file>.orvx: the example as an experiment, made at build time.
+std::string example_experiment_path(const std::string& folder, const EXAMPLE& example);
+
+// The README's parameters that teach every example, with seed 1 (no stop
+// rule), and the walk its network makes without a bad move.
+inline TRAINING_PARAMETERS example_parameters() {
+    TRAINING_PARAMETERS p;
+    p.learning_rate = 0.25;
+    p.momentum = 0.9;
+    p.tolerance = 0.05;
+    p.seed = 1;
+    return p;
+}
+inline constexpr long long example_walk_steps = 200;
 
 // Puts Bob on the layout's starting point: the first cell of the current
 // grid, row by row, that holds the starting point code (the cell is emptied

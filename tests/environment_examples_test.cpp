@@ -34,11 +34,7 @@ TEST_P(ExampleMaze, ATrainedNetworkWalksItFor200StepsWithoutABadMove) {
         << error;
     ASSERT_GT(set.count(), 0);
 
-    TRAINING_PARAMETERS parameters;
-    parameters.learning_rate = 0.25;
-    parameters.momentum = 0.9;
-    parameters.tolerance = 0.05;
-    parameters.seed = 1;
+    TRAINING_PARAMETERS parameters = example_parameters();
     parameters.rules.max_epochs = 100000; // a set that cannot be learned fails, never hangs
     bool running = true;
     TRAINING_RESULT trained = run_training(set, parameters, running, {});
@@ -47,7 +43,7 @@ TEST_P(ExampleMaze, ATrainedNetworkWalksItFor200StepsWithoutABadMove) {
 
     orve_test::QUIET_HOST host(trained.network.get());
     DRIVER driver(world, host);
-    for (int step = 0; step < 200; ++step)
+    for (int step = 0; step < example_walk_steps; ++step)
         ASSERT_EQ(driver.step(), 1) << "step " << step << ": " << host.status;
     EXPECT_EQ(world.bad_moves(), 0);
 }
