@@ -534,14 +534,15 @@ void NETWORK_PICTURE_WIDGET::paint_legend(QPainter& painter) const {
     // Row 2: the link colours and widths.
     y += h + 2;
     x = box.left();
-    for (auto [colour, words] : {std::pair{red, "weight > 0"}, std::pair{blue, "weight < 0"}}) {
+    const QString quantity = to_qt(data_.link_quantity);
+    for (auto [colour, sign] : {std::pair{red, " > 0"}, std::pair{blue, " < 0"}}) {
         painter.setPen(QPen(colour, 3.0, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(x, y + h / 2), QPointF(x + 20, y + h / 2));
         painter.setPen(ink);
         x += 26;
-        text(QString::fromLatin1(words), y);
+        text(quantity + QString::fromLatin1(sign), y);
     }
-    text(QStringLiteral("widest: |weight| %1").arg(number(largest_weight_)), y);
+    text(QStringLiteral("widest: |%1| %2").arg(quantity, number(largest_weight_)), y);
     if (!data_.highlight_note.empty()) {
         painter.setPen(QPen(highlight, 4.0));
         painter.drawEllipse(QPointF(x + h / 2, y + h / 2), h / 2 - 2, h / 2 - 2);

@@ -165,7 +165,7 @@ struct NETWORK_PICTURE_NODE {
 };
 struct NETWORK_PICTURE_LINK {
     int source = 0, dest = 0; // node numbers
-    double weight = 0.0;      // colour by its sign, width by its size
+    double weight = 0.0;      // colour by its sign, width by its size (see link_quantity)
     bool highlighted = false; // drawn on top, edged in green, even where thinned
 };
 struct NETWORK_PICTURE_DATA {
@@ -176,6 +176,8 @@ struct NETWORK_PICTURE_DATA {
     // values beyond the ends take the end's colour.
     double low = 0.0, high = 1.0;
     std::string empty_text; // shown instead when there are no nodes
+    // What the links' numbers are, in the legend's words ("weight > 0").
+    std::string link_quantity = "weight";
     // The legend's words for what the green marks ("this step"); none: no
     // entry.
     std::string highlight_note;

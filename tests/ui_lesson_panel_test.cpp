@@ -137,6 +137,7 @@ TEST_F(Lesson, TheKeysWalkTheLineAndEveryStepIsTheWorksheets) {
     ASSERT_EQ(view().shown_kind(), NetworkViewDlg::showing::lesson);
     EXPECT_EQ(view().lesson().steps_done(), 0u);
     EXPECT_FALSE(view().is_shown(IDC_VIEW_BACK)) << "the history's buttons make way";
+    EXPECT_FALSE(view().is_shown(IDC_VIEW_LINKS));
     EXPECT_TRUE(view().is_shown(IDC_LESSON_NEXT));
     EXPECT_EQ(view().text(IDC_LESSON_LINE), "000");
     EXPECT_EQ(view().line_text(IDC_LESSON_NETWORK, view().selection(IDC_LESSON_NETWORK)),
@@ -184,6 +185,7 @@ TEST_F(Lesson, TheKeysWalkTheLineAndEveryStepIsTheWorksheets) {
     pt::click(view(), IDC_VIEW_LESSON);
     EXPECT_EQ(view().shown_kind(), NetworkViewDlg::showing::live);
     EXPECT_TRUE(view().is_shown(IDC_VIEW_BACK));
+    EXPECT_TRUE(view().is_shown(IDC_VIEW_LINKS));
     EXPECT_FALSE(view().is_shown(IDC_LESSON_NEXT));
 }
 

@@ -545,4 +545,61 @@ TEST_F(NetworkView, ExportsThePictureAsPngAndSvgAndReportsAFailedSave) {
     EXPECT_EQ(orve_test::read_file(dir.file("kept.png")), "old");
 }
 
+// ---- the links' change during a run ----------------------------------------------
+
+TEST_F(NetworkView, DuringARunTheLinksCanShowTheirChangeSinceTheReportBefore) {
+    TRAINING_SET& set = window.training_set_editor().training_set();
+    double in[8] = {1, 1, 0, 0, 0, 1, 1, 1}, out[4] = {0, 0, 1, 0};
+    set.append(std::make_unique<PATTERN>(8, 4, 0, in, out));
+    pt::on_next_modal([](DIALOG& editor) { pt::click(editor, ID_CANCEL); });
+    pt::choose_menu(window, IDM_TRAINING_SET_EDITOR);
+    open_view();
+    EXPECT_EQ(view().selection(IDC_VIEW_LINKS), 0) << "by weight, unless the user asks";
+    pt::choose_item(view(), IDC_VIEW_LINKS, 1);
+
+    // Each report's weights as the trainer hands its network to the view,
+    // and what the view then gave its picture; at the fourth report the
+    // user goes back to weights.
+    std::vector<std::vector<double>> reports;
+    std::vector<NETWORK_PICTURE_DATA> pictures;
+    std::vector<std::string> states;
+    window.network_trainer().watch_training([&](const GENERIC_BACKPROP_NETWORK& net) {
+        if (reports.size() == 3)
+            pt::choose_item(view(), IDC_VIEW_LINKS, 0);
+        std::vector<double> w;
+        for (int k = 0; k < net.get_link_count(); ++k)
+            w.push_back(net.get_link(k)->get_value(0));
+        reports.push_back(w);
+        view().show_training(net);
+        pictures.push_back(pt::picture_data(view(), IDC_VIEW_PICTURE));
+        states.push_back(view().text(IDC_VIEW_STATE));
+    });
+    pt::on_next_modal([&](DIALOG& trainer) {
+        for (auto [box, text] :
+             {std::pair{IDC_TRAINER_MOMENTUM, "0.9"}, std::pair{IDC_TRAINER_LEARNING_RATE, "0.5"},
+              std::pair{IDC_TRAINER_TOLERANCE, "0.01"}})
+            trainer.set_text(box, text);
+        orve_test::EPOCH_WATCH watch(window.network_trainer());
+        pt::click(trainer, IDC_TRAINER_TRAIN);
+        ASSERT_FALSE(watch.capped);
+        pt::click(trainer, IDC_TRAINER_CLOSE);
+    });
+    pt::choose_menu(window, IDM_NETWORK_TRAINER);
+
+    ASSERT_GE(reports.size(), 4u);
+    for (std::size_t r = 0; r < 3; ++r) {
+        SCOPED_TRACE("report " + std::to_string(r));
+        EXPECT_EQ(pictures[r].link_quantity, "change");
+        EXPECT_EQ(states[r], "Live: the trainer's 8-4-4 network at its last progress "
+                             "report.\r\nLinks: their change since the report before.");
+        for (int k = 0; k < 48; ++k)
+            EXPECT_EQ(pictures[r].links[k].weight, r == 0 ? 0.0 : reports[r][k] - reports[r - 1][k])
+                << "link " << k; // the first report has none before it
+    }
+    EXPECT_NE(pictures[2].links[40].weight, 0.0);
+    EXPECT_EQ(pictures[3].link_quantity, "weight");
+    for (int k = 0; k < 48; ++k)
+        EXPECT_EQ(pictures[3].links[k].weight, reports[3][k]) << "link " << k;
+}
+
 } // namespace

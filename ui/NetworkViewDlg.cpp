@@ -15,6 +15,17 @@
 
 using namespace platform;
 
+namespace {
+
+// The choice of what colours the links (IDC_VIEW_LINKS), by its index.
+const char* const links_by_weight = "Links by weight";
+const char* const links_by_change = "Links by change";
+// In the legend and the state text while links show their change.
+const char* const change_quantity = "change";
+const char* const change_note = "Links: their change since the report before.";
+
+} // namespace
+
 const DIALOG_TEMPLATE network_view_template{
     IDD_NETWORK_VIEW,
     "Network View",
@@ -23,10 +34,11 @@ const DIALOG_TEMPLATE network_view_template{
     {{IDC_VIEW_PICTURE, NETWORK_PICTURE, "", 7, 7, 290, 226},
      {IDC_VIEW_HOVER, LABEL, "", 7, 237, 290, 18},
      {IDC_VIEW_STATE, EDIT, "", 303, 7, 90, 54, READ_ONLY | MULTILINE},
-     {IDC_VIEW_DETAIL, EDIT, "", 303, 65, 90, 58, READ_ONLY | MULTILINE},
-     {IDC_VIEW_BACK, BUTTON, "< &Back", 303, 128, 43, 14},
-     {IDC_VIEW_FORWARD, BUTTON, "&Forward >", 350, 128, 43, 14},
-     {IDC_VIEW_LIVE, BUTTON, "&Live", 303, 146, 90, 14},
+     {IDC_VIEW_DETAIL, EDIT, "", 303, 65, 90, 46, READ_ONLY | MULTILINE},
+     {IDC_VIEW_LINKS, DROP_DOWN, "", 303, 114, 90, 40, NONE, {links_by_weight, links_by_change}},
+     {IDC_VIEW_BACK, BUTTON, "< &Back", 303, 131, 43, 14},
+     {IDC_VIEW_FORWARD, BUTTON, "&Forward >", 350, 131, 43, 14},
+     {IDC_VIEW_LIVE, BUTTON, "&Live", 303, 149, 90, 14},
      {IDC_VIEW_OPEN, BUTTON, "&Open...", 303, 170, 90, 14},
      {IDC_VIEW_EXPORT_PNG, BUTTON, "Export &PNG...", 303, 188, 90, 14},
      {IDC_VIEW_EXPORT_SVG, BUTTON, "Export &SVG...", 303, 206, 90, 14},
@@ -243,6 +255,12 @@ void NetworkViewDlg::show_step(const STEP_RECORD& step, const GENERIC_BACKPROP_N
 void NetworkViewDlg::show_training(const GENERIC_BACKPROP_NETWORK& network) {
     if (!is_open())
         return;
+    // The run's network at its report before, for the links' change: none
+    // at a run's first report (a new network, with links of new ids).
+    const bool same_run = source_ == source::training && !live_.links.empty() &&
+                          static_cast<int>(live_.links.size()) == network.get_link_count() &&
+                          live_.links[0].id == network.get_link(0)->get_id();
+    training_before_ = same_run ? live_ : NETWORK_SNAPSHOT{};
     if (!refresh_snapshot(live_, network))
         live_ = take_snapshot(network);
     source_ = source::training;
@@ -284,8 +302,22 @@ void NetworkViewDlg::show() {
     NETWORK_PICTURE_DATA picture = picture_of(shown_, marked_output());
     if (showing_ == showing::lesson)
         lesson_.highlight(picture);
+    if (shows_change())
+        colour_by_change(picture);
     set_network_picture(IDC_VIEW_PICTURE, std::move(picture));
     show_texts();
+}
+
+bool NetworkViewDlg::shows_change() const {
+    return links_by_change_ && showing_ == showing::live && source_ == source::training;
+}
+
+void NetworkViewDlg::colour_by_change(NETWORK_PICTURE_DATA& picture) const {
+    const bool before = training_before_.links.size() == shown_.links.size();
+    for (std::size_t l = 0; l < picture.links.size(); ++l)
+        picture.links[l].weight =
+            before ? shown_.links[l].weight - training_before_.links[l].weight : 0.0;
+    picture.link_quantity = change_quantity;
 }
 
 void NetworkViewDlg::set_text_once(int id, const std::string& text) {
@@ -312,7 +344,8 @@ std::string NetworkViewDlg::state_text() const {
     case source::none:
         return "No network is loaded.";
     case source::training:
-        return "Live: the trainer's " + shape_text(live_) + " at its last progress report.";
+        return "Live: the trainer's " + shape_text(live_) + " at its last progress report." +
+               (shows_change() ? std::string("\r\n") + change_note : std::string());
     case source::loaded:
         break;
     }
@@ -349,6 +382,7 @@ void NetworkViewDlg::on_init_dialog() {
         place_beside(*parent(), IDC_GRID_PICTURE);
     texts_.clear();
     shown_ = {};
+    set_selection(IDC_VIEW_LINKS, links_by_change_ ? 1 : 0);
     lesson_.open();
     fit_window();
     show();
@@ -401,6 +435,11 @@ void NetworkViewDlg::on_command(int id) {
 
 void NetworkViewDlg::on_selection_change(int id) {
     if (lesson_.on_selection_change(id)) {
+        show();
+        return;
+    }
+    if (id == IDC_VIEW_LINKS) {
+        links_by_change_ = selection(IDC_VIEW_LINKS) == 1;
         show();
         return;
     }

@@ -6,7 +6,9 @@
 // each progress report of a run. It keeps the last 200 steps of the current
 // or last run, to step back and forth through; it opens a network or
 // ADALINE file just to look at it; it exports the picture as PNG and SVG.
-// Pointing at a node or link shows its numbers, a click pins them. Its
+// Pointing at a node or link shows its numbers, a click pins them. While
+// the trainer's network is shown, the links can show their change since the
+// report before instead of their weight ("Links by change"). Its
 // lesson ("Step Through a Line", ui/lesson_panel.h) shows one training
 // line's learning step by step on a copy of a network.
 //
@@ -87,11 +89,17 @@ private:
     std::string state_text() const;
     // The winning output marked in the picture: the shown step's, if any.
     int marked_output() const;
+    // The links show their change since the report before (the user's
+    // choice, while the trainer's network is shown live), not their weight.
+    bool shows_change() const;
+    void colour_by_change(platform::NETWORK_PICTURE_DATA& picture) const;
 
     STEP_HISTORY history_;
     NETWORK_SNAPSHOT live_; // the live network as it stood last
     source source_ = source::none;
-    bool live_is_step_ = false; // live_ is the history's newest step
+    bool live_is_step_ = false;        // live_ is the history's newest step
+    NETWORK_SNAPSHOT training_before_; // the trainer's network at the report before
+    bool links_by_change_ = false;
     NETWORK_SNAPSHOT file_;
     std::string file_name_;
     // The file's network, when a lesson can study it (8 inputs, 4 outputs).

@@ -60,13 +60,15 @@ std::string out_of_range_text(int line, int count) {
                       count, count - 1);
 }
 
-// The controls only a lesson shows, and the view's history buttons it hides.
+// The controls only a lesson shows, and the view's own it hides: the
+// history's buttons and the choice of what colours the links.
 constexpr std::array<int, 14> lesson_controls = {
     IDC_LESSON_LINE_LABEL, IDC_LESSON_LINE,   IDC_LESSON_NETWORK_LABEL, IDC_LESSON_NETWORK,
     IDC_LESSON_STEP,       IDC_LESSON_TEXT,   IDC_LESSON_BACK,          IDC_LESSON_NEXT,
     IDC_LESSON_START,      IDC_LESSON_FINISH, IDC_LESSON_NEXT_LINE,     IDC_LESSON_DIGITS,
     IDC_LESSON_KEEP,       IDC_LESSON_EXPORT};
-constexpr std::array<int, 3> history_controls = {IDC_VIEW_BACK, IDC_VIEW_FORWARD, IDC_VIEW_LIVE};
+constexpr std::array<int, 4> view_controls = {IDC_VIEW_BACK, IDC_VIEW_FORWARD, IDC_VIEW_LIVE,
+                                              IDC_VIEW_LINKS};
 
 } // namespace
 
@@ -127,7 +129,7 @@ void LESSON_PANEL::study_file() {
 void LESSON_PANEL::show_mode() {
     for (int id : lesson_controls)
         view_.show_control(id, active_);
-    for (int id : history_controls)
+    for (int id : view_controls)
         view_.show_control(id, !active_);
     view_.set_text(IDC_VIEW_LESSON, active_ ? end_button_text : start_button_text);
     view_.limit_text(IDC_LESSON_LINE, 3);
@@ -154,7 +156,7 @@ void LESSON_PANEL::restart() {
     lesson_ = std::make_unique<LESSON>(*network);
     if (!lesson_->ok())
         lesson_.reset();
-    if (lesson_ && set_ && line_ < set_->count())
+    if (lesson_ && set_ && line_ >= 0 && line_ < set_->count())
         lesson_->study(set_->pattern_at(line_), line_);
     go_to(0);
 }

@@ -144,3 +144,4 @@ constexpr int IDC_LESSON_NEXT_LINE = 1222;
 constexpr int IDC_LESSON_DIGITS = 1223;
 constexpr int IDC_LESSON_KEEP = 1224;
 constexpr int IDC_LESSON_EXPORT = 1225;
+constexpr int IDC_VIEW_LINKS = 1226;

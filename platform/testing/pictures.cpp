@@ -105,6 +105,11 @@ PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id) {
     return out;
 }
 
+NETWORK_PICTURE_DATA picture_data(DIALOG& dialog, int id) {
+    NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id);
+    return picture ? picture->data() : NETWORK_PICTURE_DATA{};
+}
+
 void picture_timer_fires(DIALOG& dialog, int id) {
     if (NETWORK_PICTURE_WIDGET* picture = picture_or_fail(dialog, id))
         picture->throttle().retry();

@@ -170,6 +170,8 @@ struct PICTURE_GEOMETRY {
     std::vector<int> highlighted_links;
 };
 PICTURE_GEOMETRY picture_geometry(DIALOG& dialog, int id);
+// The data the picture was given last.
+NETWORK_PICTURE_DATA picture_data(DIALOG& dialog, int id);
 // The draws the picture has made, and whether one is waiting.
 int picture_draws(DIALOG& dialog, int id);
 bool picture_draw_waiting(DIALOG& dialog, int id);
