@@ -6,8 +6,9 @@
 // released. A compiled pass keeps the generation it was compiled at and is
 // compiled again when the count has moved on.
 //
-// Setting a value or a weight needs no bump: a compiled pass reads and writes
-// the objects' own sets in place.
+// Setting a value or a weight needs no bump of the generation: a compiled
+// pass reads and writes the objects' own sets in place (the two counts below
+// tell it when a cursor moved or a value was written).
 //
 // Single-threaded, like the rest of the network library. 64 bits never wrap.
 
@@ -38,6 +39,21 @@ inline std::uint64_t cursor_moves() {
 
 inline void cursor_moved() {
     ++cursor_count;
+}
+
+// The value count: bumped by every write of a node's value set from outside
+// a compiled pass (set_value, a feed-forward node's own run). A compiled
+// pass that keeps a copy of the node values keeps the count it copied at and
+// reads the values afresh only once it has moved. Writing a node's set
+// through values() from anywhere else calls values_written().
+inline std::uint64_t value_count = 0;
+
+inline std::uint64_t value_writes() {
+    return value_count;
+}
+
+inline void values_written() {
+    ++value_count;
 }
 
 } // namespace structure

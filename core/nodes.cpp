@@ -148,6 +148,7 @@ double BASE_NODE::get_value(int index) const {
     return value_set[index];
 }
 void BASE_NODE::set_value(double value, int index) {
+    structure::values_written();
     value_set[index] = value;
 }
 double BASE_NODE::get_error(int index) const {
@@ -206,6 +207,7 @@ void FEED_FORWARD_NODE::run(int mode) {
         sum = links.current()->weighted_source_value(0) + sum;
         links.next();
     }
+    structure::values_written();
     values()[mode] = transfer(sum);
 }
 

@@ -38,7 +38,7 @@ bool BACKPROP_PLAN::current() const {
 bool BACKPROP_PLAN::compile(BACKPROP_NETWORK& network) {
     generation_ = structure::generation();
     compiled_ = true;
-    in_links_rewound = all_rewound = never;
+    in_links_rewound = all_rewound = values_synced = never;
     usable_ = counts_match(network) && link_sets_in_run(network) && layers_wired_as_built(network);
     if (usable_) {
         gather(network);
@@ -249,11 +249,32 @@ void BACKPROP_PLAN::rewind_cursors(bool out_links_too) {
         all_rewound = now;
 }
 
+// Beside the nodes, into the copy of their values while it is current; a
+// pattern with more inputs than the input layer reaches past it, as in the
+// object path, and the copy is read afresh then.
 void BACKPROP_PLAN::set_inputs(const PATTERN& pattern) {
     const int count = static_cast<int>(values.size());
     const int n = pattern.in_count() < count ? pattern.in_count() : count;
-    for (int i = 0; i < n; ++i)
-        values[i][0] = pattern.in_value(i);
+    const LAYER& inputs = layers[0];
+    for (int i = 0; i < n; ++i) {
+        const double v = pattern.in_value(i);
+        values[i][0] = v;
+        if (i < inputs.size)
+            activation[inputs.offset + i] = v;
+    }
+    if (n > inputs.size)
+        values_synced = never;
+}
+
+void BACKPROP_PLAN::read_values(bool all_layers) {
+    const std::uint64_t now = structure::value_writes();
+    if (now == values_synced)
+        return;
+    for (std::size_t l = 0; l < (all_layers ? layers.size() : 1); ++l)
+        for (int j = 0; j < layers[l].size; ++j)
+            activation[layers[l].offset + j] = values[layers[l].start + j][0];
+    if (all_layers)
+        values_synced = now;
 }
 
 void BACKPROP_PLAN::set_targets(const PATTERN& pattern) {
@@ -268,11 +289,11 @@ void BACKPROP_PLAN::run() {
         rewind_cursors(false);
         return;
     }
-    const LAYER& inputs = layers[0];
-    for (int k = 0; k < inputs.size; ++k)
-        activation[inputs.offset + k] = values[inputs.start + k][0];
+    read_values(false);
     for (std::size_t layer = 1; layer < layers.size(); ++layer)
         forward(layers[layer]);
+    // Every value is the copy's now: the inputs read, the rest just made.
+    values_synced = structure::value_writes();
     rewind_cursors(false);
 }
 
@@ -290,10 +311,7 @@ void BACKPROP_PLAN::learn() {
         rewind_cursors(true);
         return;
     }
-    // Read afresh: a value may have been set since the run.
-    for (const LAYER& layer : layers)
-        for (int j = 0; j < layer.size; ++j)
-            activation[layer.offset + j] = values[layer.start + j][0];
+    read_values(true); // a value may have been set since the run
     // A layer's error terms read the weights into the next layer, which that
     // layer's learning has already changed, as in the object path, where
     // every node of the next layer learns first. Within a layer the nodes

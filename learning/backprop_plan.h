@@ -94,11 +94,16 @@ private:
     void hidden_errors(const LAYER& layer);
     void update_weights(const LAYER& layer);
     void rewind_cursors(bool out_links_too);
+    // activation from the nodes' values, of the input layer or of all.
+    void read_values(bool all_layers);
 
     // The cursor count (core/generation.h) when the pass last rewound the
     // in links, and the in and out links; none before the first.
     static constexpr std::uint64_t never = ~std::uint64_t(0);
     std::uint64_t in_links_rewound = never, all_rewound = never;
+    // The value count (core/generation.h) at which `activation` last held
+    // every node's value 0; none before the first pass.
+    std::uint64_t values_synced = never;
     std::uint64_t generation_ = 0;
     bool compiled_ = false;
     bool usable_ = false;

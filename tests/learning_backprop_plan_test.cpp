@@ -286,6 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    n.get_link(5)->set_value(0.125, 1);  // a previous change
                                },
                                true},
+                        CHANGE{"a_node_run_by_the_caller",
+                               [](BACKPROP_NETWORK& n, KEPT&) {
+                                   n.get_link(9)->set_value(0.5, 0); // into hidden node 9
+                                   n.get_node(9)->run(0);
+                               },
+                               true},
                         CHANGE{"cursors_found_by_the_caller",
                                [](BACKPROP_NETWORK& n, KEPT&) {
                                    n.get_node(9)->in_links().find(n.get_link(11));
