@@ -75,13 +75,6 @@ std::string read(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The machine's load over the last minute: other work on the cores shows
-// in every figure, so the table says how busy the machine was.
-std::string load_average() {
-    std::string text = read("/proc/loadavg");
-    return text.substr(0, text.find(' '));
-}
-
 const std::vector<std::string> sweep_values = {"--rate",       "0.25,0.5", "--momentum", "0.9",
                                                "--tolerance",  "0.05",     "--seeds",    "1-20",
                                                "--max-epochs", "100000"};
@@ -147,9 +140,9 @@ int main() {
         jobs.push_back(n);
     jobs.push_back(cores);
 
-    std::printf("orve-lab sweep, %d runs of 100000 epochs on 16 lines, %ld cores, load %s,\n"
+    std::printf("orve-lab sweep, %d runs of 100000 epochs on 16 lines, %ld cores, load %.2f,\n"
                 "medians of 3; \"machine\": N train processes alone at once against one:\n",
-                sweep_runs, cores, load_average().c_str());
+                sweep_runs, cores, load_average());
     std::printf(
         "  jobs   seconds   runs/s   speed-up   speed-up / jobs   machine   sweep / machine\n");
     double one_job = 0, one_alone = 0;
@@ -169,7 +162,7 @@ int main() {
                     speed_up / machine,
                     speed_up >= 0.8 * static_cast<double>(n) ? "" : "   (below 0.8 x N)");
     }
-    std::printf("  load average after: %s\n", load_average().c_str());
+    std::printf("  load average after: %.2f\n", load_average());
     std::filesystem::remove_all(dir);
     return 0;
 }
