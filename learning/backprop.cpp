@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 // ------------------------------------------------------------------- units
@@ -325,6 +326,25 @@ void BACKPROP_NETWORK::set_error(double value, int i) {
 
 const char* BACKPROP_NETWORK::get_name() const {
     return "BACKPROP_NETWORK";
+}
+
+void BACKPROP_NETWORK::learn_pattern(const PATTERN& pattern) {
+    // The network's own lists would bring inputs in (load_inputs) and
+    // targets (learn); a subclass may do anything in the four calls. The
+    // type records are compared by address, which costs no string compare
+    // (a copy of a record elsewhere only sends the pattern the long way).
+    const std::type_info& kind = typeid(*this);
+    const bool own_operations =
+        &kind == &typeid(GENERIC_BACKPROP_NETWORK) || &kind == &typeid(BACKPROP_NETWORK);
+    BACKPROP_PLAN* compiled = own_operations ? compiled_plan() : nullptr;
+    if (compiled && in_links().count() == 0 && out_links().count() == 0) {
+        compiled->learn_pattern(pattern);
+        return;
+    }
+    set_inputs(pattern);
+    run(0);
+    set_targets(pattern);
+    learn(0);
 }
 
 void BACKPROP_NETWORK::set_inputs(const PATTERN& pattern) {

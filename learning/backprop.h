@@ -120,7 +120,12 @@ public:
     void create_network() override;                             // 12
     // Error 0 of output node i <- the pattern's output i.
     virtual void set_targets(const PATTERN& pattern); // 17
-    virtual int layer_count() const;                  // 18
+    // set_inputs, run(0), set_targets and learn(0) for one pattern: one pass
+    // where the compiled pass serves the network and this class's own
+    // operations are the ones those four calls reach, the four calls
+    // otherwise. The same numbers and cursors either way.
+    void learn_pattern(const PATTERN& pattern);
+    virtual int layer_count() const; // 18
     // Entry i of the layer table; 0 outside it.
     virtual int layer_size(int i) const; // 19
 

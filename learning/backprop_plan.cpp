@@ -22,6 +22,9 @@ int rounded_up(int count) {
 constexpr int wide_inputs = 16;
 constexpr int wide_errors = 8;
 
+// No kernel of a fixed size has a layer wider than this.
+constexpr int max_small_layer = 64;
+
 } // namespace
 
 // ------------------------------------------------------------------ compile
@@ -218,6 +221,8 @@ void BACKPROP_PLAN::choose_kernels() {
     small = avx2 && allowed_.small && layers.size() == 3
                 ? plan_kernels::small_avx2_kernel(layers[0].size, layers[1].size, layers[2].size)
                 : nullptr;
+    if (small && (layers[0].size > max_small_layer || layers[2].size > max_small_layer))
+        small = nullptr;
     small_network = {values.data(), errors.data(), layers[1].links};
     taken_ = PLAN_KERNELS{false, small != nullptr};
     for (std::size_t l = 1; l < layers.size(); ++l) {
@@ -264,6 +269,27 @@ void BACKPROP_PLAN::set_inputs(const PATTERN& pattern) {
     }
     if (n > inputs.size)
         values_synced = never;
+}
+
+void BACKPROP_PLAN::learn_pattern(const PATTERN& pattern) {
+    if (!small) {
+        set_inputs(pattern);
+        run();
+        set_targets(pattern);
+        learn();
+        return;
+    }
+    // What set_inputs and set_targets would leave in the nodes: an input the
+    // pattern lacks keeps its value (one it has beyond the input layer lands
+    // in a node the run overwrites).
+    double in[max_small_layer], target[max_small_layer];
+    const int inputs = layers[0].size, outputs = layers.back().size;
+    for (int i = 0; i < inputs; ++i)
+        in[i] = i < pattern.in_count() ? pattern.in_value(i) : values[i][0];
+    for (int i = 0; i < outputs; ++i)
+        target[i] = pattern.out_value(i);
+    small->train(small_network, in, target);
+    rewind_cursors(true);
 }
 
 void BACKPROP_PLAN::read_values(bool all_layers) {

@@ -60,6 +60,8 @@ public:
     void run();
     // Every hidden and output node's learn(0), from the last node back.
     void learn();
+    // set_inputs, run, set_targets and learn of one pattern in one pass.
+    void learn_pattern(const PATTERN& pattern);
 
 private:
     struct LAYER {

@@ -55,12 +55,17 @@ struct SMALL_NETWORK {
 };
 
 using small_kernel = void (*)(const SMALL_NETWORK& network);
+using small_pattern_kernel = void (*)(const SMALL_NETWORK& network, const double* inputs,
+                                      const double* targets);
 
 struct SMALL_KERNEL {
     int layers[3];
     // BACKPROP_NETWORK's run and learn, as the layer kernels give them, on
     // the node values and errors the object path reads and writes.
     small_kernel run, learn;
+    // set_inputs, run, set_targets and learn of one pattern, its inputs and
+    // targets given as arrays.
+    small_pattern_kernel train;
 };
 
 // The kernel for a network of three layers of these sizes (AVX2, only where

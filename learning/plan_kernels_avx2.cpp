@@ -217,10 +217,8 @@ template <int inputs> struct SMALL {
         return sum;
     }
 
-    ORVE_AVX2_INLINE static __m256d hidden_values(const SMALL_NETWORK& net) {
-        __m256d x[inputs];
-        for (int k = 0; k < inputs; ++k)
-            x[k] = _mm256_broadcast_sd(net.values[k]);
+    // The hidden values from the inputs, x[k] input k in every lane.
+    ORVE_AVX2_INLINE static __m256d hidden_values(const SMALL_NETWORK& net, const __m256d* x) {
         return logistic(sums<inputs>(net.links, x));
     }
 
@@ -230,7 +228,10 @@ template <int inputs> struct SMALL {
     }
 
     ORVE_AVX2 static void run(const SMALL_NETWORK& net) {
-        const __m256d h = hidden_values(net);
+        __m256d x[inputs];
+        for (int k = 0; k < inputs; ++k)
+            x[k] = _mm256_broadcast_sd(net.values[k]);
+        const __m256d h = hidden_values(net, x);
         store_four(net.values, hidden, 0, h);
         store_four(net.values, outputs, 0, output_values(net, h));
     }
@@ -258,23 +259,24 @@ template <int inputs> struct SMALL {
                            lane_of<j>(rate_error), lane_of<j>(momentum));
     }
 
-    template <int j>
+    // Lane `lane` of rate_error and momentum for row j.
+    template <int j, int lane>
     ORVE_AVX2_INLINE static void update_hidden_row(const SMALL_NETWORK& net, const __m256d* x,
                                                    __m256d rate_error, __m256d momentum) {
         for (int g = 0; g < inputs / 4; ++g)
-            update_four(net.links + 2 * (inputs * j + 4 * g), x[g], lane_of<j>(rate_error),
-                        lane_of<j>(momentum));
+            update_four(net.links + 2 * (inputs * j + 4 * g), x[g], lane_of<lane>(rate_error),
+                        lane_of<lane>(momentum));
     }
 
-    ORVE_AVX2 static void learn(const SMALL_NETWORK& net) {
+    // BACKPROP_NETWORK's learn from the inputs x (four a register, in node
+    // order), the hidden values h, the outputs o and the targets t.
+    ORVE_AVX2_INLINE static void learn_from(const SMALL_NETWORK& net, const __m256d* x, __m256d h,
+                                            __m256d o, __m256d t) {
         const __m256d one = _mm256_set1_pd(1.0);
-        const __m256d o = value_of_four(net.values, outputs, 0);
-        const __m256d t = value_of_four(net.errors, outputs, 0);
         const __m256d output_error =
             _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(one, o), o), _mm256_sub_pd(t, o));
         store_four(net.errors, outputs, 0, output_error);
 
-        const __m256d h = value_of_four(net.values, hidden, 0);
         const __m256d h_swapped = _mm256_permute4x64_pd(h, swap_middle);
         const __m256d rate_error =
             _mm256_mul_pd(value_of_four(net.values, outputs, 1), output_error);
@@ -285,32 +287,58 @@ template <int inputs> struct SMALL {
         const __m256d w3 = update_output_row<3>(net, h_swapped, rate_error, momentum);
 
         // Each hidden node's sum over its out links, in order, of the
-        // destination's error times the weight just updated (lanes 0 2 1 3).
+        // destination's error times the weight just updated. The hidden
+        // nodes stay in lanes 0 2 1 3 from here on: node 1 in lane 2, node 2
+        // in lane 1.
         __m256d sum = _mm256_setzero_pd();
         sum = _mm256_add_pd(sum, _mm256_mul_pd(lane_of<0>(output_error), w0));
         sum = _mm256_add_pd(sum, _mm256_mul_pd(lane_of<1>(output_error), w1));
         sum = _mm256_add_pd(sum, _mm256_mul_pd(lane_of<2>(output_error), w2));
         sum = _mm256_add_pd(sum, _mm256_mul_pd(lane_of<3>(output_error), w3));
-        const __m256d hidden_error = _mm256_permute4x64_pd(
-            _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(one, h_swapped), h_swapped), sum),
-            swap_middle);
-        store_four(net.errors, hidden, 0, hidden_error);
+        const __m256d hidden_error =
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(one, h_swapped), h_swapped), sum);
+        const __m256d hidden_rate_error = _mm256_mul_pd(
+            _mm256_permute4x64_pd(value_of_four(net.values, hidden, 1), swap_middle), hidden_error);
+        const __m256d hidden_momentum =
+            _mm256_permute4x64_pd(value_of_four(net.values, hidden, 2), swap_middle);
+        __m256d x_swapped[inputs / 4];
+        for (int g = 0; g < inputs / 4; ++g)
+            x_swapped[g] = _mm256_permute4x64_pd(x[g], swap_middle);
+        update_hidden_row<0, 0>(net, x_swapped, hidden_rate_error, hidden_momentum);
+        update_hidden_row<1, 2>(net, x_swapped, hidden_rate_error, hidden_momentum);
+        update_hidden_row<2, 1>(net, x_swapped, hidden_rate_error, hidden_momentum);
+        update_hidden_row<3, 3>(net, x_swapped, hidden_rate_error, hidden_momentum);
+        store_four(net.errors, hidden, 0, _mm256_permute4x64_pd(hidden_error, swap_middle));
+    }
 
+    ORVE_AVX2 static void learn(const SMALL_NETWORK& net) {
         __m256d x[inputs / 4];
         for (int g = 0; g < inputs / 4; ++g)
-            x[g] = _mm256_permute4x64_pd(value_of_four(net.values, 4 * g, 0), swap_middle);
-        const __m256d hidden_rate_error =
-            _mm256_mul_pd(value_of_four(net.values, hidden, 1), hidden_error);
-        const __m256d hidden_momentum = value_of_four(net.values, hidden, 2);
-        update_hidden_row<0>(net, x, hidden_rate_error, hidden_momentum);
-        update_hidden_row<1>(net, x, hidden_rate_error, hidden_momentum);
-        update_hidden_row<2>(net, x, hidden_rate_error, hidden_momentum);
-        update_hidden_row<3>(net, x, hidden_rate_error, hidden_momentum);
+            x[g] = value_of_four(net.values, 4 * g, 0);
+        learn_from(net, x, value_of_four(net.values, hidden, 0),
+                   value_of_four(net.values, outputs, 0), value_of_four(net.errors, outputs, 0));
+    }
+
+    // set_inputs, run, set_targets and learn in one: the inputs and targets
+    // from the arrays, every value in registers from one step to the next.
+    ORVE_AVX2 static void train(const SMALL_NETWORK& net, const double* in, const double* target) {
+        __m256d x[inputs / 4], each[inputs];
+        for (int g = 0; g < inputs / 4; ++g) {
+            x[g] = _mm256_loadu_pd(in + 4 * g);
+            store_four(net.values, 4 * g, 0, x[g]);
+        }
+        for (int k = 0; k < inputs; ++k)
+            each[k] = _mm256_broadcast_sd(in + k);
+        const __m256d h = hidden_values(net, each);
+        store_four(net.values, hidden, 0, h);
+        const __m256d o = output_values(net, h);
+        store_four(net.values, outputs, 0, o);
+        learn_from(net, x, h, o, _mm256_loadu_pd(target));
     }
 };
 
 const plan_kernels::SMALL_KERNEL small_kernels[] = {
-    {{8, 4, 4}, SMALL<8>::run, SMALL<8>::learn},
+    {{8, 4, 4}, SMALL<8>::run, SMALL<8>::learn, SMALL<8>::train},
 };
 
 } // namespace

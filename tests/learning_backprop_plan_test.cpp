@@ -66,6 +66,13 @@ void step(
     walk ? walk_learn(net) : net.learn(0);
 }
 
+// The four calls of each pattern in one, learn_pattern.
+void train_in_one_call(BACKPROP_NETWORK& net, const SET& set, int epochs) {
+    for (int e = 0; e < epochs; ++e)
+        for (const auto& p : set)
+            net.learn_pattern(*p);
+}
+
 void train(BACKPROP_NETWORK& net, const SET& set, int epochs, bool walk) {
     for (int e = 0; e < epochs; ++e)
         for (const auto& p : set)
@@ -165,17 +172,19 @@ const KERNEL_CHOICE kernel_choices[] = {
 
 class BitForBit : public testing::TestWithParam<std::tuple<SIZED, KERNEL_CHOICE>> {};
 
-// Built and trained through the compiled pass, and its copy read from the
-// file trained through it too, against the copy driven node by node; on
-// each set of kernels, which must be the set the pass takes.
+// Built and trained through the compiled pass, and its copies read from the
+// file trained through it too (one by the four calls, one by learn_pattern),
+// against the copy driven node by node; on each set of kernels, which must
+// be the set the pass takes.
 TEST_P(BitForBit, TrainedNetworksAndTheirFilesMatchTheObjectPath) {
     const auto& [c, kernels] = GetParam();
     if (kernels.allowed.avx2 && !plan_kernels::avx2_runs())
         GTEST_SKIP() << "this processor has no AVX2";
     auto compiled = built(c.sizes);
     auto loaded = copy_of(*compiled);
+    auto in_one_call = copy_of(*compiled);
     auto walked = copy_of(*compiled);
-    for (BACKPROP_NETWORK* net : {compiled.get(), loaded.get()}) {
+    for (BACKPROP_NETWORK* net : {compiled.get(), loaded.get(), in_one_call.get()}) {
         net->allow_kernels(kernels.allowed);
         ASSERT_TRUE(net->takes_compiled_pass()); // a read network gets the same storage
         const bool small = kernels.allowed.small && c.fixed;
@@ -186,12 +195,15 @@ TEST_P(BitForBit, TrainedNetworksAndTheirFilesMatchTheObjectPath) {
     const SET set = set_for(*compiled, c.patterns);
     train(*compiled, set, 300, false);
     train(*loaded, set, 300, false);
+    train_in_one_call(*in_one_call, set, 300);
     train(*walked, set, 300, true);
     expect_same(*compiled, *walked, "built");
     expect_same(*loaded, *walked, "loaded");
+    expect_same(*in_one_call, *walked, "learn_pattern");
     const std::string file = network_file_text(*walked);
     EXPECT_TRUE(network_file_text(*compiled) == file);
     EXPECT_TRUE(network_file_text(*loaded) == file);
+    EXPECT_TRUE(network_file_text(*in_one_call) == file);
 }
 
 // The larger sizes train on fewer patterns an epoch, so that the node-by-node
@@ -511,5 +523,73 @@ INSTANTIATE_TEST_SUITE_P(Kernels, Cursors, testing::ValuesIn(kernels_of_eight_fo
                          [](const testing::TestParamInfo<KERNEL_CHOICE>& info) {
                              return std::string(info.param.name);
                          });
+
+// ---------------------------------------------------------- learn_pattern
+
+class OnePattern : public testing::TestWithParam<KERNEL_CHOICE> {};
+
+// Patterns with fewer inputs than the input layer (the rest keep their
+// values) and with more (they reach into nodes the run overwrites), through
+// learn_pattern, against the object path.
+TEST_P(OnePattern, ShortAndLongPatternsGiveWhatTheFourCallsGive) {
+    if (GetParam().allowed.small && !plan_kernels::avx2_runs())
+        GTEST_SKIP() << "this processor has no AVX2";
+    auto compiled = built({8, 4, 4});
+    compiled->allow_kernels(GetParam().allowed);
+    auto walked = copy_of(*compiled);
+    const SET full = set_for(*compiled, 4);
+    const SET short_ones = orve_test::fractional_patterns(5, 4, 4);
+    const SET long_ones = orve_test::fractional_patterns(12, 4, 4);
+    for (const SET* set : {&full, &short_ones, &long_ones, &full})
+        for (const auto& p : *set) {
+            compiled->learn_pattern(*p);
+            step(*walked, *p, true);
+        }
+    expect_same(*compiled, *walked, "after the short and long patterns");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, OnePattern, testing::ValuesIn(kernels_of_eight_four_four),
+                         [](const testing::TestParamInfo<KERNEL_CHOICE>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A subclass whose set_targets asks for half of each target.
+class HALF_TARGETS_NETWORK final : public BACKPROP_NETWORK {
+public:
+    HALF_TARGETS_NETWORK() : BACKPROP_NETWORK(0.5, 0.9, 3, 8, 4, 4) {}
+    void set_targets(const PATTERN& pattern) override {
+        for (int i = 0; i < 4; ++i)
+            set_error(pattern.out_value(i) * 0.5, i);
+    }
+};
+
+TEST(LearnPattern, ASubclassGetsItsOwnOperations) {
+    HALF_TARGETS_NETWORK in_one_call, by_calls;
+    for (int l = 0; l < by_calls.get_link_count(); ++l)
+        by_calls.get_link(l)->set_value(in_one_call.get_link(l)->get_value(0), 0);
+    const SET set = set_for(in_one_call, 6);
+    train_in_one_call(in_one_call, set, 5);
+    train(by_calls, set, 5, false);
+    expect_same(in_one_call, by_calls, "five epochs on");
+}
+
+// A network with out links of its own takes its targets from them in learn:
+// learn_pattern as the four calls.
+TEST(LearnPattern, TargetsFromTheNetworksOwnLinksStillCount) {
+    auto in_one_call = built({8, 4, 4});
+    auto by_calls = copy_of(*in_one_call);
+    std::vector<std::unique_ptr<BASE_NODE>> teachers;
+    std::vector<std::unique_ptr<BASE_LINK>> links;
+    for (BACKPROP_NETWORK* net : {in_one_call.get(), by_calls.get()}) {
+        teachers.push_back(std::make_unique<BASE_NODE>(1, 1));
+        teachers.back()->set_error(0.25, 0); // output 0 wants 0.25, whatever the pattern
+        links.push_back(std::make_unique<BASE_LINK>(1));
+        connect(net, teachers.back().get(), links.back().get());
+    }
+    const SET set = set_for(*in_one_call, 6);
+    train_in_one_call(*in_one_call, set, 5);
+    train(*by_calls, set, 5, false);
+    expect_same(*in_one_call, *by_calls, "five epochs on");
+}
 
 } // namespace

@@ -22,10 +22,7 @@ EPOCH run_epoch(GENERIC_BACKPROP_NETWORK& network, const TRAINING_SET& set, doub
     EPOCH e;
     for (int position = 0; position < set.count(); ++position) {
         const PATTERN& p = set.pattern_at(position);
-        network.set_inputs(p);
-        network.run(0);
-        network.set_targets(p);
-        network.learn(0);
+        network.learn_pattern(p); // set_inputs, run, set_targets, learn
 
         int within = 0;
         e.error = 0.0;
