@@ -180,6 +180,24 @@ bool parse_long(std::string_view token, long long& value) {
     return parse_whole(token, value);
 }
 
+std::string grouped(unsigned long long value) {
+    const std::string digits = std::to_string(value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string grouped(long long value) {
+    // The magnitude without negating the most negative value.
+    const unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                   : static_cast<unsigned long long>(value);
+    return (value < 0 ? "-" : "") + grouped(magnitude);
+}
+
 std::optional<double> leading_double(std::string_view text) {
     std::string copy(text);
     char* end = nullptr;

@@ -45,6 +45,17 @@ bool parse_int(std::string_view token, int& value);
 // int.
 bool parse_long(std::string_view token, long long& value);
 
+// A whole number with its thousands grouped by commas from 1,000 on
+// ("5,000", "1,234,567"), whatever the locale: the texts people read.
+std::string grouped(long long value);
+std::string grouped(unsigned long long value);
+inline std::string grouped(unsigned long value) {
+    return grouped(static_cast<unsigned long long>(value));
+}
+inline std::string grouped(int value) {
+    return grouped(static_cast<long long>(value));
+}
+
 // The leading number of a text, the way the C library's strtod reads it
 // (leading white space, then the longest number that can be read; what follows
 // is ignored), but always with the decimal point. None when no number starts

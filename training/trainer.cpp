@@ -171,17 +171,7 @@ std::string before_run_text(const TRAINING_SET& set) {
 
 namespace {
 
-// 1400 as "1,400".
-std::string grouped(long long n) {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return n < 0 ? "-" + out : out;
-}
+using io::grouped;
 
 std::string epochs_text(long long epochs) {
     return grouped(epochs) + (epochs == 1 ? " epoch" : " epochs");
