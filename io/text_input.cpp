@@ -109,6 +109,10 @@ private:
     std::int64_t read_some() {
         if (source_)
             return source_->sgetn(buffer_.get(), static_cast<std::streamsize>(capacity_));
+        if (owner_.stopped_ && owner_.stopped_()) {
+            owner_.refuse_text("reading was stopped");
+            return -1;
+        }
         while (true) {
             const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
             if (n >= 0)

@@ -42,6 +42,11 @@ public:
     // is not a file's.
     bool rewind();
 
+    // A question asked before each chunk is read: when it answers true the
+    // text is refused ("reading was stopped") instead, so that a long read
+    // ends soon after a stop request. None by default.
+    void stop_when(bool (*stopped)()) { stopped_ = stopped; }
+
     // The line the next character stands on, counted from 1. LF, CR LF and a
     // lone CR each end a line.
     int line() const;
@@ -77,6 +82,7 @@ private:
     std::uint64_t tokens_ = 0;
     int token_line_ = 0;
     std::string reason_;
+    bool (*stopped_)() = nullptr;
 };
 
 } // namespace io

@@ -17,12 +17,17 @@ void warn(const std::string& path, const std::string& text) {
     std::fprintf(stderr, "orve-lab: warning: %s\n", about(path, text).c_str());
 }
 
-std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet) {
+std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet,
+                                                bool (*stopped)()) {
     auto set = std::make_unique<TRAINING_SET>();
     bool full = false;
+    io::TEXT_INPUT in;
     std::string error;
-    if (!open_training_set_file_strictly(*set, path, full, error))
+    if (!io::open_for_reading(path, in, error))
         fail(exit_error, about(path, error));
+    in.stop_when(stopped);
+    if (!read_training_set_strictly(*set, in, full))
+        fail(exit_error, about(path, in.reason()));
     if (full && !quiet)
         warn(path, io::format("the training set is full (%d lines): the lines after them were not "
                               "read",
@@ -48,12 +53,13 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, 
     return network;
 }
 
-std::unique_ptr<GRID_WORLD> load_layout(const std::string& path) {
+std::unique_ptr<GRID_WORLD> load_layout(const std::string& path, bool (*stopped)()) {
     auto world = std::make_unique<GRID_WORLD>();
     io::TEXT_INPUT in;
     std::string error;
     if (!io::open_for_reading(path, in, error))
         fail(exit_error, about(path, error));
+    in.stop_when(stopped);
     read_layout(*world, in);
     if (in.refused())
         fail(exit_error, about(path, in.reason()));

@@ -21,14 +21,16 @@ void warn(const std::string& path, const std::string& text);
 // is not one refuses the file (open_training_set_file_strictly), so that no
 // table is built on a silently shortened set. A file of more than 1000
 // records gives its first 1000 and a warning, unless `quiet`.
-std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet = false);
+// With `stopped`, a reading that it stops fails with "reading was stopped".
+std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet = false,
+                                                bool (*stopped)() = nullptr);
 
 // A network file; with `drives_bob`, only one of 8 inputs and 4 outputs, as
 // the main window requires, that holds no nan or infinity.
 std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, bool drives_bob);
 
 // A layout file read into a fresh world, as Open Layout reads it.
-std::unique_ptr<GRID_WORLD> load_layout(const std::string& path);
+std::unique_ptr<GRID_WORLD> load_layout(const std::string& path, bool (*stopped)() = nullptr);
 
 // Hands a file's bytes to `take` piece by piece, in order (a file of any
 // size, read in pieces of at most 64 KiB).
