@@ -19,6 +19,7 @@
 #include "lab/output.h"
 #include "lab/run.h"
 #include "lab/sweep.h"
+#include "lab/sweep_row.h"
 #include "lab/train.h"
 #include "lab/walk.h"
 #include "orve_version.h"

@@ -1,7 +1,7 @@
 // orve-lab merge: shards of one sweep back into the file a single sweep
-// writes. Refuses a file that is no shard, shards of different sweeps, a row
-// outside the sweep, a duplicate row and a missing row, naming the file and
-// the row.
+// writes. Refuses a file that is no shard or whose rows are not what its
+// plan gives (lab/shard_file.h), shards of different sweeps, a duplicate
+// row and a missing row, naming the file and the row.
 
 #include "lab/merge.h"
 
@@ -16,88 +16,12 @@
 #include "lab/inputs.h"
 #include "lab/lab.h"
 #include "lab/output.h"
+#include "lab/shard_file.h"
 #include "lab/sweep.h"
 
 namespace lab {
 
 namespace {
-
-struct SHARD_FILE {
-    std::string path;
-    SHARD_TITLE title;
-    std::string header;                                      // the CSV header with its row column
-    std::vector<std::pair<std::uint64_t, std::string>> rows; // number, the row without it
-};
-
-// No line of a shard comes near this: a row is a dozen numbers.
-constexpr std::size_t longest_line = 4096;
-
-// The next line of the shard without its end (LF, CR LF or a lone CR); a
-// last line without one still counts. False at the end, and when the file
-// is refused: a line longer than any shard holds (with its line number), or
-// a file that cannot be read.
-bool next_line(io::TEXT_INPUT& in, std::string& line) {
-    line.clear();
-    std::streambuf& text = *in.rdbuf();
-    int c = text.sbumpc();
-    if (c == std::char_traits<char>::eof())
-        return false;
-    for (; c != std::char_traits<char>::eof() && c != '\n' && c != '\r'; c = text.sbumpc()) {
-        if (line.size() == longest_line)
-            return in.refuse(io::format("a line longer than %zu characters", longest_line));
-        line.push_back(static_cast<char>(c));
-    }
-    if (c == '\r' && text.sgetc() == '\n')
-        text.sbumpc();
-    return !in.refused(); // a file that could not be read to the line's end
-}
-
-std::size_t commas(const std::string& s) {
-    return static_cast<std::size_t>(std::count(s.begin(), s.end(), ','));
-}
-
-SHARD_FILE read_shard(const std::string& path) {
-    SHARD_FILE f;
-    f.path = path;
-    io::TEXT_INPUT in;
-    std::string error;
-    if (!io::open_for_reading(path, in, error))
-        fail(exit_error, about(path, error));
-    std::string line;
-    std::optional<SHARD_TITLE> title;
-    if (!next_line(in, line) || !(title = parse_shard_title(line)))
-        fail(exit_error, about(path, in.refused() ? in.reason()
-                                                  : "not a shard of an orve-lab sweep (its first "
-                                                    "line is not \"# orve-lab sweep ... shard "
-                                                    "K/N\")"));
-    f.title = *title;
-    if (!next_line(in, f.header) ||
-        (f.header != "row," + sweep_header(false).substr(0, sweep_header(false).size() - 1) &&
-         f.header != "row," + sweep_header(true).substr(0, sweep_header(true).size() - 1)))
-        fail(exit_error, about(path, in.refused() ? in.reason()
-                                                  : "line 2: expected the sweep's column header"));
-    for (long line_number = 3; next_line(in, line); ++line_number) {
-        const std::size_t comma = line.find(',');
-        long long row = -1;
-        if (comma == std::string::npos || !io::parse_long(line.substr(0, comma), row) || row < 0)
-            fail(exit_error,
-                 about(path, io::format("line %ld: expected a row number", line_number)));
-        if (static_cast<std::uint64_t>(row) >= f.title.rows)
-            fail(exit_error,
-                 about(path, io::format("line %ld: row %lld is outside the sweep's "
-                                        "%llu rows",
-                                        line_number, row,
-                                        static_cast<unsigned long long>(f.title.rows))));
-        if (commas(line) != commas(f.header))
-            fail(exit_error, about(path, io::format("line %ld: row %lld does not have the "
-                                                    "header's columns",
-                                                    line_number, row)));
-        f.rows.push_back({static_cast<std::uint64_t>(row), line.substr(comma + 1) + "\n"});
-    }
-    if (in.refused())
-        fail(exit_error, about(path, in.reason()));
-    return f;
-}
 
 // A missing row, with the shard file that should have held it, if given.
 [[noreturn]] void missing_row(const std::vector<SHARD_FILE>& shards, std::uint64_t row) {
@@ -130,11 +54,10 @@ SUBCOMMAND add_merge(CLI::App& program) {
 int run_merge(const MERGE_OPTIONS& options) {
     std::vector<SHARD_FILE> shards;
     for (const std::string& path : options.shard_paths) {
-        shards.push_back(read_shard(path));
+        shards.push_back(read_shard_file(path, false));
         const SHARD_FILE& first = shards.front();
         const SHARD_FILE& last = shards.back();
-        if (last.title.sweep_id != first.title.sweep_id || last.title.rows != first.title.rows ||
-            last.header != first.header)
+        if (last.title.sweep_id != first.title.sweep_id || last.title.rows != first.title.rows)
             fail(exit_error, about(last.path, "a shard of another sweep than " + first.path));
     }
 
@@ -153,7 +76,7 @@ int run_merge(const MERGE_OPTIONS& options) {
                      [](const ENTRY& a, const ENTRY& b) { return a.row < b.row; });
 
     OUTPUT_FILE out(options.output_path);
-    out.write(shards.front().header.substr(4) + "\n"); // without "row,"
+    out.write(sweep_header(shards.front().walks));
     std::uint64_t next = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ENTRY& e = entries[i];

@@ -1,238 +1,133 @@
 #include "lab/sweep.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <map>
-#include <regex>
-#include <string_view>
+#include <set>
 #include <unistd.h>
 
-#include "environment/layout_file.h"
 #include "experiment/experiment.h"
 #include "io/numbers.h"
-#include "io/save_file.h"
 #include "lab/checks.h"
 #include "lab/inputs.h"
+#include "lab/journal.h"
 #include "lab/lab.h"
 #include "lab/output.h"
 #include "lab/rerun.h"
+#include "lab/sweep_row.h"
 #include "lab/terminal.h"
-#include "lab/train.h"
 #include "lab/workers.h"
-#include "learning/finite_check.h"
-#include "orve_version.h"
 
 namespace lab {
 
-std::optional<std::uint64_t> SWEEP_PLAN::row_count() const {
-    std::uint64_t n = static_cast<std::uint64_t>(seeds.last) - seeds.first + 1;
-    for (std::size_t size : {rates.size(), momenta.size(), tolerances.size()})
-        if (__builtin_mul_overflow(n, static_cast<std::uint64_t>(size), &n))
-            return std::nullopt;
-    return n;
-}
-
-SWEEP_ROW row_at(const SWEEP_PLAN& plan, std::uint64_t i) {
-    const std::uint64_t seeds = static_cast<std::uint64_t>(plan.seeds.last) - plan.seeds.first + 1;
-    SWEEP_ROW row;
-    row.seed = static_cast<std::uint32_t>(plan.seeds.first + i % seeds);
-    i /= seeds;
-    row.tolerance = plan.tolerances[i % plan.tolerances.size()];
-    i /= plan.tolerances.size();
-    row.momentum = plan.momenta[i % plan.momenta.size()];
-    i /= plan.momenta.size();
-    row.rate = plan.rates[i];
-    return row;
-}
-
-std::optional<SHARD> parse_shard(const std::string& text) {
-    const std::size_t slash = text.find('/');
-    long long k = 0, n = 0;
-    if (slash == std::string::npos || !io::parse_long(text.substr(0, slash), k) ||
-        !io::parse_long(text.substr(slash + 1), n) || k < 1 || k > n)
-        return std::nullopt;
-    return SHARD{static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(n)};
-}
-
-std::optional<SEEDS> parse_seeds(const std::string& text) {
-    const std::size_t dash = text.find('-');
-    std::optional<std::uint32_t> a = parse_seed(text.substr(0, dash));
-    std::optional<std::uint32_t> b =
-        dash == std::string::npos ? a : parse_seed(text.substr(dash + 1));
-    if (!a || !b || *a > *b)
-        return std::nullopt;
-    return SEEDS{*a, *b};
-}
-
-std::string sweep_header(bool walks) {
-    return std::string("rate,momentum,tolerance,seed,epochs,learned,count,error,ended") +
-           (walks ? ",walk_steps,walk_end,bad_moves,wall_hits\n" : "\n");
-}
-
 namespace {
 
-// The walk's columns are empty when the row walks but its network could not
-// (it holds nan or an infinity).
-std::string row_text(const SWEEP_ROW& r, const TRAINING_OUTCOME& o, bool walks,
-                     const WALK_SUMMARY* walk) {
-    std::string t = io::shortest(r.rate) + ',' + io::shortest(r.momentum) + ',' +
-                    io::shortest(r.tolerance) + ',' + std::to_string(r.seed) + ',' +
-                    std::to_string(o.epochs) + ',' + std::to_string(o.learned) + ',' +
-                    std::to_string(o.count) + ',' + io::shortest(o.error) + ',' +
-                    training_end_name(o.ended);
-    if (walk)
-        t += ',' + std::to_string(walk->steps) + ',' + walk_end_name(walk->end) + ',' +
-             std::to_string(walk->bad_moves) + ',' + io::shortest(walk->wall_hits);
-    else if (walks)
-        t += ",,,,";
-    return t + '\n';
+// What the sweep read, once, for all its workers.
+struct SWEEP_INPUTS {
+    std::string worker_text;
+    std::vector<std::string> plan_lines;
+    bool walks = false;
+};
+
+// The failure of a sweep that stopped: its signal's exit code, and where
+// its finished rows are.
+[[noreturn]] void stopped(const JOURNAL* journal, int code, const std::string& why) {
+    if (!journal || journal->rows() == 0)
+        fail(code, why + "; nothing was written");
+    fail(code, why +
+                   io::format("; its %s finished %s kept in ", io::grouped(journal->rows()).c_str(),
+                              journal->rows() == 1 ? "row is" : "rows are") +
+                   journal->path() + " (run the sweep again with --resume)");
+}
+
+void stop_if_asked(const JOURNAL* journal = nullptr) {
+    if (stop_requested())
+        stopped(journal, exit_signalled, "sweep stopped");
+}
+
+// The set and the world of an experiment, Bob where its walk began (or on
+// his cell) and that cell as the plan's start; no world when Bob is off the
+// board, so that nothing walks.
+std::unique_ptr<GRID_WORLD> take_experiment(const std::string& path, SWEEP_PLAN& plan,
+                                            TRAINING_SET& set) {
+    const EXPERIMENT e = load_experiment(path);
+    fill_training_set(e.training_set, set);
+    auto world = std::make_unique<GRID_WORLD>();
+    if (e.walk)
+        restore_walk_start(e.grid, *e.walk, *world);
+    else
+        restore_grid(e.grid, *world);
+    if (!world->bob_on_board())
+        return nullptr;
+    plan.start = CELL{world->bob_x(), world->bob_y()};
+    return world;
+}
+
+// Reads the set and the layout (or the experiment), each once, so that a
+// bad file or start is reported before any worker runs, a warning comes
+// once, and every worker gets the same bytes. A stop request ends the
+// reading of a large file.
+SWEEP_INPUTS read_inputs(SWEEP_PLAN& plan, const std::string& experiment_path) {
+    SWEEP_INPUTS in;
+    try {
+        auto set = std::make_unique<TRAINING_SET>();
+        std::unique_ptr<GRID_WORLD> world;
+        std::string layout_name = plan.layout_path.value_or("");
+        if (!experiment_path.empty()) {
+            world = take_experiment(experiment_path, plan, *set);
+            layout_name = experiment_path;
+        } else {
+            set = load_training_set(plan.set_path, false, stop_requested);
+            if (plan.layout_path)
+                world = load_layout(*plan.layout_path, stop_requested);
+        }
+        if (set->count() == 0)
+            warn(experiment_path.empty() ? plan.set_path : experiment_path, empty_set_text);
+        const WORKER_INPUT input = worker_input(*set, world.get());
+        if (world) // the start is checked on the world the workers get
+            place_bob(*world, layout_name, plan.start);
+        in.walks = world != nullptr;
+        in.worker_text = input.text();
+        in.plan_lines =
+            plan_lines(plan, hash_text(input.set),
+                       input.layout ? std::optional(hash_text(*input.layout)) : std::nullopt);
+    } catch (const FAILURE&) {
+        stop_if_asked();
+        throw;
+    }
+    stop_if_asked();
+    return in;
 }
 
 // The arguments that make a worker run row `row` of the plan.
-std::vector<std::string> worker_arguments(const SWEEP_PLAN& plan, const SWEEP_ROW& row) {
+std::vector<std::string> worker_arguments(const SWEEP_PLAN& plan, bool walks,
+                                          const SWEEP_ROW& row) {
     // --name=value throughout, so that no value is ever taken for an option.
     std::vector<std::string> a = {"orve-lab",
                                   "sweep-row",
+                                  "--parent=" + std::to_string(::getpid()),
                                   "--rate=" + io::shortest(row.rate),
                                   "--momentum=" + io::shortest(row.momentum),
                                   "--tolerance=" + io::shortest(row.tolerance),
-                                  "--seeds=" + std::to_string(row.seed),
+                                  "--seed=" + std::to_string(row.seed),
                                   "--max-epochs=" + std::to_string(plan.max_epochs)};
     if (plan.target_error)
         a.push_back("--target-error=" + io::shortest(*plan.target_error));
-    if (plan.layout_path) {
-        a.push_back("--layout=" + *plan.layout_path);
+    if (walks) {
         a.push_back("--steps=" + std::to_string(plan.steps));
         if (plan.start)
             a.push_back(io::format("--start=%d,%d", plan.start->x, plan.start->y));
     }
-    a.push_back("--");
-    a.push_back(plan.set_path);
     return a;
 }
 
-// 64-bit FNV-1a.
-std::uint64_t fnv1a(std::string_view bytes, std::uint64_t h = 14695981039346656037u) {
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211u;
-    }
-    return h;
-}
-
-// The hash continued over a file's bytes, read piece by piece.
-std::uint64_t fnv1a_file(const std::string& path, std::uint64_t h) {
-    read_pieces(path, [&h](std::string_view piece) { h = fnv1a(piece, h); });
-    return h;
-}
-
-std::string joined(const std::vector<double>& values) {
-    std::string t;
-    for (double v : values) {
-        if (!t.empty())
-            t += ',';
-        t += io::shortest(v);
-    }
-    return t;
-}
-
-// What makes two sweeps the same sweep: the program's version, the set's
-// and the layout's contents and every value of the plan (not the paths, so
-// shards run on other machines merge).
-std::string sweep_id(const SWEEP_PLAN& plan) {
-    std::string d = std::string("orve-lab ") + orve::version + "\nrate " + joined(plan.rates) +
-                    "\nmomentum " + joined(plan.momenta) + "\ntolerance " +
-                    joined(plan.tolerances) +
-                    io::format("\nseeds %u-%u\nmax-epochs %lld\ntarget-error ", plan.seeds.first,
-                               plan.seeds.last, plan.max_epochs) +
-                    (plan.target_error ? io::shortest(*plan.target_error) : "none") + "\nset ";
-    std::uint64_t h = fnv1a_file(plan.set_path, fnv1a(d));
-    if (plan.layout_path) {
-        std::string w = "\nlayout steps " + std::to_string(plan.steps) + " start " +
-                        (plan.start ? io::format("%d,%d", plan.start->x, plan.start->y) : "none");
-        h = fnv1a_file(*plan.layout_path, fnv1a(w, h));
-    }
-    return io::format("%016llx", static_cast<unsigned long long>(h));
-}
-
-// An experiment's set and layout as files of their own, in a private folder
-// that goes when the sweep ends: the workers read them as they read SET.trn
-// and --layout, and the sweep's id hashes their bytes. Each network walks
-// from where the experiment's walk began (or from Bob's cell); without
-// either there is no walk.
-class EXPERIMENT_INPUTS {
-public:
-    EXPERIMENT_INPUTS(const std::string& path, SWEEP_PLAN& plan) {
-        const EXPERIMENT e = load_experiment(path);
-        std::error_code ignored;
-        std::string folder =
-            (std::filesystem::temp_directory_path(ignored) / "orve-lab-sweep-XXXXXX").string();
-        if (!::mkdtemp(folder.data()))
-            fail(exit_error, io::format("cannot make a folder for the experiment's files: %s",
-                                        std::strerror(errno)));
-        folder_ = folder;
-        TRAINING_SET set;
-        fill_training_set(e.training_set, set);
-        std::string error;
-        plan.set_path = keep("set.trn");
-        if (!save_training_set_file(set, plan.set_path, error))
-            fail(exit_error, about(plan.set_path, error));
-        GRID_WORLD world;
-        if (e.walk)
-            restore_walk_start(e.grid, *e.walk, world);
-        else
-            restore_grid(e.grid, world);
-        if (!world.bob_on_board())
-            return;
-        plan.layout_path = keep("layout.txt");
-        if (!io::save_file(*plan.layout_path, layout_text(world), error))
-            fail(exit_error, about(*plan.layout_path, error));
-        plan.start = CELL{world.bob_x(), world.bob_y()};
-    }
-    ~EXPERIMENT_INPUTS() {
-        for (const std::string& f : files_)
-            ::unlink(f.c_str());
-        if (!folder_.empty())
-            ::rmdir(folder_.c_str());
-    }
-    EXPERIMENT_INPUTS(const EXPERIMENT_INPUTS&) = delete;
-    EXPERIMENT_INPUTS& operator=(const EXPERIMENT_INPUTS&) = delete;
-
-private:
-    std::string keep(const char* name) {
-        files_.push_back(folder_ + "/" + name);
-        return files_.back();
-    }
-
-    std::string folder_;
-    std::vector<std::string> files_;
-};
-
-// Reads the inputs once here, so that a bad file or start is reported by
-// the sweep itself, before any worker runs, and a warning comes once.
-void check_inputs(const SWEEP_PLAN& plan) {
-    if (load_training_set(plan.set_path)->count() == 0)
-        warn(plan.set_path, empty_set_text);
-    if (plan.layout_path) {
-        const std::unique_ptr<GRID_WORLD> world = load_layout(*plan.layout_path);
-        place_bob(*world, *plan.layout_path, plan.start);
-    }
-}
-
-unsigned core_count() {
-    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 ? static_cast<unsigned>(n) : 1u;
-}
-
-// The rows as the workers finish them, written in row order.
+// The rows as they finish, written in row order.
 class ROW_WRITER {
 public:
     ROW_WRITER(OUTPUT_FILE& out, bool numbered) : out_(out), numbered_(numbered) {}
-    void add(std::uint64_t position, std::uint64_t row, std::string text) {
-        waiting_[position] = (numbered_ ? std::to_string(row) + ',' : std::string()) + text;
+    void add(std::uint64_t position, std::uint64_t row, const std::string& fields) {
+        waiting_[position] = (numbered_ ? std::to_string(row) + ',' : std::string()) + fields;
         for (auto it = waiting_.begin(); it != waiting_.end() && it->first == next_;
              it = waiting_.erase(it), ++next_)
             out_.write(it->second);
@@ -245,23 +140,68 @@ private:
     std::map<std::uint64_t, std::string> waiting_;
 };
 
-// A worker's output must be one row: one line, ended by a line feed.
-void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row) {
-    if (ended.exit_code == exit_signalled)
-        fail(exit_signalled, "sweep stopped; nothing was written");
-    const auto first_feed = ended.output.find('\n');
-    if (ended.exit_code != 0 || first_feed + 1 != ended.output.size())
-        fail(exit_error,
-             io::format("the run of rate %s, momentum %s, tolerance %s, seed %u "
-                        "failed (worker exit code %d); nothing was written",
-                        io::shortest(row.rate).c_str(), io::shortest(row.momentum).c_str(),
-                        io::shortest(row.tolerance).c_str(), row.seed, ended.exit_code));
+// "sweep: 12 of 40 rows done": a live line on a terminal, or with
+// --progress-lines a line at most every 10 seconds, and always the last.
+class ROW_PROGRESS {
+public:
+    ROW_PROGRESS(bool lines, std::uint64_t count) : lines_(lines), live_(!lines), count_(count) {}
+
+    void show(std::uint64_t done) {
+        const std::string text =
+            "sweep: " + io::grouped(done) + " of " + io::grouped(count_) + " rows done";
+        if (!lines_)
+            return live_.show(text);
+        const auto now = std::chrono::steady_clock::now();
+        if (!said_ || now - last_ >= std::chrono::seconds(10) || done == count_) {
+            std::fprintf(stderr, "%s\n", text.c_str());
+            said_ = true;
+            last_ = now;
+        }
+    }
+
+private:
+    bool lines_;
+    LIVE_LINE live_;
+    std::uint64_t count_;
+    bool said_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+unsigned core_count() {
+    const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<unsigned>(n) : 1u;
 }
 
-// What sweep and its worker share: the values of the plan. With
-// `experiment` (the sweep's), the set, the layout and the start may come from
-// an experiment file instead.
-void add_plan_options(CLI::App* s, SWEEP_PLAN& plan, std::string* experiment = nullptr) {
+// Runs at a time: what was asked (or the number of cores), no more than
+// rows to run, nor than the open-file limit lets start (said once).
+unsigned jobs_for(long long asked, std::uint64_t rows) {
+    const unsigned most = WORKER_POOL::most_at_once();
+    std::uint64_t jobs = asked > 0 ? static_cast<std::uint64_t>(asked) : core_count();
+    if (jobs > most) {
+        if (asked > 0)
+            std::fprintf(stderr,
+                         "orve-lab: warning: --jobs %lld is more than the open-file limit lets run "
+                         "at once; running %u at a time\n",
+                         asked, most);
+        jobs = most;
+    }
+    return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min(jobs, rows)));
+}
+
+// A worker's output must be one row: one line, ended by a line feed.
+void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row, const JOURNAL& journal) {
+    const auto first_feed = ended.output.find('\n');
+    if (!ended.succeeded() || first_feed + 1 != ended.output.size())
+        stopped(&journal, exit_error,
+                io::format("the run of rate %s, momentum %s, tolerance %s, seed %u failed "
+                           "(worker %s)",
+                           io::shortest(row.rate).c_str(), io::shortest(row.momentum).c_str(),
+                           io::shortest(row.tolerance).c_str(), row.seed, ended.how().c_str()));
+}
+
+// What sweep's options share with what merge reads back: the plan. The
+// set, the layout and the start may come from an experiment file instead.
+void add_plan_options(CLI::App* s, SWEEP_PLAN& plan, std::string& experiment) {
     CLI::Option* set = add_input(s, "SET.trn", plan.set_path, "the training set file");
     for (auto [name, list, what] : {std::tuple{"--rate", &plan.rates, "learning rates"},
                                     std::tuple{"--momentum", &plan.momenta, "momentum terms"},
@@ -282,17 +222,12 @@ void add_plan_options(CLI::App* s, SWEEP_PLAN& plan, std::string* experiment = n
     CLI::Option* layout =
         add_input(s, "--layout", plan.layout_path, "walk each trained network there")
             ->type_name("LAYOUT.txt");
-    if (!experiment) {
-        set->required();
-        add_start_and_steps(s, plan.start, plan.steps, layout);
-        return;
-    }
     // --start needs --layout (which the experiment excludes), but --steps may
     // go with --experiment instead: checked once the command line is read.
     add_start_and_steps(s, plan.start, plan.steps, nullptr);
     s->get_option("--start")->needs(layout);
     CLI::Option* steps = s->get_option("--steps");
-    CLI::Option* from = add_input(s, "--experiment", *experiment,
+    CLI::Option* from = add_input(s, "--experiment", experiment,
                                   "take the training set, the layout and Bob's start from this "
                                   "experiment (each network walks where its walk began)")
                             ->type_name("EXP.orvx")
@@ -317,127 +252,86 @@ SUBCOMMAND add_sweep(CLI::App& program) {
                     "LIST\n"
                     "          --tolerance LIST --seeds A-B --max-epochs N [--target-error E]\n"
                     "          [--layout LAYOUT.txt [--start X,Y] [--steps N]]\n"
-                    "          [--jobs N] [--shard K/N] -o RESULTS.csv");
-    add_plan_options(s, o->plan, &o->experiment_path);
+                    "          [--jobs N] [--shard K/N] [--resume] [--progress-lines]\n"
+                    "          -o RESULTS.csv");
+    add_plan_options(s, o->plan, o->experiment_path);
     add_checked(s, "--jobs", o->jobs, parse_count, max_epochs_range,
-                "runs at a time (default: the number of cores)")
+                "runs at a time (default: the number of cores; no more than the open-file limit "
+                "allows)")
         ->type_name("N");
     add_checked(s, "--shard", o->shard, parse_shard, "K/N (whole numbers, 1 <= K <= N)",
                 "only rows i with i mod N = K - 1, numbered, for merge")
         ->type_name("K/N");
-    add_output(s, "-o", o->output_path, "the results file to write")
+    s->add_flag("--resume", o->resume,
+                "run only the rows the journal RESULTS.csv.journal lacks, which an interrupted "
+                "sweep kept (without one: the whole sweep)");
+    s->add_flag("--progress-lines", o->progress_lines,
+                "write \"sweep: N of M rows done\" to stderr as rows end, at most every 10 s and "
+                "the last, instead of a live line");
+    add_output(s, "-o", o->output_path,
+               "the results file to write; each finished row also goes at once to "
+               "RESULTS.csv.journal, removed once the file is in place")
         ->type_name("RESULTS.csv")
         ->required();
     return {s, [o] { return run_sweep(*o); }};
 }
 
-SUBCOMMAND add_sweep_row(CLI::App& program) {
-    auto plan = std::make_shared<SWEEP_PLAN>();
-    CLI::App* s = program.add_subcommand("sweep-row", "")->group(""); // hidden from --help
-    set_synopsis(s, "orve-lab sweep-row (a worker of sweep)");
-    add_plan_options(s, *plan);
-    return {s, [plan] { return run_sweep_row(*plan); }};
-}
-
 int run_sweep(const SWEEP_OPTIONS& options) {
     catch_stop_signals();
     SWEEP_PLAN plan = options.plan;
-    std::optional<EXPERIMENT_INPUTS> from_experiment;
-    if (!options.experiment_path.empty())
-        from_experiment.emplace(options.experiment_path, plan);
     const std::optional<std::uint64_t> rows = plan.row_count();
     if (!rows)
         fail(exit_usage, "the sweep has more rows than a 64-bit count holds");
-    check_inputs(plan);
+    const SWEEP_INPUTS inputs = read_inputs(plan, options.experiment_path);
+    const bool walks = inputs.walks;
     const SHARD shard = options.shard.value_or(SHARD{});
+    const SHARD_TITLE title{sweep_id(inputs.plan_lines), *rows, shard};
+    const std::string head = shard_head(title, inputs.plan_lines, walks);
 
     OUTPUT_FILE out(options.output_path);
-    if (options.shard) {
-        out.write(shard_title({sweep_id(plan), *rows, shard}) + "\n");
-        out.write("row," + sweep_header(plan.layout_path.has_value()));
-    } else {
-        out.write(sweep_header(plan.layout_path.has_value()));
-    }
+    out.write(options.shard ? head : sweep_header(walks));
+    JOURNAL journal(options.output_path, title, head, options.resume);
 
     // This shard's rows, the p-th of them being row k - 1 + p n.
     const std::uint64_t count = *rows > shard.k - 1 ? (*rows - shard.k) / shard.n + 1 : 0;
     const auto row_of = [&](std::uint64_t p) { return shard.k - 1 + p * shard.n; };
-
     ROW_WRITER writer(out, options.shard.has_value());
-    LIVE_LINE live(true);
-    // More workers than rows would only wait.
-    const std::uint64_t jobs =
-        options.jobs > 0 ? static_cast<std::uint64_t>(options.jobs) : core_count();
-    WORKER_POOL pool(static_cast<unsigned>(std::max<std::uint64_t>(1, std::min(jobs, count))));
-    std::uint64_t started = 0, done = 0;
-    while (done < count) {
-        while (!pool.full() && started < count) {
-            pool.start(started, worker_arguments(plan, row_at(plan, row_of(started))));
-            ++started;
-        }
-        std::optional<WORKER_POOL::ENDED> ended = pool.wait_one();
-        if (!ended) {
-            pool.stop_all();
-            fail(exit_signalled, "sweep stopped; nothing was written");
-        }
-        check_worker(*ended, row_at(plan, row_of(ended->tag)));
-        writer.add(ended->tag, row_of(ended->tag), std::move(ended->output));
-        ++done;
-        live.show(io::format("sweep: %llu of %llu rows done", static_cast<unsigned long long>(done),
-                             static_cast<unsigned long long>(count)));
+    std::set<std::uint64_t> kept;
+    for (const auto& [row, fields] : journal.kept()) {
+        const std::uint64_t p = (row - (shard.k - 1)) / shard.n;
+        if (!kept.insert(p).second)
+            fail(exit_error,
+                 about(journal.path(), io::format("row %llu is there twice",
+                                                  static_cast<unsigned long long>(row))));
+        writer.add(p, row, fields);
     }
-    live.clear();
+
+    ROW_PROGRESS progress(options.progress_lines, count);
+    {
+        WORKER_POOL pool(jobs_for(options.jobs, count - kept.size()));
+        std::uint64_t next = 0, done = kept.size();
+        while (done < count) {
+            for (; !pool.full() && next < count; ++next) {
+                stop_if_asked(&journal);
+                if (!kept.count(next))
+                    pool.start(next, worker_arguments(plan, walks, row_at(plan, row_of(next))),
+                               inputs.worker_text);
+            }
+            std::optional<WORKER_POOL::ENDED> ended = pool.wait_one();
+            if (!ended) {
+                pool.stop_all();
+                stopped(&journal, exit_signalled, "sweep stopped");
+            }
+            check_worker(*ended, row_at(plan, row_of(ended->tag)), journal);
+            journal.add(row_of(ended->tag), ended->output);
+            writer.add(ended->tag, row_of(ended->tag), ended->output);
+            progress.show(++done);
+        }
+    } // the pool unblocks the stop signals as it goes: one that came is seen now
+    stop_if_asked(&journal);
     out.commit();
+    journal.remove();
     return exit_done;
-}
-
-int run_sweep_row(const SWEEP_PLAN& plan) {
-    catch_stop_signals();
-    const std::unique_ptr<TRAINING_SET> set = load_training_set(plan.set_path, true);
-    const SWEEP_ROW row = row_at(plan, 0);
-    TRAINING_PARAMETERS p;
-    p.learning_rate = row.rate;
-    p.momentum = row.momentum;
-    p.tolerance = row.tolerance;
-    p.seed = row.seed;
-    p.rules.max_epochs = plan.max_epochs;
-    p.rules.target_error = plan.target_error;
-    const TRAINING_RESULT trained = lab_training(*set, p, {});
-    if (trained.outcome.ended == training_end::stopped)
-        return exit_signalled;
-
-    std::optional<WALK_SUMMARY> walk;
-    if (plan.layout_path && !non_finite_number(*trained.network)) {
-        const std::unique_ptr<GRID_WORLD> world = load_layout(*plan.layout_path);
-        place_bob(*world, *plan.layout_path, plan.start);
-        walk = walk_bob(*trained.network, *world, plan.steps, [](const WALK_STEP&) {});
-    }
-    print(row_text(row, trained.outcome, plan.layout_path.has_value(), walk ? &*walk : nullptr));
-    return exit_done;
-}
-
-// ---- Shard files ----------------------------------------------------------------
-
-std::string shard_title(const SHARD_TITLE& t) {
-    return io::format("# orve-lab sweep %s rows %llu shard %llu/%llu", t.sweep_id.c_str(),
-                      static_cast<unsigned long long>(t.rows),
-                      static_cast<unsigned long long>(t.shard.k),
-                      static_cast<unsigned long long>(t.shard.n));
-}
-
-std::optional<SHARD_TITLE> parse_shard_title(const std::string& line) {
-    static const std::regex title(
-        R"(# orve-lab sweep ([0-9a-f]{16}) rows (\d+) shard (\d+)/(\d+))");
-    std::smatch m;
-    SHARD_TITLE t;
-    long long rows = 0, k = 0, n = 0;
-    if (!std::regex_match(line, m, title) || !io::parse_long(m[2].str(), rows) ||
-        !io::parse_long(m[3].str(), k) || !io::parse_long(m[4].str(), n) || k < 1 || k > n)
-        return std::nullopt;
-    t.sweep_id = m[1];
-    t.rows = static_cast<std::uint64_t>(rows);
-    t.shard = {static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(n)};
-    return t;
 }
 
 } // namespace lab

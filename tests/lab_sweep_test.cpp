@@ -142,16 +142,27 @@ TEST_F(LabSweep, ThreeShardsMergeIntoTheOneProcessFile) {
         const std::string name = "shard" + std::to_string(k) + ".csv";
         const std::string text = sweep(name, {"--shard", std::to_string(k) + "/3", "--jobs", "2"});
         shards.push_back(dir.file(name));
-        // Its title, the numbered header, and rows k - 1, k + 2, ...
+        // Its title, the plan, the numbered header, and rows k - 1, k + 2, ...
         const std::vector<std::string> lines = lines_of(text);
-        ASSERT_EQ(lines.size(), 6u);
+        ASSERT_EQ(lines.size(), 14u);
         EXPECT_TRUE(std::regex_match(
             lines[0],
             std::regex("# orve-lab sweep [0-9a-f]{16} rows 12 shard " + std::to_string(k) + "/3")))
             << lines[0];
-        EXPECT_EQ(lines[1], "row," + lines_of(whole)[0]);
+        const std::vector<std::string> plan(lines.begin() + 1, lines.begin() + 9);
+        EXPECT_EQ(plan[0], "# rate 0.5,1");
+        EXPECT_EQ(plan[1], "# momentum 0.9");
+        EXPECT_EQ(plan[2], "# tolerance 0.1,0.2");
+        EXPECT_EQ(plan[3], "# seeds 1-3");
+        EXPECT_EQ(plan[4], "# max-epochs 3000");
+        EXPECT_EQ(plan[5], "# target-error none");
+        EXPECT_TRUE(std::regex_match(plan[6], std::regex("# set [0-9a-f]{16}"))) << plan[6];
+        EXPECT_TRUE(std::regex_match(plan[7], std::regex("# layout [0-9a-f]{16} steps 1000 start "
+                                                         "none")))
+            << plan[7];
+        EXPECT_EQ(lines[9], "row," + lines_of(whole)[0]);
         for (std::size_t j = 0; j < 4; ++j)
-            EXPECT_EQ(lines[2 + j],
+            EXPECT_EQ(lines[10 + j],
                       std::to_string(k - 1 + 3 * j) + "," + lines_of(whole)[1 + k - 1 + 3 * j]);
     }
     // The same sweep's title in every shard.
@@ -185,6 +196,7 @@ TEST_F(LabSweep, MergeRefusesAHugeLineAtOnceInLittleMemory) {
     ASSERT_EQ(::truncate(sparse.c_str(), off_t(4) << 30), 0) << std::strerror(errno);
     orve_test::write_file(endless,
                           shard.substr(0, shard.find("\n0,") + 1) + std::string(200 << 20, '7'));
+    const std::string endless_line = std::to_string(lines_of(shard).size() - 4 + 1);
     const auto merge = [&](const std::string& path) {
         return orve_test::run_program(20,
                                       {ORVE_LAB_PROGRAM, "merge", path, "-o", dir.file("m.csv")});
@@ -193,8 +205,9 @@ TEST_F(LabSweep, MergeRefusesAHugeLineAtOnceInLittleMemory) {
     ASSERT_GT(baseline_kb, 0);
     const struct {
         std::string path, says;
-    } cases[] = {{sparse, sparse + ": line 1: a line longer than 4096 characters"},
-                 {endless, endless + ": line 3: a line longer than 4096 characters"}};
+    } cases[] = {
+        {sparse, sparse + ": line 1: a line longer than 4096 characters"},
+        {endless, endless + ": line " + endless_line + ": a line longer than 4096 characters"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const orve_test::CHILD_END end = merge(c.path);
@@ -250,6 +263,69 @@ TEST_F(LabSweep, MergeRefusesMissingAndDuplicateRowsAndOtherSweeps) {
     PROGRAM_RESULT r = run_lab({"merge", s1, dir.file("holed.csv"), s3, "-o", dir.file("m.csv")});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find(dir.file("holed.csv") + ": row 4 is missing"), std::string::npos) << r.err;
+}
+
+// merge checks every row against the plan its shard carries: a shard cut
+// short, a row whose values or fields were edited, and a plan edited to
+// match an edited row are each refused, naming the file and the row.
+TEST_F(LabSweep, MergeRefusesACutOrEditedShardNamingTheFileAndTheRow) {
+    const std::string s1 = dir.file("s1.csv"), s2 = dir.file("s2.csv");
+    sweep("s1.csv", {"--shard", "1/2"});
+    const std::string second = sweep("s2.csv", {"--shard", "2/2"});
+    const std::vector<std::string> lines = lines_of(second);
+    ASSERT_EQ(lines.size(), 10u + 6u);
+    // Row 3 (line 12): 0.5,0.9,0.2,1,... walked.
+    const std::string row3 = lines[11];
+    ASSERT_EQ(row3.rfind("3,0.5,0.9,0.2,1,", 0), 0u) << row3;
+    const auto with_row3 = [&](const std::string& edited) {
+        std::string text = second;
+        text.replace(text.find(row3), row3.size(), edited);
+        return text;
+    };
+    const auto field_replaced = [&](std::size_t field, const std::string& value) {
+        std::vector<std::string> f = csv_fields(row3);
+        f[field] = value;
+        std::string t;
+        for (const std::string& v : f)
+            t += (t.empty() ? "" : ",") + v;
+        return with_row3(t);
+    };
+    std::string plan_edited = field_replaced(1, "0.25");
+    plan_edited.replace(plan_edited.find("# rate 0.5,1"), 12, "# rate 0.25,1");
+    const struct {
+        std::string name, text, says;
+    } cases[] = {
+        {"cut by two bytes", second.substr(0, second.size() - 2),
+         "line 16: the file ends without a line end: it was cut short"},
+        {"an edited rate", field_replaced(1, "0.25"),
+         "line 12: row 3: the rate is \"0.25\", not 0.5 as the sweep's plan gives"},
+        {"an edited seed", field_replaced(4, "2"),
+         "line 12: row 3: the seed is \"2\", not 1 as the sweep's plan gives"},
+        {"an edited ending", field_replaced(9, "learnt"),
+         "line 12: row 3: ended \"learnt\" is not learned, target, max_epochs or diverged"},
+        {"epochs that are no count", field_replaced(5, "3.5"),
+         "line 12: row 3: epochs \"3.5\" is not a whole number from 0 to 3000"},
+        {"an error that is no number", field_replaced(8, "0,1"),
+         "line 12: row 3: 14 fields where the header has 13"},
+        {"a walk's end edited", field_replaced(11, "far"),
+         "line 12: row 3: walk_end \"far\" is not bad_move or steps"},
+        {"a row of another shard", with_row3("2" + row3.substr(1)),
+         "line 12: row 2 does not belong to shard 2/2"},
+        {"a plan edited to match", plan_edited,
+         "line 1: the sweep's name does not match its plan (the plan was edited)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("edited.csv");
+        orve_test::write_file(path, c.text);
+        PROGRAM_RESULT r = run_lab({"merge", s1, path, "-o", dir.file("m.csv")});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "orve-lab: " + path + ": " + c.says + "\n");
+        EXPECT_FALSE(orve_test::file_exists(dir.file("m.csv")));
+    }
+    // The shards as written merge.
+    PROGRAM_RESULT r = run_lab({"merge", s1, s2, "-o", dir.file("m.csv")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 // A set with more lines than the editor holds, or none, is told once on
@@ -310,31 +386,8 @@ TEST_F(LabSweep, TheSweepHashesAHugeSetInLittleMemoryAndMergeRefusesAFifoAtOnce)
              dir.file("padded.csv")});
     EXPECT_EQ(swept.status, 0);
     EXPECT_LT(swept.peak_kb - baseline_kb, 64 * 1024);
-    EXPECT_EQ(lines_of(read_file(dir.file("padded.csv"))).size(), 3u);
+    EXPECT_EQ(lines_of(read_file(dir.file("padded.csv"))).size(), 11u);
     EXPECT_FALSE(orve_test::file_exists(dir.file("m.csv")));
-}
-
-TEST_F(LabSweep, ASignalStopsEveryRunAndWritesNothing) {
-    // Row 0 diverges at once; row 1 would run for a long time.
-    const std::string contradicting = orve_test::write_set(dir, "c.trn", orve_test::contradicting);
-    bool sent = false;
-    PROGRAM_RESULT r = orve_test::run_lab_on_terminal(
-        {"sweep", contradicting, "--rate", "1e300,0.5", "--momentum", "0.9", "--tolerance", "0.1",
-         "--seeds", "1", "--max-epochs", "1000000000", "--jobs", "1", "-o",
-         dir.file("stopped.csv")},
-        "", [&](const std::string& terminal, pid_t pid) {
-            if (!sent && terminal.find("1 of 2 rows done") != std::string::npos) {
-                kill(pid, SIGTERM);
-                sent = true;
-            }
-        });
-    ASSERT_TRUE(sent) << r.err;
-    EXPECT_EQ(r.exit_code, 130);
-    EXPECT_FALSE(orve_test::file_exists(dir.file("stopped.csv")));
-    int entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path()))
-        ++entries;
-    EXPECT_EQ(entries, 3) << "only the two sets and the layout";
 }
 
 } // namespace

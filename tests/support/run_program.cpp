@@ -72,9 +72,8 @@ std::vector<std::string> lab_arguments(const std::vector<std::string>& args) {
     return all;
 }
 
-} // namespace
-
-PROGRAM_RESULT run_program(const std::vector<std::string>& args, const std::string& dir) {
+PROGRAM_RESULT run_started(const std::vector<std::string>& args, const std::string& dir,
+                           const std::function<void(pid_t)>& started) {
     PROGRAM_RESULT r;
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
@@ -84,6 +83,8 @@ PROGRAM_RESULT run_program(const std::vector<std::string>& args, const std::stri
         exec_child(args, dir, out[1], err[1]);
     close(out[1]);
     close(err[1]);
+    if (started)
+        started(pid);
     read_all(out[0], r.out, err[0], r.err, {});
     close(out[0]);
     close(err[0]);
@@ -91,8 +92,19 @@ PROGRAM_RESULT run_program(const std::vector<std::string>& args, const std::stri
     return r;
 }
 
+} // namespace
+
+PROGRAM_RESULT run_program(const std::vector<std::string>& args, const std::string& dir) {
+    return run_started(args, dir, {});
+}
+
 PROGRAM_RESULT run_lab(const std::vector<std::string>& args, const std::string& dir) {
     return run_program(lab_arguments(args), dir);
+}
+
+PROGRAM_RESULT run_lab_started(const std::vector<std::string>& args, const std::string& dir,
+                               const std::function<void(pid_t)>& started) {
+    return run_started(lab_arguments(args), dir, started);
 }
 
 PROGRAM_RESULT run_lab_on_terminal(const std::vector<std::string>& args, const std::string& dir,

@@ -21,6 +21,11 @@ PROGRAM_RESULT run_program(const std::vector<std::string>& args, const std::stri
 // orve-lab, the build's own, with these arguments (without the program name).
 PROGRAM_RESULT run_lab(const std::vector<std::string>& args, const std::string& dir = {});
 
+// orve-lab, with `started` called with its process id as soon as it runs
+// (while its outputs wait to be read: it must return soon).
+PROGRAM_RESULT run_lab_started(const std::vector<std::string>& args, const std::string& dir,
+                               const std::function<void(pid_t)>& started);
+
 // orve-lab with its stderr on a terminal (a pseudo-terminal): `watch` sees
 // the terminal's text each time more of it arrives, with the process id, and
 // may signal the process.
