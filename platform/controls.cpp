@@ -74,7 +74,9 @@ QWidget* make_multiline_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry
     edit->setAcceptRichText(false);
     edit->setTabChangesFocus(true);
     edit->setReadOnly(entry.style & READ_ONLY);
-    if (entry.style & READ_ONLY)
+    if ((entry.style & READ_ONLY) && (entry.style & SELECTABLE))
+        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    else if (entry.style & READ_ONLY)
         edit->setFocusPolicy(Qt::ClickFocus); // no Tab stop: nothing to type
     edit->setVerticalScrollBarPolicy((entry.style & VSCROLL) ? Qt::ScrollBarAlwaysOn
                                                              : Qt::ScrollBarAlwaysOff);

@@ -78,9 +78,11 @@ public:
     bool is_shown(int id) const;
     // The most characters the user can type into an edit box.
     void limit_text(int id, int characters);
-    // Replaces an edit box's current selection (an empty one at the caret,
-    // normally the end) with the text, and scrolls to the caret.
-    void replace_selection(int id, const std::string& text);
+    // Adds the text at the end of a multi-line edit box, wherever the user
+    // clicked or what they selected (the selection stays). While the box
+    // shows its end it follows the new text; scrolled up, it stays on the
+    // lines the user reads.
+    void append_text(int id, const std::string& text);
     void set_background(int id, COLOR colour);
 
     // Drop-down lists and list boxes. A list box with the SORTED style keeps

@@ -51,21 +51,38 @@ int sorted_place(const QListWidget* list, const QString& line) {
     return at;
 }
 
-// Inserts text at the caret. While the view shows the end of the text, the
-// newest line stays in view; once the user has scrolled up to read, the
-// lines on screen stay where they are, even as old lines leave the top.
-void insert_at_caret(QTextEdit* edit, const QString& text) {
+// Inserts text at the end of the box. A caret there moves on to the new
+// end; a caret elsewhere, or a selection, stays as it was (a selection that
+// reached the end does not grow).
+void insert_keeping_the_user_selection(QTextEdit* edit, const QString& text) {
+    QTextCursor user = edit->textCursor();
+    const bool caret_at_end = !user.hasSelection() && user.atEnd();
+    user.setKeepPositionOnInsert(true);
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    if (caret_at_end)
+        user.movePosition(QTextCursor::End);
+    if (user == edit->textCursor())
+        return;
+    // Setting the cursor scrolls to it; the caller scrolls where it means to.
+    QScrollBar* across = edit->horizontalScrollBar();
+    const int left = across->value();
+    edit->setTextCursor(user);
+    across->setValue(left);
+}
+
+// Adds text at the end; the user's selection stays. While the view
+// shows the end of the text, the newest line stays in view; once the user
+// has scrolled up to read, the lines on screen stay where they are, even as
+// old lines leave the top.
+void insert_at_end(QTextEdit* edit, const QString& text) {
     QScrollBar* bar = edit->verticalScrollBar();
-    QTextCursor cursor = edit->textCursor();
-    if (bar->value() == bar->maximum() || cursor.hasSelection()) {
-        cursor.insertText(text);
-        edit->setTextCursor(cursor);
-        // At the end, the view goes all the way down (past the document's
-        // margin), so the next insertion still finds it following.
-        if (cursor.atEnd())
-            bar->setValue(bar->maximum());
-        else
-            edit->ensureCursorVisible();
+    if (bar->value() == bar->maximum()) {
+        insert_keeping_the_user_selection(edit, text);
+        // The view goes all the way down (past the document's margin), so
+        // the next insertion still finds it following.
+        bar->setValue(bar->maximum());
         return;
     }
     // The line at the top of the view, and how far into it the view starts.
@@ -74,8 +91,7 @@ void insert_at_caret(QTextEdit* edit, const QString& text) {
     int top_number = top.blockNumber();
     qreal offset = bar->value() - document->documentLayout()->blockBoundingRect(top).top();
     int blocks_before = document->blockCount();
-    cursor.insertText(text);
-    edit->setTextCursor(cursor);
+    insert_keeping_the_user_selection(edit, text);
     // Blocks that left the top: those the text brought, less the growth.
     int removed =
         blocks_before + static_cast<int>(text.count(QLatin1Char('\n'))) - document->blockCount();
@@ -177,23 +193,13 @@ void DIALOG::limit_text(int id, int characters) {
         keep_user_text(*c, static_cast<QTextEdit*>(c->widget));
 }
 
-void DIALOG::replace_selection(int id, const std::string& text) {
+void DIALOG::append_text(int id, const std::string& text) {
     CONTROL* c = impl_->find(id);
-    if (!c || !is_edit(*c))
+    if (!c || !is_edit(*c) || !(c->style & MULTILINE))
         return;
     PROGRAMMATIC guard(impl_.get());
-    if (auto* line = qobject_cast<QLineEdit*>(c->widget)) {
-        bool at_end = !line->hasSelectedText() && line->cursorPosition() == line->text().size();
-        line->insert(to_qt(text));
-        if (c->exact_valid && at_end)
-            c->exact += text;
-        else
-            c->exact_valid = false;
-        return;
-    }
     auto* edit = static_cast<QTextEdit*>(c->widget);
-    bool at_end = !edit->textCursor().hasSelection() && edit->textCursor().atEnd();
-    insert_at_caret(edit, to_widget_lines(text));
+    insert_at_end(edit, to_widget_lines(text));
     if (c->style & CENTERED)
         centre_blocks(edit);
     keep_user_text(*c, edit);
@@ -201,10 +207,8 @@ void DIALOG::replace_selection(int id, const std::string& text) {
         // The box is the only copy of a text that keeps its last lines.
         c->exact.clear();
         c->exact_valid = false;
-    } else if (c->exact_valid && at_end) {
+    } else if (c->exact_valid) {
         c->exact += text;
-    } else {
-        c->exact_valid = false;
     }
 }
 

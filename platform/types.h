@@ -58,6 +58,7 @@ enum control_style : unsigned {
     ARROW_KEYS = 1u << 8,  // spinner: up and down arrow keys move it
     SCROLLS = 1u << 9,     // black frame: a view that scrolls when set smaller than the picture
     LARGE_TEXT = 1u << 10, // edit box: text half as large again as the dialog font's
+    SELECTABLE = 1u << 11, // read-only edit box: a Tab stop whose text the keys select and copy
 };
 
 // One control of a template; position and size are in dialog units.

@@ -169,8 +169,8 @@ TEST_F(PlatformDialog, TypedTextReplacesTheSetText) {
 TEST_F(PlatformDialog, ReplaceSelectionAppendsAtTheCaret) {
     RECORDER d(sample_template);
     d.open();
-    d.replace_selection(20, "Epoch 100\r\n");
-    d.replace_selection(20, "Epoch 200\r\n");
+    d.append_text(20, "Epoch 100\r\n");
+    d.append_text(20, "Epoch 200\r\n");
     EXPECT_EQ(d.text(20), "Epoch 100\r\nEpoch 200\r\n");
 }
 
@@ -186,9 +186,9 @@ TEST_F(PlatformDialog, ABoxKeepsItsLastLinesOldOnesLeavingTheTop) {
     d.open();
     d.keep_last_lines(20, 3);
     for (int i = 1; i <= 5; ++i)
-        d.replace_selection(20, numbered_lines(i, i));
+        d.append_text(20, numbered_lines(i, i));
     EXPECT_EQ(d.text(20), numbered_lines(3, 5));
-    d.replace_selection(20, numbered_lines(6, 9));
+    d.append_text(20, numbered_lines(6, 9));
     EXPECT_EQ(d.text(20), numbered_lines(7, 9));
 }
 
@@ -196,9 +196,9 @@ TEST_F(PlatformDialog, NewLinesStayInViewUnlessTheUserScrolledUp) {
     RECORDER d(sample_template);
     d.open();
     d.keep_last_lines(20, 60);
-    d.replace_selection(20, numbered_lines(1, 40));
+    d.append_text(20, numbered_lines(1, 40));
     EXPECT_TRUE(pt::end_in_view(d, 20));
-    d.replace_selection(20, numbered_lines(41, 50));
+    d.append_text(20, numbered_lines(41, 50));
     EXPECT_TRUE(pt::end_in_view(d, 20));
 
     // Scrolled up to read, the view stays on the same lines as new ones
@@ -207,9 +207,9 @@ TEST_F(PlatformDialog, NewLinesStayInViewUnlessTheUserScrolledUp) {
     ASSERT_FALSE(pt::end_in_view(d, 20));
     std::string reading = pt::top_line_in_view(d, 20);
     ASSERT_NE(reading, "line 1");
-    d.replace_selection(20, numbered_lines(51, 55)); // fills the box to 55 lines
+    d.append_text(20, numbered_lines(51, 55)); // fills the box to 55 lines
     EXPECT_EQ(pt::top_line_in_view(d, 20), reading);
-    d.replace_selection(20, numbered_lines(56, 70)); // lines 1 to 10 leave
+    d.append_text(20, numbered_lines(56, 70)); // lines 1 to 10 leave
     EXPECT_EQ(d.text(20), numbered_lines(11, 70));
     EXPECT_EQ(pt::top_line_in_view(d, 20), reading);
     EXPECT_FALSE(pt::end_in_view(d, 20));
@@ -217,7 +217,7 @@ TEST_F(PlatformDialog, NewLinesStayInViewUnlessTheUserScrolledUp) {
     // Back at the end, it follows the newest line again.
     pt::turn_wheel(d, 20, -100);
     ASSERT_TRUE(pt::end_in_view(d, 20));
-    d.replace_selection(20, numbered_lines(71, 80));
+    d.append_text(20, numbered_lines(71, 80));
     EXPECT_TRUE(pt::end_in_view(d, 20));
 }
 
@@ -244,7 +244,7 @@ TEST_F(PlatformDialog, LengthLimitAndDigitsOnly) {
     EXPECT_EQ(d.text(20), "vwxyzr");
     d.limit_text(20, 5);
     d.set_text(20, "");
-    d.replace_selection(20, "xyzab");
+    d.append_text(20, "xyzab");
     pt::type_text(d, 20, "q");
     d.limit_text(20, 6);
     pt::type_text(d, 20, "r");

@@ -252,6 +252,36 @@ TEST_F(Trainer, AStopEndsTheRunAfterItsEpochAndTheNextPressStartsAgain) {
     EXPECT_NE(trainer.trained_network(), first_net);
 }
 
+// The progress box takes no typing; a click into it or a selection of all
+// its text changes nothing of where the next run's lines go: to the end, the
+// selection staying as it was, for copying.
+TEST_F(Trainer, TheProgressBoxIsReadOnlyAndEveryLineGoesToItsEnd) {
+    contradictory_set(set);
+    open();
+    enter_values(trainer, "0.9", "0.5", "0.1");
+    auto run_for = [&](long epochs) {
+        EPOCH_WATCH watch(trainer, epochs, [&] { pt::click(trainer, IDC_TRAINER_TRAIN); });
+        pt::click(trainer, IDC_TRAINER_TRAIN);
+    };
+    run_for(550); // more lines than the box shows
+    const std::string first = trainer.text(IDC_TRAINER_PROGRESS);
+    pt::click_into(trainer, IDC_TRAINER_PROGRESS); // the caret in the middle of the lines
+    pt::type_text(trainer, IDC_TRAINER_PROGRESS, "typed");
+    EXPECT_EQ(trainer.text(IDC_TRAINER_PROGRESS), first);
+    run_for(3);
+    const std::string both = trainer.text(IDC_TRAINER_PROGRESS);
+    ASSERT_EQ(both.substr(0, first.size()), first);
+    expect_progress(both.substr(first.size()), 3, 2);
+
+    pt::send_keys(trainer, "ctrl+a");
+    EXPECT_EQ(pt::selected_text(trainer, IDC_TRAINER_PROGRESS), both);
+    run_for(3);
+    const std::string all = trainer.text(IDC_TRAINER_PROGRESS);
+    ASSERT_EQ(all.substr(0, both.size()), both);
+    expect_progress(all.substr(both.size()), 3, 2);
+    EXPECT_EQ(pt::selected_text(trainer, IDC_TRAINER_PROGRESS), both);
+}
+
 // The box takes the held lines only once 50 ms have passed since it last
 // took some, and everything as the run ends.
 TEST_F(Trainer, ProgressReachesTheBoxAtMostEvery50MsAndWhollyAtTheEnd) {

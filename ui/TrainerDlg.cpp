@@ -62,7 +62,8 @@ const DIALOG_TEMPLATE trainer_template{
     "Dialog",
     340,
     300,
-    {{IDC_TRAINER_PROGRESS, EDIT, "", 7, 7, 110, 57, MULTILINE | HSCROLL | VSCROLL},
+    {{IDC_TRAINER_PROGRESS, EDIT, "", 7, 7, 110, 57,
+      READ_ONLY | SELECTABLE | MULTILINE | HSCROLL | VSCROLL},
      {IDC_TRAINER_LEARNING_RATE_LABEL, LABEL_RIGHT, "Learning Rate:", 121, 14, 59, 8},
      {IDC_TRAINER_LEARNING_RATE, EDIT, "", 183, 10, 40, 14, CENTERED},
      {IDC_TRAINER_MOMENTUM_LABEL, LABEL_RIGHT, "Momentum Term:", 121, 31, 59, 8},
@@ -255,7 +256,7 @@ void TrainerDlg::train_or_stop() {
         std::uint32_t now = tick_count();
         if (now - written_at < progress_period_ms) // unsigned: the counter wraps
             return;
-        replace_selection(IDC_TRAINER_PROGRESS, held);
+        append_text(IDC_TRAINER_PROGRESS, held);
         held.clear();
         written_at = now;
     };
@@ -270,7 +271,7 @@ void TrainerDlg::train_or_stop() {
     const TRAINING_OUTCOME outcome = train_new_network(*network, set, parameters, running_, hooks);
     // The chart draws its last points once its time has come.
     if (!held.empty())
-        replace_selection(IDC_TRAINER_PROGRESS, held);
+        append_text(IDC_TRAINER_PROGRESS, held);
     set_text(IDC_TRAINER_SUMMARY, training_summary(outcome, parameters));
     // The earlier run's network, if any, goes now.
     trained_ = std::move(network);

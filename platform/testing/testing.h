@@ -242,11 +242,13 @@ bool chart_draw_waiting(DIALOG& dialog, int id);
 void chart_timer_fires(DIALOG& dialog, int id);
 
 // Multi-line edit boxes: the mouse wheel turned by notches over the box
-// (positive: up, towards the start), the line at the top of the view, and
-// whether the end of the text is in view.
+// (positive: up, towards the start), the line at the top of the view,
+// whether the end of the text is in view, and what the user has selected in
+// it ("\r\n" line ends).
 void turn_wheel(DIALOG& dialog, int id, int notches);
 std::string top_line_in_view(DIALOG& dialog, int id);
 bool end_in_view(DIALOG& dialog, int id);
+std::string selected_text(DIALOG& dialog, int id);
 
 // The class name of the toolkit's event dispatcher for this thread, empty
 // before an APPLICATION exists.

@@ -118,4 +118,14 @@ bool end_in_view(DIALOG& dialog, int id) {
     return edit && edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
 }
 
+std::string selected_text(DIALOG& dialog, int id) {
+    QTextEdit* edit = box(dialog, id);
+    if (!edit)
+        return {};
+    // The toolkit gives a paragraph separator where a line ended.
+    QString text = edit->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return from_widget_lines(text);
+}
+
 } // namespace platform::testing
