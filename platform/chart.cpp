@@ -6,6 +6,7 @@
 #include "platform/chart.h"
 
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCoreApplication>
 #include <QLegend>
@@ -38,6 +39,35 @@ double nice_interval(double range) {
         if (range / (m * step) <= 6.0)
             return m * step;
     return 10.0 * step;
+}
+
+// A tick's label. On an axis that reaches 10,000 a number is written as
+// people say it, 300k or 1.5M, with as many decimals as the tick interval
+// needs; below, as it is (950, 0.25).
+QString axis_label(double value, double tick, bool in_units) {
+    if (!in_units)
+        return QString::number(value, 'g', 10);
+    static constexpr struct {
+        double size;
+        char suffix;
+    } units[] = {{1e9, 'G'}, {1e6, 'M'}, {1e3, 'k'}};
+    double unit = 1.0;
+    QString suffix;
+    for (const auto& u : units)
+        if (std::fabs(value) >= u.size) {
+            unit = u.size;
+            suffix = QChar(u.suffix);
+            break;
+        }
+    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(tick / unit) - 1e-9)));
+    QString digits = QString::number(value / unit, 'f', decimals);
+    if (digits.contains('.')) {
+        while (digits.endsWith('0'))
+            digits.chop(1);
+        if (digits.endsWith('.'))
+            digits.chop(1);
+    }
+    return digits + suffix;
 }
 
 } // namespace
@@ -140,8 +170,10 @@ void CHART_WIDGET::make_axis(AXIS& axis, const CHART_AXIS& setting, Qt::Alignmen
         log->setMinorTickCount(-1);
         axis.axis = log;
     } else {
-        auto* linear = new QValueAxis;
-        linear->setLabelFormat("%g");
+        // Labels of its own at each tick (axis_label), which a value axis'
+        // printf format cannot write.
+        auto* linear = new QCategoryAxis;
+        linear->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         axis.axis = linear;
     }
     axis.axis->setTitleText(to_qt(setting.title));
@@ -292,16 +324,29 @@ void CHART_WIDGET::redraw() {
 }
 
 void CHART_WIDGET::set_range(AXIS& axis, std::pair<double, double> range) {
-    if (auto* linear = qobject_cast<QValueAxis*>(axis.axis)) {
-        // Ticks on round numbers from the axis' start, set before the range
-        // (the axis lays its ticks out when the range changes).
-        linear->setTickType(QValueAxis::TicksDynamic);
-        linear->setTickAnchor(range.first);
-        double tick = nice_interval(range.second - range.first);
-        linear->setTickInterval(axis.setting.whole_numbers ? std::max(1.0, std::round(tick))
-                                                           : tick);
+    auto* linear = qobject_cast<QCategoryAxis*>(axis.axis);
+    if (!linear) {
+        axis.axis->setRange(range.first, range.second);
+        return;
     }
-    axis.axis->setRange(range.first, range.second);
+    // The same range keeps its ticks: laying them out again costs a redraw.
+    if (linear->count() > 0 && linear->min() == range.first && linear->max() == range.second)
+        return;
+    // A tick and its label on round numbers from the axis' start.
+    const double nice = nice_interval(range.second - range.first);
+    const double tick = axis.setting.whole_numbers ? std::max(1.0, std::round(nice)) : nice;
+    for (const QString& label : linear->categoriesLabels())
+        linear->remove(label);
+    linear->setStartValue(range.first);
+    linear->setRange(range.first, range.second);
+    // The label of the start sits on a category of no width there.
+    const int ticks = static_cast<int>(std::floor((range.second - range.first) / tick + 1e-9));
+    const bool in_units = std::max(std::fabs(range.first), std::fabs(range.second)) >= 1e4;
+    for (int i = 0; i <= ticks; ++i) {
+        const double at = range.first + i * tick;
+        linear->append(axis_label(at, tick, in_units),
+                       i == 0 ? std::nextafter(at, range.second) : at);
+    }
 }
 
 QList<QPointF> CHART_WIDGET::drawn(int key) const {
@@ -313,8 +358,14 @@ std::pair<double, double> CHART_WIDGET::drawn_range(int axis) const {
     const AXIS& a = axis == 0 ? x_ : axis == 1 ? left_ : right_;
     if (auto* log = qobject_cast<QLogValueAxis*>(a.axis))
         return {log->min(), log->max()};
-    auto* linear = static_cast<QValueAxis*>(a.axis);
+    auto* linear = static_cast<QCategoryAxis*>(a.axis);
     return {linear->min(), linear->max()};
+}
+
+QStringList CHART_WIDGET::axis_labels(int axis) const {
+    const AXIS& a = axis == 0 ? x_ : axis == 1 ? left_ : right_;
+    auto* linear = qobject_cast<QCategoryAxis*>(a.axis);
+    return linear ? linear->categoriesLabels() : QStringList{};
 }
 
 QByteArray CHART_WIDGET::image(image_format format) {

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QList>
 #include <QPointF>
+#include <QStringList>
 
 #include <algorithm>
 #include <deque>
@@ -45,6 +46,8 @@ public:
     QList<QPointF> drawn(int key) const;
     // The range of the x (0), left (1) or right (2) axis as drawn.
     std::pair<double, double> drawn_range(int axis) const;
+    // The labels of a linear axis' ticks, first to last (none for a log axis).
+    QStringList axis_labels(int axis) const;
 
 private:
     // The lowest and highest of some values.

@@ -175,6 +175,39 @@ TEST_F(Chart, AFullSeriesThinsItsOlderHalfKeepingTheFirstAndLastPoints) {
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), kept[kept.size() - 2]), drawn.end());
 }
 
+// The ticks of a linear axis, labelled as people write the numbers, for
+// curves that end at `last` (from 0): the axis runs out to the next tick.
+TEST_F(Chart, LinearAxisLabelsReadAsPeopleWriteNumbers) {
+    const CHART_AXIS counts{"epoch", false, 0.0, 0.0, true};
+    struct CASE {
+        double last;
+        bool whole;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {0, true, {"0", "1"}},
+        {0.9, false, {"0", "0.2", "0.4", "0.6", "0.8", "1"}},
+        {961, true, {"0", "200", "400", "600", "800", "1000"}},
+        {3351, true, {"0", "1000", "2000", "3000", "4000"}},
+        {12344, true, {"0", "5k", "10k", "15k"}},
+        {299999, true, {"0", "50k", "100k", "150k", "200k", "250k", "300k"}},
+        {1234566, true, {"0", "500k", "1M", "1.5M"}},
+        {1.9e6, true, {"0", "500k", "1M", "1.5M", "2M"}},
+        {2147483647, true, {"0", "500M", "1G", "1.5G", "2G", "2.5G"}},
+    };
+    for (const CASE& c : cases) {
+        dialog.set_chart_axes(chart_id, c.whole ? counts : epochs, error_axis, learned_axis);
+        int s = series(rgb(200, 0, 0));
+        dialog.add_chart_point(chart_id, s, {0.0, 0.5});
+        dialog.add_chart_point(chart_id, s, {c.last, 0.01});
+        dialog.redraw_chart(chart_id);
+        EXPECT_EQ(pt::chart_axis_labels(dialog, chart_id, 0), c.labels) << c.last;
+        dialog.remove_chart_series(chart_id, s);
+    }
+    // An axis of a range of its own ticks from its start.
+    EXPECT_EQ(pt::chart_axis_labels(dialog, chart_id, 2),
+              (std::vector<std::string>{"0", "5", "10", "15"}));
+}
+
 // How many pixels of the chart show this colour (within a small distance).
 int pixels_of(const pt::DEVICE_IMAGE& image, COLOR colour) {
     int n = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -337,6 +338,30 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     trainer.redraw_chart(IDC_TRAINER_CHART);
     ASSERT_EQ(pt::chart_legend(trainer, IDC_TRAINER_CHART).size(), 1u);
     EXPECT_EQ(pt::chart_legend(trainer, IDC_TRAINER_CHART)[0].colour, legend.back().colour);
+}
+
+// At the dialog's size every label of the epoch axis shows whole, from a
+// run of one epoch to one of two billion.
+TEST_F(Watch, TheEpochAxisShowsEveryLabelWholeAtEveryRunLength) {
+    open(orve_test::contradicting);
+    for (double last : {0.0, 961.0, 3351.0, 99999.0, 299999.0, 1499999.0, 2147483647.0}) {
+        const int s = trainer.add_chart_series(IDC_TRAINER_CHART, {"run", rgb(0, 0, 200)});
+        for (int i = 0; i <= 100; ++i)
+            trainer.add_chart_point(IDC_TRAINER_CHART, s, {last * i / 100, 0.5 / (1 + i)});
+        trainer.redraw_chart(IDC_TRAINER_CHART);
+        const std::vector<std::string> labels =
+            pt::chart_axis_labels(trainer, IDC_TRAINER_CHART, 0);
+        ASSERT_GE(labels.size(), 2u) << last;
+        const std::vector<std::string> shown = pt::chart_texts_shown(trainer, IDC_TRAINER_CHART);
+        for (const std::string& label : labels) {
+            EXPECT_LE(label.size(), 4u) << label;
+            EXPECT_NE(std::find(shown.begin(), shown.end(), label), shown.end())
+                << label << " at " << last;
+        }
+        for (const std::string& text : shown)
+            EXPECT_EQ(text.find("..."), std::string::npos) << text << " at " << last;
+        trainer.remove_chart_series(IDC_TRAINER_CHART, s);
+    }
 }
 
 TEST_F(Watch, ExportsSaveTheChartAndTheLastRunsCurve) {

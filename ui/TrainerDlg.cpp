@@ -122,7 +122,7 @@ void TrainerDlg::on_init_dialog() {
     for (int box : {IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE})
         set_text(box, "0.00");
     keep_last_lines(IDC_TRAINER_PROGRESS, progress_lines);
-    set_chart_axes(IDC_TRAINER_CHART, {"epoch"}, {"error (log scale)", true},
+    set_chart_axes(IDC_TRAINER_CHART, {"epoch", false, 0.0, 0.0, true}, {"error (log scale)", true},
                    {"lines learned (pale lines)", false, 0.0, count_ > 0 ? count_ : 1.0, true});
     set_text(IDC_TRAINER_SUMMARY, before_run_text(set_ && count_ > 0 ? *set_ : empty_set_));
     for (int button : {IDC_TRAINER_SAVE_PNG, IDC_TRAINER_SAVE_SVG, IDC_TRAINER_SAVE_CSV})

@@ -228,6 +228,11 @@ void on_next_real_box(std::function<void(const SHOWN_BOX&)> seen);
 int chart_redraws(DIALOG& dialog, int id);
 std::vector<CHART_POINT> chart_drawn(DIALOG& dialog, int id, int series);
 std::pair<double, double> chart_axis_range(DIALOG& dialog, int id, int axis);
+// The labels of a linear axis' ticks as the chart was given them, and every
+// text the chart shows as it lays them out at its size now (titles, tick
+// labels, the legend's is not among them): a label cut short shows "...".
+std::vector<std::string> chart_axis_labels(DIALOG& dialog, int id, int axis);
+std::vector<std::string> chart_texts_shown(DIALOG& dialog, int id);
 // The chart's legend as drawn: each entry's text ("\n" between its lines)
 // and its line's colour, in the order the lines are drawn.
 struct LEGEND_ENTRY {

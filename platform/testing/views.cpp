@@ -1,6 +1,9 @@
 // Test seams of the window layer: what charts and scrolling boxes show.
 
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -60,6 +63,32 @@ std::vector<CHART_POINT> chart_drawn(DIALOG& dialog, int id, int series) {
 std::pair<double, double> chart_axis_range(DIALOG& dialog, int id, int axis) {
     CHART_WIDGET* c = chart(dialog, id);
     return c ? c->drawn_range(axis) : std::pair<double, double>{};
+}
+
+std::vector<std::string> chart_axis_labels(DIALOG& dialog, int id, int axis) {
+    std::vector<std::string> out;
+    if (CHART_WIDGET* c = chart(dialog, id))
+        for (const QString& label : c->axis_labels(axis))
+            out.push_back(from_qt(label));
+    return out;
+}
+
+std::vector<std::string> chart_texts_shown(DIALOG& dialog, int id) {
+    std::vector<std::string> out;
+    CHART_WIDGET* c = chart(dialog, id);
+    if (!c || !c->scene())
+        return out;
+    // Laid out and drawn at its size now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    c->grab();
+    for (const QGraphicsItem* item : c->scene()->items())
+        if (item->isVisible()) {
+            if (auto* text = dynamic_cast<const QGraphicsTextItem*>(item))
+                out.push_back(from_qt(text->toPlainText()));
+            else if (auto* simple = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+                out.push_back(from_qt(simple->text()));
+        }
+    return out;
 }
 
 std::vector<LEGEND_ENTRY> chart_legend(DIALOG& dialog, int id) {
