@@ -56,12 +56,12 @@ struct WALK {
 // world.
 WALK greedy_walk(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD world) {
     std::set<std::pair<int, int>> cells{{world.bob_x(), world.bob_y()}};
-    const lab::WALK_SUMMARY s =
+    const WALK_SUMMARY s =
         lab::walk_bob(network, world, walk_steps, [&](const lab::WALK_STEP& step) {
             if (!step.bad)
                 cells.insert({step.new_x, step.new_y});
         });
-    return {s.end == lab::walk_end::bad_move, static_cast<int>(cells.size())};
+    return {s.end == walk_end::bad_move, static_cast<int>(cells.size())};
 }
 
 // What one seed gives on one maze; plain data, sent back through a pipe.
