@@ -3,8 +3,10 @@
 //   orve:   set_inputs, run(0), set_targets, learn(0) per pattern on a
 //           GENERIC_BACKPROP_NETWORK, the trainer's sequence (the network's
 //           compiled pass on the fastest kernels this processor runs).
-//   sse2:   the same with the compiled pass held to its SSE2 kernels, what
-//           a processor without AVX2 gets.
+//   one:    learn_pattern per pattern on the same network, the four calls in
+//           one, as the trainer makes them.
+//   sse2:   the four calls with the compiled pass held to its SSE2 kernels,
+//           what a processor without AVX2 gets.
 //   fann:   FANN 2.2 doublefann, FANN_TRAIN_INCREMENTAL, sigmoid with
 //           steepness 0.5 on hidden and output layers (1 / (1 + e^(-2 * 0.5
 //           x)) is this program's logistic), learning rate 0.5, momentum 0.9.
@@ -136,6 +138,13 @@ void orve_patterns(GENERIC_BACKPROP_NETWORK& net, const DATA& data, int count, i
     }
 }
 
+void orve_in_one_call(GENERIC_BACKPROP_NETWORK& net, const DATA& data, int count, int& next) {
+    for (int i = 0; i < count; ++i) {
+        net.learn_pattern(*data.patterns[next]);
+        next = next + 1 == set_size ? 0 : next + 1;
+    }
+}
+
 fann* new_fann(const SIZE& size) {
     std::vector<unsigned> layers(size.layers.begin(), size.layers.end());
     fann* ann = fann_create_standard_array(static_cast<unsigned>(layers.size()), layers.data());
@@ -158,20 +167,22 @@ void fann_patterns(fann* ann, DATA& data, const SIZE& size, int count, int& next
 
 // --------------------------------------------------------------- checking
 
-// The compiled pass on each set of kernels and the object walk, from the
-// same weights, 20 epochs: true when every weight agrees bit for bit.
+// The compiled pass on each set of kernels, learn_pattern and the object
+// walk, from the same weights, 20 epochs: true when every weight agrees bit
+// for bit.
 bool paths_agree(const SIZE& size, const DATA& data) {
     auto fast = new_network(size, fastest);
+    auto one = new_network(size, fastest);
     auto sse2 = new_network(size, sse2_only);
     auto walked = new_network(size, sse2_only);
-    for (int l = 0; l < fast->get_link_count(); ++l) {
-        sse2->get_link(l)->set_value(fast->get_link(l)->get_value(0), 0);
-        walked->get_link(l)->set_value(fast->get_link(l)->get_value(0), 0);
-    }
+    for (int l = 0; l < fast->get_link_count(); ++l)
+        for (GENERIC_BACKPROP_NETWORK* copy : {one.get(), sse2.get(), walked.get()})
+            copy->get_link(l)->set_value(fast->get_link(l)->get_value(0), 0);
     const int first = walked->first_hidden(), count = walked->get_node_count();
     for (int e = 0; e < 20; ++e) {
-        int next_fast = 0, next_sse2 = 0;
+        int next_fast = 0, next_one = 0, next_sse2 = 0;
         orve_patterns(*fast, data, set_size, next_fast);
+        orve_in_one_call(*one, data, set_size, next_one);
         orve_patterns(*sse2, data, set_size, next_sse2);
         for (const auto& pattern : data.patterns) {
             walked->set_inputs(*pattern);
@@ -184,9 +195,11 @@ bool paths_agree(const SIZE& size, const DATA& data) {
     }
     for (int l = 0; l < fast->get_link_count(); ++l) {
         const double w = walked->get_link(l)->get_value(0);
-        const double a = fast->get_link(l)->get_value(0), b = sse2->get_link(l)->get_value(0);
-        if (std::memcmp(&w, &a, sizeof w) != 0 || std::memcmp(&w, &b, sizeof w) != 0)
-            return false;
+        for (GENERIC_BACKPROP_NETWORK* net : {fast.get(), one.get(), sse2.get()}) {
+            const double v = net->get_link(l)->get_value(0);
+            if (std::memcmp(&w, &v, sizeof w) != 0)
+                return false;
+        }
     }
     return true;
 }
@@ -239,7 +252,7 @@ std::vector<double> ratios(const CONTENDER& a, const CONTENDER& b) {
 struct RESULT {
     std::string name, path;
     inputs_kind kind;
-    double goal, orve_fann, sse2_fann, load_before, load_after;
+    double goal, orve_fann, one_fann, sse2_fann, load_before, load_after;
 };
 
 RESULT compare(const SIZE& size, inputs_kind kind) {
@@ -247,31 +260,41 @@ RESULT compare(const SIZE& size, inputs_kind kind) {
     DATA data(size, kind);
     const bool agree = paths_agree(size, data);
     auto fast = new_network(size, fastest);
+    auto one = new_network(size, fastest);
     auto sse2 = new_network(size, sse2_only);
     fann* ann = new_fann(size);
-    int next_fast = 0, next_sse2 = 0, next_fann = 0;
+    int next_fast = 0, next_one = 0, next_sse2 = 0, next_fann = 0;
     std::vector<CONTENDER> all = {
         {"orve", [&](int n) { orve_patterns(*fast, data, n, next_fast); }},
+        {"one", [&](int n) { orve_in_one_call(*one, data, n, next_one); }},
         {"sse2", [&](int n) { orve_patterns(*sse2, data, n, next_sse2); }},
         {"fann", [&](int n) { fann_patterns(ann, data, size, n, next_fann); }},
     };
     run_rounds(all, round_count);
 
-    const CONTENDER &orve = all[0], &held = all[1], &peer = all[2];
-    const std::vector<double> vs_fann = ratios(orve, peer), sse2_vs_fann = ratios(held, peer);
-    RESULT r{size.name(),     path_of(*fast),       kind,        size.goal,
-             median(vs_fann), median(sse2_vs_fann), load_before, load_average()};
+    const CONTENDER &orve = all[0], &one_call = all[1], &held = all[2], &peer = all[3];
+    const std::vector<double> vs_fann = ratios(orve, peer);
+    RESULT r{size.name(),
+             path_of(*fast),
+             kind,
+             size.goal,
+             median(vs_fann),
+             median(ratios(one_call, peer)),
+             median(ratios(held, peer)),
+             load_before,
+             load_average()};
     std::printf("\n%s, %s: %d links (FANN: %u connections); the compiled pass takes %s; its "
-                "weights on both sets of kernels and the object walk's agree bit for bit: %s\n",
+                "weights on both sets of kernels, learn_pattern's and the object walk's agree bit "
+                "for bit: %s\n",
                 r.name.c_str(), kind_name(kind), fast->get_link_count(),
                 fann_get_total_connections(ann), r.path.c_str(), agree ? "yes" : "NO");
     std::printf("  patterns per second, medians of %d rounds:", round_count);
     for (const CONTENDER& c : all)
         std::printf("  %s %.0f", c.name, median(c.rate));
     std::printf("\n  orve / fann = %.2f (quartiles %.2f and %.2f; goal at least %.2f)   "
-                "sse2 / fann = %.2f   load %.1f to %.1f\n",
-                r.orve_fann, quartile(vs_fann, 1), quartile(vs_fann, 3), size.goal, r.sse2_fann,
-                r.load_before, r.load_after);
+                "one / fann = %.2f   sse2 / fann = %.2f   load %.1f to %.1f\n",
+                r.orve_fann, quartile(vs_fann, 1), quartile(vs_fann, 3), size.goal, r.one_fann,
+                r.sse2_fann, r.load_before, r.load_after);
     fann_destroy(ann);
     return r;
 }
@@ -355,13 +378,14 @@ int main() {
     for (inputs_kind kind : {inputs_kind::fractional, inputs_kind::zero_one})
         for (const SIZE& size : sizes)
             results.push_back(compare(size, kind));
-    std::printf("\norve / fann (path; load average):\n");
+    std::printf("\norve / fann through the four calls (path; learn_pattern / fann; load "
+                "average):\n");
     for (inputs_kind kind : {inputs_kind::fractional, inputs_kind::zero_one}) {
         std::printf("  %-18s", kind_name(kind));
         for (const RESULT& r : results)
             if (r.kind == kind)
-                std::printf("  %s %.2f (goal %.2f; %s; load %.1f)", r.name.c_str(), r.orve_fann,
-                            r.goal, r.path.c_str(), r.load_after);
+                std::printf("  %s %.2f (goal %.2f; %s; one call %.2f; load %.1f)", r.name.c_str(),
+                            r.orve_fann, r.goal, r.path.c_str(), r.one_fann, r.load_after);
         std::printf("\n");
     }
     link_costs();
