@@ -150,8 +150,9 @@ EXPLORATION_OUTCOME explore(GENERIC_BACKPROP_NETWORK& network, const GRID_WORLD&
 
 namespace {
 
+// "1 step", "1,200 steps"
 std::string counted(int n, const char* one, const char* many) {
-    return io::format("%d ", n) + (n == 1 ? one : many);
+    return io::grouped(n) + " " + (n == 1 ? one : many);
 }
 
 // "the last survived 200 steps and visited 57 cells"
@@ -168,9 +169,8 @@ std::string exploration_summary(const EXPLORATION_OUTCOME& o) {
         return "Explored " + counted(o.episodes, "episode", "episodes") + ": " + last_text(o.last) +
                ".";
     case exploration_end::diverged:
-        return io::format("A weight became nan or infinite in episode %d, so the run stopped: "
-                          "try a smaller learning rate or momentum term.",
-                          o.last.episode + 1);
+        return "A weight became nan or infinite in episode " + io::grouped(o.last.episode + 1) +
+               ", so the run stopped: try a smaller learning rate or momentum term.";
     case exploration_end::stopped:
         break;
     }

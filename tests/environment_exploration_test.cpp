@@ -281,8 +281,9 @@ TEST(Exploration, EpisodesEndAtABadMoveOrTheStepLimitAndLeaveTheWorldAlone) {
         bool first = true;
         for (; at < r.steps.size() && r.steps[at].episode == e.episode; ++at, first = false) {
             const EXPLORATION_STEP& s = r.steps[at];
-            if (first)
+            if (first) {
                 EXPECT_EQ(std::pair(s.x, s.y), std::pair(1, 1));
+            }
             if (s.planned.verdict == move_verdict::accepted)
                 ++moves;
             fresh += s.new_cell ? 1 : 0;
@@ -370,6 +371,10 @@ TEST(Exploration, SummariesSayHowTheRunEnded) {
     o.last = {0, 1, 1, true, 0.3};
     EXPECT_EQ(exploration_summary(o),
               "Stopped by you after 1 episode: the last survived 1 step and visited 1 cell.");
+    o.episodes = 17561;
+    o.last = {17560, 1200, 57, false, 0.3};
+    EXPECT_EQ(exploration_summary(o), "Stopped by you after 17,561 episodes: the last survived "
+                                      "1,200 steps and visited 57 cells.");
     o.episodes = 0;
     EXPECT_EQ(exploration_summary(o), "Stopped by you before the first episode.");
     o.ended = exploration_end::diverged;

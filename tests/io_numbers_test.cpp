@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,21 @@ TEST(Numbers, FormatsWithThePointUnderADecimalCommaLocale) {
     double v = 0;
     ASSERT_TRUE(io::parse_double("0.25", v));
     EXPECT_EQ(v, 0.25);
+}
+
+TEST(Numbers, GroupsThousandsWithCommas) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {17561, "17,561"},
+        {-1400, "-1,400"},
+        {1234567, "1,234,567"},
+        {LLONG_MAX, "9,223,372,036,854,775,807"},
+        {LLONG_MIN, "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(io::grouped(n), text) << n;
 }
 
 TEST(Numbers, ParsesWholeTokens) {
