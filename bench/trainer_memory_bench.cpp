@@ -110,9 +110,9 @@ int main() {
     for (std::size_t at = text.find("\r\n"); at != std::string::npos;
          at = text.find("\r\n", at + 2))
         ++lines;
-    const TrainerDlg::CURVES& curves = trainer.curves().back();
-    const std::size_t points = trainer.chart_points(IDC_TRAINER_CHART, curves.error).size() +
-                               trainer.chart_points(IDC_TRAINER_CHART, curves.learned).size();
+    const RUN_CURVES& curves = trainer.curves().back();
+    const std::size_t points = trainer.chart_points(IDC_TRAINER_CHART, curves.line).size() +
+                               trainer.chart_points(IDC_TRAINER_CHART, curves.pale).size();
     std::printf("  progress box: %ld line ends; chart: %zu points\n", lines, points);
 
     // From 2,000,000 epochs on, only the chart's points may add to it.

@@ -284,7 +284,7 @@ TEST_F(Watch, ASeedGivesTheSameWeightsEveryTimeAndSeedOneThoseOfAFreshStart) {
 TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     open(orve_test::contradicting);
     std::string before;
-    std::vector<TrainerDlg::CURVES> all;
+    std::vector<RUN_CURVES> all;
     std::vector<std::string> names;
     for (int r = 0; r < 6; ++r) {
         before = trainer.text(IDC_TRAINER_PROGRESS);
@@ -297,15 +297,15 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     // Five runs, two series each; the first run's are gone.
     ASSERT_EQ(trainer.curves().size(), 5u);
     EXPECT_EQ(trainer.chart_series_count(IDC_TRAINER_CHART), 10);
-    EXPECT_EQ(trainer.curves().front().error, all[1].error);
-    EXPECT_TRUE(trainer.chart_points(IDC_TRAINER_CHART, all[0].error).empty());
+    EXPECT_EQ(trainer.curves().front().line, all[1].line);
+    EXPECT_TRUE(trainer.chart_points(IDC_TRAINER_CHART, all[0].line).empty());
 
     // The last run's series hold the numbers of its progress lines.
     std::vector<LINE> lines =
         progress_lines(trainer.text(IDC_TRAINER_PROGRESS).substr(before.size()));
     ASSERT_EQ(lines.size(), 7u); // epochs 0 to 600 of 601
-    std::vector<CHART_POINT> errors = trainer.chart_points(IDC_TRAINER_CHART, all[5].error);
-    std::vector<CHART_POINT> learned = trainer.chart_points(IDC_TRAINER_CHART, all[5].learned);
+    std::vector<CHART_POINT> errors = trainer.chart_points(IDC_TRAINER_CHART, all[5].line);
+    std::vector<CHART_POINT> learned = trainer.chart_points(IDC_TRAINER_CHART, all[5].pale);
     ASSERT_EQ(errors.size(), lines.size());
     ASSERT_EQ(learned.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -316,7 +316,7 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     // What is drawn (once the chart's time has come): the error on the log
     // axis, the lines learned against 0 to the set's size.
     trainer.redraw_chart(IDC_TRAINER_CHART);
-    EXPECT_EQ(pt::chart_drawn(trainer, IDC_TRAINER_CHART, all[5].error).size(), lines.size());
+    EXPECT_EQ(pt::chart_drawn(trainer, IDC_TRAINER_CHART, all[5].line).size(), lines.size());
     EXPECT_EQ(pt::chart_axis_range(trainer, IDC_TRAINER_CHART, 2), std::make_pair(0.0, 2.0));
     EXPECT_EQ(pt::chart_axis_range(trainer, IDC_TRAINER_CHART, 0).second, 600.0);
 
@@ -411,7 +411,7 @@ TEST_F(Watch, ExportsSaveTheChartAndTheLastRunsCurve) {
     EXPECT_EQ(csv.substr(at, end - at).rfind(std::to_string(epochs - 1) + ",", 0), 0u)
         << csv.substr(at);
     EXPECT_EQ(end + 1, csv.size());
-    for (int series : {trainer.curves().back().error, trainer.curves().back().learned})
+    for (int series : {trainer.curves().back().line, trainer.curves().back().pale})
         EXPECT_EQ(trainer.chart_points(IDC_TRAINER_CHART, series).back().x, epochs - 1);
 
     const std::string png = orve_test::read_file(dir.file("chart.png"));

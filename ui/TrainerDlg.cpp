@@ -25,22 +25,12 @@ constexpr std::uint32_t progress_period_ms = 50;
 // otherwise fill the memory.
 constexpr int progress_lines = 10000;
 
-// The chart compares the last runs of an opening, each in its own colour.
-constexpr std::size_t runs_shown = 5;
-constexpr COLOR run_colours[runs_shown] = {rgb(31, 119, 180), rgb(255, 127, 14), rgb(44, 160, 44),
-                                           rgb(214, 39, 40), rgb(148, 103, 189)};
-
 // Writes an export through the safe save path; a failure is reported with
 // its reason and leaves the file that was there as it was.
 void write_export(const std::string& path, const std::string& content, const char* empty_reason) {
     std::string error = empty_reason;
     if (content.empty() || !io::save_file(path, content, error))
         platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
-}
-
-// A colour halfway to white.
-COLOR pale(COLOR c) {
-    return rgb((c.r + 255) / 2, (c.g + 255) / 2, (c.b + 255) / 2);
 }
 
 // A run's legend entry: its parameters, on two lines.
@@ -85,7 +75,8 @@ const DIALOG_TEMPLATE trainer_template{
      {IDC_TRAINER_SAVE_SVG, BUTTON, "Save Chart as SVG...", 97, 280, 86, 14},
      {IDC_TRAINER_SAVE_CSV, BUTTON, "Save Curve as CSV...", 187, 280, 86, 14}}};
 
-TrainerDlg::TrainerDlg(DIALOG* parent) : DIALOG(trainer_template, parent) {}
+TrainerDlg::TrainerDlg(DIALOG* parent)
+    : DIALOG(trainer_template, parent), chart_(*this, IDC_TRAINER_CHART) {}
 
 TrainerDlg::~TrainerDlg() {
     destroy_window();
@@ -117,8 +108,7 @@ void TrainerDlg::on_init_dialog() {
     running_ = false;
     trained_.reset();
     learning_rate_ = momentum_ = tolerance_ = 0.0;
-    runs_.clear();
-    runs_started_ = 0;
+    chart_.clear();
     for (int box : {IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE})
         set_text(box, "0.00");
     keep_last_lines(IDC_TRAINER_PROGRESS, progress_lines);
@@ -195,26 +185,14 @@ bool TrainerDlg::take_rules_and_seed(TRAINING_PARAMETERS& parameters) {
 }
 
 void TrainerDlg::start_curves(const TRAINING_PARAMETERS& parameters) {
-    if (runs_.size() == runs_shown) {
-        remove_chart_series(IDC_TRAINER_CHART, runs_.front().error);
-        remove_chart_series(IDC_TRAINER_CHART, runs_.front().learned);
-        runs_.pop_front();
-    }
-    COLOR colour = run_colours[runs_started_++ % runs_shown];
-    CURVES run;
-    // The lines learned thin and pale, the error over them; only the error
-    // has a legend entry.
-    run.learned = add_chart_series(IDC_TRAINER_CHART, {"", pale(colour), CHART_RIGHT, 1.0});
-    run.error = add_chart_series(IDC_TRAINER_CHART, {run_name(parameters), colour});
-    runs_.push_back(run);
+    // The error over the lines learned, thin and pale.
+    chart_.start_run(run_name(parameters));
     for (int button : {IDC_TRAINER_SAVE_PNG, IDC_TRAINER_SAVE_SVG, IDC_TRAINER_SAVE_CSV})
         enable(button, true);
 }
 
 void TrainerDlg::on_curve_point(const EPOCH_REPORT& point) {
-    const double epoch = static_cast<double>(point.epoch);
-    add_chart_point(IDC_TRAINER_CHART, runs_.back().learned, {epoch, double(point.learned)});
-    add_chart_point(IDC_TRAINER_CHART, runs_.back().error, {epoch, point.error});
+    chart_.add_point(static_cast<double>(point.epoch), point.error, double(point.learned));
 }
 
 void TrainerDlg::train_or_stop() {
@@ -287,15 +265,16 @@ void TrainerDlg::save_picture(image_format format) {
 }
 
 void TrainerDlg::save_curve() {
-    if (runs_.empty())
+    if (chart_.runs().empty())
         return;
     std::optional<std::string> path = ask_for_file(*this, file_kind::curve_csv, file_action::save);
     if (!path)
         return;
     // The chart keeps every point of the run's curve (older ones thinned on a
     // run of more than 10,000,000 epochs), both series alike.
-    const std::vector<CHART_POINT> errors = chart_points(IDC_TRAINER_CHART, runs_.back().error);
-    const std::vector<CHART_POINT> learned = chart_points(IDC_TRAINER_CHART, runs_.back().learned);
+    const RUN_CURVES& run = chart_.runs().back();
+    const std::vector<CHART_POINT> errors = chart_points(IDC_TRAINER_CHART, run.line);
+    const std::vector<CHART_POINT> learned = chart_points(IDC_TRAINER_CHART, run.pale);
     std::vector<EPOCH_REPORT> reports;
     for (std::size_t i = 0; i < errors.size() && i < learned.size(); ++i)
         reports.push_back({static_cast<long long>(errors[i].x), static_cast<int>(learned[i].y),

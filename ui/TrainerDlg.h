@@ -19,6 +19,7 @@
 #include "platform/dialog.h"
 #include "training/trainer.h"
 #include "training/training_set.h"
+#include "ui/run_chart.h"
 
 extern const platform::DIALOG_TEMPLATE trainer_template;
 
@@ -40,12 +41,9 @@ public:
     void watch_training(std::function<void(const GENERIC_BACKPROP_NETWORK&)> watcher);
 
     const GENERIC_BACKPROP_NETWORK* trained_network() const { return trained_.get(); }
-    // The two series of one run on the chart (IDC_TRAINER_CHART), and those
-    // of the runs it shows, the newest last.
-    struct CURVES {
-        int error = -1, learned = -1;
-    };
-    const std::deque<CURVES>& curves() const { return runs_; }
+    // The runs the chart (IDC_TRAINER_CHART) shows, the newest last: each
+    // its error line and its pale line of the lines learned.
+    const std::deque<RUN_CURVES>& curves() const { return chart_.runs(); }
     bool running() const { return running_; }
     double learning_rate() const { return learning_rate_; }
     double momentum() const { return momentum_; }
@@ -86,6 +84,5 @@ private:
     double learning_rate_ = 0.0;
     double momentum_ = 0.0;
     double tolerance_ = 0.0;
-    std::deque<CURVES> runs_; // of this opening, the newest last
-    int runs_started_ = 0;    // of this opening: gives each run its colour
+    RUN_CHART chart_; // the last five runs of this opening
 };
