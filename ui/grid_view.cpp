@@ -11,8 +11,9 @@ using namespace platform;
 
 namespace {
 
-constexpr COLOR green = rgb(0, 255, 0);  // Bob's cell
-constexpr COLOR cyan = rgb(0, 255, 255); // the two size boxes
+constexpr COLOR green = rgb(0, 255, 0);           // Bob's cell
+constexpr COLOR cyan = rgb(0, 255, 255);          // the two size boxes
+constexpr COLOR path_colour = rgb(255, 224, 128); // cells Bob has stood on while exploring
 
 } // namespace
 
@@ -133,21 +134,31 @@ void GRID_VIEW::show_hide_grid() {
 
 // ---- drawing ---------------------------------------------------------------------
 
+void GRID_VIEW::paint_cells(const GRID_WORLD& world, const std::vector<CELL>& path) {
+    const int s = world.cell_size();
+    memory_.fill(0, 0, bitmap_side_, bitmap_side_, STOCK_BLACK);
+    const auto paint = [&](int x, int y, COLOR colour) {
+        const int left = x * (s + 1) + 1, top = y * (s + 1) + 1;
+        memory_.rectangle(left, top, left + s, top + s, colour, colour);
+    };
+    for (int x = 0; x < world.grid_size(); ++x)
+        for (int y = 0; y < world.grid_size(); ++y) {
+            int code = world.cell(x, y);
+            paint(x, y,
+                  code == EMPTY_SPACE      ? STOCK_WHITE
+                  : code == STARTING_POINT ? green
+                                           : STOCK_BLACK);
+        }
+    for (const CELL& c : path)
+        if (c.x < world.grid_size() && c.y < world.grid_size() &&
+            world.cell(c.x, c.y) == EMPTY_SPACE)
+            paint(c.x, c.y, path_colour);
+}
+
 void GRID_VIEW::draw_grid() {
     if (!grid_shown_)
         return;
-    const int s = world_.cell_size();
-    memory_.fill(0, 0, bitmap_side_, bitmap_side_, STOCK_BLACK);
-    for (int x = 0; x < world_.grid_size(); ++x)
-        for (int y = 0; y < world_.grid_size(); ++y) {
-            int code = world_.cell(x, y);
-            COLOR colour = code == EMPTY_SPACE      ? STOCK_WHITE
-                           : code == STARTING_POINT ? green
-                                                    : STOCK_BLACK;
-            int left = x * (s + 1) + 1, top = y * (s + 1) + 1;
-            memory_.rectangle(left, top, left + s, top + s, colour, colour);
-        }
-
+    paint_cells(world_, {});
     window_.set_text(IDC_BOB_LABEL, bob_position_text(world_));
     world_.read_sensors();
     window_.set_text(IDC_SENSOR_BOX, world_.sensor_text());
@@ -155,6 +166,13 @@ void GRID_VIEW::draw_grid() {
         window_.set_text(IDC_BAD_MOVES, bad_moves_text(world_));
         window_.set_text(IDC_WALL_HITS, wall_hits_text(world_));
     }
+    window_.show_surface(IDC_GRID_PICTURE, memory_);
+}
+
+void GRID_VIEW::show_episode(const GRID_WORLD& world, const std::vector<CELL>& path) {
+    if (!grid_shown_)
+        return;
+    paint_cells(world, path);
     window_.show_surface(IDC_GRID_PICTURE, memory_);
 }
 

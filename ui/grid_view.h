@@ -7,6 +7,7 @@
 // is a step of the window's history.
 
 #include <optional>
+#include <vector>
 
 #include "environment/grid_world.h"
 #include "platform/dialog.h"
@@ -37,6 +38,10 @@ public:
     void layout_view();
     // Draws the world off screen, refreshes the info texts and shows it.
     void draw_grid();
+    // Shows another world than the window's (an episode of exploring, with
+    // Bob where he stands in it), the cells of `path` marked; the info texts
+    // stay as they are. draw_grid shows the window's own world again.
+    void show_episode(const GRID_WORLD& world, const std::vector<CELL>& path);
     // The cell under a point of the picture, none on a grid line or outside.
     std::optional<CELL> cell_at_point(int px, int py) const;
     // The world changed under the view (a file, an example, Undo): the size
@@ -72,6 +77,9 @@ public:
 
 private:
     void show_sizes();
+    // The world's cells on the memory surface, the empty ones of `path`
+    // marked.
+    void paint_cells(const GRID_WORLD& world, const std::vector<CELL>& path);
     void paint_point(platform::POINT picture_point, int kind);
     void start_painting(bool left);
     // Narrows the window to the screen it is on: what the window cannot
