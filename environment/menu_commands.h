@@ -20,7 +20,7 @@ constexpr int IDM_TRAINING_SET_EDITOR = 32784;
 constexpr int IDM_NETWORK_TRAINER = 32785;
 
 // Items added after the menus' own: Network's Network View, Grid's driving,
-// recording and example mazes, and the Edit menu. Open Example's submenu
+// recording, example mazes and exploring, and the Edit menu. Open Example's submenu
 // holds one command per example, from IDM_OPEN_EXAMPLE to
 // IDM_OPEN_EXAMPLE_LAST (environment/examples.h lists them).
 constexpr int IDM_NETWORK_VIEW = 32791;
@@ -30,6 +30,7 @@ constexpr int IDM_UNDO = 32802;
 constexpr int IDM_REDO = 32803;
 constexpr int IDM_OPEN_EXAMPLE = 32810;
 constexpr int IDM_OPEN_EXAMPLE_LAST = 32829;
+constexpr int IDM_LET_BOB_EXPLORE = 32830;
 
 // The ids a command owns: one, or the run of the example mazes.
 struct MENU_IDS {
@@ -52,6 +53,7 @@ constexpr MENU_IDS menu_command_ids[] = {
     {IDM_UNDO, IDM_UNDO},
     {IDM_REDO, IDM_REDO},
     {IDM_OPEN_EXAMPLE, IDM_OPEN_EXAMPLE_LAST},
+    {IDM_LET_BOB_EXPLORE, IDM_LET_BOB_EXPLORE},
 };
 
 // Each run starts after the one before it ends: so no id is used twice.

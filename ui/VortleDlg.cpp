@@ -79,8 +79,8 @@ std::vector<MENU_ITEM> example_items() {
 } // namespace
 
 // The original menus keep their places and items; what is new comes after
-// them: driving, recording and the examples at the end of Grid, and Edit at
-// the end of the menu bar.
+// them: driving, recording, the examples and exploring at the end of Grid,
+// and Edit at the end of the menu bar.
 const MENU_TEMPLATE vortle_menu{
     IDR_MAIN_MENU,
     {{"&File", {{"&About ORVE", IDM_ABOUT}, {"E&xit", IDM_EXIT}}},
@@ -100,7 +100,9 @@ const MENU_TEMPLATE vortle_menu{
        {"&Drive Bob", IDM_DRIVE_BOB, {}, true},
        {"Record &Moves", IDM_RECORD_MOVES, {}, true},
        {"", 0},
-       {"Open &Example", 0, {}, false, example_items()}}},
+       {"Open &Example", 0, {}, false, example_items()},
+       {"", 0},
+       {"&Let Bob Explore...", IDM_LET_BOB_EXPLORE}}},
      {"&Edit",
       {{"&Undo", IDM_UNDO, {"Ctrl+Z"}}, {"&Redo", IDM_REDO, {"Ctrl+Shift+Z", "Ctrl+Y"}}}}}};
 
@@ -135,7 +137,7 @@ icon_kind platform_icon(message_icon icon) {
 
 VortleDlg::VortleDlg()
     : DIALOG(vortle_template, nullptr, &vortle_menu), driver_(world_, *this), about_(this),
-      training_dlg_(this), trainer_dlg_(this), network_view_(this) {
+      training_dlg_(this), trainer_dlg_(this), explore_dlg_(this), network_view_(this) {
     // A view opened before the trainer shows its network as it learns.
     trainer_dlg_.watch_training(
         [this](const GENERIC_BACKPROP_NETWORK& trained) { network_view_.show_training(trained); });
@@ -145,6 +147,14 @@ VortleDlg::VortleDlg()
     network_view_.on_keep_weights([this](std::unique_ptr<GENERIC_BACKPROP_NETWORK> kept) {
         take_trained_network(std::move(kept));
     });
+    // The grid shows Bob's path while he explores, and his own world after.
+    explore_dlg_.watch_path(
+        [this](const GRID_WORLD* episode, const std::vector<GRID_VIEW::CELL>& path) {
+            if (episode)
+                grid_.show_episode(*episode, path);
+            else
+                grid_.draw_grid();
+        });
 }
 
 VortleDlg::~VortleDlg() {
@@ -252,6 +262,7 @@ const VortleDlg::COMMAND VortleDlg::commands_[] = {
     {IDM_RECORD_MOVES, &VortleDlg::toggle_recording},
     {IDM_UNDO, &VortleDlg::undo},
     {IDM_REDO, &VortleDlg::redo},
+    {IDM_LET_BOB_EXPLORE, &VortleDlg::open_explorer},
 };
 
 void VortleDlg::on_command(int id) {
@@ -545,6 +556,13 @@ void VortleDlg::open_network_trainer() {
     // Only a run replaces the loaded network; opening and closing the trainer
     // without one leaves it as it was.
     take_trained_network(trainer_dlg_.take_trained_network());
+}
+
+void VortleDlg::open_explorer() {
+    explore_dlg_.set_world(&world_);
+    explore_dlg_.do_modal();
+    // The same hand-over: only a run replaces the loaded network.
+    take_trained_network(explore_dlg_.take_explored_network());
 }
 
 void VortleDlg::take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained) {

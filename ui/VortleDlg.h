@@ -14,6 +14,7 @@
 #include "environment/grid_world.h"
 #include "platform/dialog.h"
 #include "ui/AboutDlg.h"
+#include "ui/ExploreDlg.h"
 #include "ui/NetworkViewDlg.h"
 #include "ui/TrainerDlg.h"
 #include "ui/TrainingDlg.h"
@@ -39,8 +40,8 @@ public:
     // one (if any) and counts as loaded; none changes nothing. The status box
     // is not changed.
     void hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained);
-    // A network the trainer trained or a lesson kept: handed over, the
-    // status box saying it is loaded if it said none was.
+    // A network the trainer trained, exploring built or a lesson kept:
+    // handed over, the status box saying it is loaded if it said none was.
     void take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained);
 
     // State the window tests look at.
@@ -52,6 +53,7 @@ public:
     AboutDlg& about_box() { return about_; }
     TrainingDlg& training_set_editor() { return training_dlg_; }
     TrainerDlg& network_trainer() { return trainer_dlg_; }
+    ExploreDlg& explorer() { return explore_dlg_; }
     const MAIN_HISTORY& history() const { return history_; }
     // The set and count the trainer gets; none and 0 until the editor was
     // opened, a move recorded or an example's set taken.
@@ -115,6 +117,7 @@ private:
     void open_training_set_editor();
     void open_network_trainer();
     void open_network_view();
+    void open_explorer();
     void show_about();
     void close_request();
     void toggle_driving();
@@ -152,6 +155,7 @@ private:
     // application's training set.
     TrainingDlg training_dlg_;
     TrainerDlg trainer_dlg_;
+    ExploreDlg explore_dlg_;
     MAIN_HISTORY history_{world_, training_dlg_.lines()};
     bool driving_ = false;
     bool recording_ = false;

@@ -145,3 +145,27 @@ constexpr int IDC_LESSON_DIGITS = 1223;
 constexpr int IDC_LESSON_KEEP = 1224;
 constexpr int IDC_LESSON_EXPORT = 1225;
 constexpr int IDC_VIEW_LINKS = 1226;
+
+// Let Bob Explore (template 160).
+constexpr int IDD_EXPLORE = 160;
+constexpr int IDC_EXPLORE_EPISODES_LABEL = 1300;
+constexpr int IDC_EXPLORE_EPISODES = 1301;
+constexpr int IDC_EXPLORE_STEPS_LABEL = 1302;
+constexpr int IDC_EXPLORE_STEPS = 1303;
+constexpr int IDC_EXPLORE_FROM_LABEL = 1304;
+constexpr int IDC_EXPLORE_FROM = 1305;
+constexpr int IDC_EXPLORE_TO_LABEL = 1306;
+constexpr int IDC_EXPLORE_TO = 1307;
+constexpr int IDC_EXPLORE_DISCOUNT_LABEL = 1308;
+constexpr int IDC_EXPLORE_DISCOUNT = 1309;
+constexpr int IDC_EXPLORE_RATE_LABEL = 1310;
+constexpr int IDC_EXPLORE_RATE = 1311;
+constexpr int IDC_EXPLORE_MOMENTUM_LABEL = 1312;
+constexpr int IDC_EXPLORE_MOMENTUM = 1313;
+constexpr int IDC_EXPLORE_SEED_LABEL = 1314;
+constexpr int IDC_EXPLORE_SEED = 1315;
+constexpr int IDC_EXPLORE_BLANK_HINT = 1316;
+constexpr int IDC_EXPLORE_RUN = 1317;
+constexpr int IDC_EXPLORE_CLOSE = 1318;
+constexpr int IDC_EXPLORE_CHART = 1319;
+constexpr int IDC_EXPLORE_SUMMARY = 1320;
