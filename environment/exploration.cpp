@@ -180,6 +180,12 @@ std::string exploration_summary(const EXPLORATION_OUTCOME& o) {
            last_text(o.last) + ".";
 }
 
+std::string episode_progress_text(const EPISODE_REPORT& r, int episodes) {
+    return "Episode " + io::grouped(r.episode + 1) + " of " + io::grouped(episodes) +
+           ": survived " + counted(r.steps, "step", "steps") + ", visited " +
+           counted(r.cells, "cell", "cells") + ".";
+}
+
 // ---- Fields -----------------------------------------------------------------
 
 std::optional<int> parse_positive_whole(std::string_view text) {

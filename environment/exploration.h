@@ -151,6 +151,9 @@ bool weights_finite(const GENERIC_BACKPROP_NETWORK& network);
 //   "Stopped by you after 120 episodes: the last survived ..."
 //   "A weight became nan or infinite in episode 12, so the run stopped: ..."
 std::string exploration_summary(const EXPLORATION_OUTCOME& outcome);
+// An episode as the run goes, for the dialog's summary line and orve-lab's
+// live line: "Episode 120 of 500: survived 34 steps, visited 20 cells."
+std::string episode_progress_text(const EPISODE_REPORT& report, int episodes);
 
 // ---- Fields -----------------------------------------------------------------
 //

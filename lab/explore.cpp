@@ -24,12 +24,6 @@ int exit_code(exploration_end ended) {
     return exit_signalled;
 }
 
-// "episode 120 of 500: survived 34 steps, visited 20 cells"
-std::string live_text(const EPISODE_REPORT& r, int episodes) {
-    return io::format("episode %d of %d: survived %d steps, visited %d cells", r.episode + 1,
-                      episodes, r.steps, r.cells);
-}
-
 // "(default 500)"
 std::string by_default(double value) {
     return " (default " + io::shortest(value) + ")";
@@ -99,7 +93,7 @@ int run_explore(const EXPLORE_OPTIONS& options) {
     hooks.episode = [&](const EPISODE_REPORT& r, GENERIC_BACKPROP_NETWORK&) {
         curve_file.write(exploration_csv_row(r));
         if (live.due())
-            live.show(live_text(r, options.parameters.episodes));
+            live.show(episode_progress_text(r, options.parameters.episodes));
     };
     bool running = !stop_requested();
     hooks.idle = [&running] {

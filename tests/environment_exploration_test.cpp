@@ -377,6 +377,8 @@ TEST(Exploration, SummariesSayHowTheRunEnded) {
                                       "1,200 steps and visited 57 cells.");
     o.episodes = 0;
     EXPECT_EQ(exploration_summary(o), "Stopped by you before the first episode.");
+    EXPECT_EQ(episode_progress_text({119, 1, 20, false, 0.2}, 1500),
+              "Episode 120 of 1,500: survived 1 step, visited 20 cells.");
     o.ended = exploration_end::diverged;
     o.episodes = 12;
     o.last.episode = 11;

@@ -155,7 +155,7 @@ TEST(LabExplore, ASignalStopsTheRunAndTheFilesAreStillWritten) {
             {"explore", write_maze(dir), "--episodes", "2000000000", "-o", dir.file("net.net"),
              "--curve", dir.file("curve.csv")},
             "", [&](const std::string& terminal, pid_t pid) {
-                if (!sent && terminal.find("episode ") != std::string::npos) {
+                if (!sent && terminal.find("Episode ") != std::string::npos) {
                     kill(pid, signal);
                     sent = true;
                 }

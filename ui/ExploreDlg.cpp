@@ -190,8 +190,14 @@ void ExploreDlg::explore_or_stop() {
 
     EXPLORATION_HOOKS hooks;
     hooks.step = [this](const EXPLORATION_STEP& s, const GRID_WORLD& w) { on_step(s, w); };
-    hooks.episode = [this](const EPISODE_REPORT& r, GENERIC_BACKPROP_NETWORK&) {
+    std::uint32_t progress_shown_at = tick_count() - progress_period_ms;
+    hooks.episode = [&](const EPISODE_REPORT& r, GENERIC_BACKPROP_NETWORK&) {
         chart_.add_point(r.episode + 1, r.steps, r.cells);
+        const std::uint32_t now = tick_count();
+        if (now - progress_shown_at >= progress_period_ms) { // unsigned: the counter wraps
+            set_text(IDC_EXPLORE_SUMMARY, episode_progress_text(r, parameters.episodes));
+            progress_shown_at = now;
+        }
     };
     hooks.idle = [] { pump_messages(); };
     const EXPLORATION_OUTCOME outcome = explore(*network, *world_, parameters, running_, hooks);

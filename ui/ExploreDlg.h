@@ -52,8 +52,10 @@ public:
     const std::deque<RUN_CURVES>& curves() const { return chart_.runs(); }
     bool running() const { return running_; }
 
-    // The shortest time between two pictures of Bob's path.
+    // The shortest time between two pictures of Bob's path, and between two
+    // episodes the summary line shows during a run.
     static constexpr std::uint32_t path_period_ms = 1000 / 30 + 1;
+    static constexpr std::uint32_t progress_period_ms = 100;
 
 protected:
     void on_init_dialog() override;

@@ -11,9 +11,8 @@ using namespace platform;
 
 namespace {
 
-constexpr COLOR green = rgb(0, 255, 0);           // Bob's cell
-constexpr COLOR cyan = rgb(0, 255, 255);          // the two size boxes
-constexpr COLOR path_colour = rgb(255, 224, 128); // cells Bob has stood on while exploring
+constexpr COLOR green = rgb(0, 255, 0);  // Bob's cell
+constexpr COLOR cyan = rgb(0, 255, 255); // the two size boxes
 
 } // namespace
 

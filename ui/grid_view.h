@@ -24,6 +24,8 @@ public:
         int x = 0, y = 0;
         friend bool operator==(const CELL&, const CELL&) = default;
     };
+    // The empty cells Bob has stood on in the episode show_episode shows.
+    static constexpr platform::COLOR path_colour = platform::rgb(255, 224, 128);
 
     // The window opens: default sizes, grid shown, the collapsed size
     // measured, the window laid out, the world cleared and drawn; then the
