@@ -1,6 +1,7 @@
 // orve-lab against the windows: train gives the network file and the
-// progress text of the trainer dialog for the same set and values, and walk
-// takes the steps of the main window's run on the same network and layout.
+// progress text of the trainer dialog for the same set and values, explore
+// the network and the summary of Let Bob Explore, and walk takes the steps
+// of the main window's run on the same network and layout.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "environment/exploration.h"
 #include "io/numbers.h"
 #include "platform/application.h"
 #include "platform/testing/testing.h"
@@ -265,5 +267,92 @@ TEST_F(WalkAgainstTheMainWindow, AStepLimitEndsLikeAStopPress) {
     EXPECT_EQ(window.world().wall_hits(), doc["wall_hits"].get<double>());
     EXPECT_EQ(window.world().bob_x(), doc["steps"][2]["new_x"].get<int>());
 }
+
+// ---- explore -----------------------------------------------------------------------
+
+// The values typed into Let Bob Explore, each box left as it opens where a
+// value is empty; the same values as orve-lab's options.
+struct EXPLORE_CASE {
+    const char* name;
+    std::vector<std::pair<int, std::string>> boxes;
+    std::vector<std::string> options;
+};
+void PrintTo(const EXPLORE_CASE& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ExploreAgainstTheDialog : public LabAgainstTheWindows,
+                                public ::testing::WithParamInterface<EXPLORE_CASE> {
+protected:
+    // The layout opened, Bob put on its starting point as a user can.
+    std::string open_layout_with_bob() {
+        const std::string layout = orve_test::write_layout(
+            dir, "maze.txt", 9, {{2, 1}}, {{4, 0}, {4, 1}, {4, 2}, {1, 5}, {2, 5}});
+        prompter.answer_file(layout);
+        pt::choose_menu(window, IDM_OPEN_LAYOUT);
+        pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
+        for (int x : {3, 2}) {
+            const RECT r = window.control_rect(IDC_GRID_PICTURE);
+            const POINT p =
+                orve_test::grid_cell_centre(window.world().cell_size(), x, 1, {r.left, r.top});
+            pt::mouse(window, LEFT_DOWN, p);
+            pt::mouse(window, LEFT_UP, p);
+        }
+        EXPECT_EQ(window.world().bob_x(), 2);
+        EXPECT_EQ(window.world().bob_y(), 1);
+        return layout;
+    }
+};
+
+TEST_P(ExploreAgainstTheDialog, SameNetworkFileAndSummary) {
+    const EXPLORE_CASE& c = GetParam();
+    const std::string layout = open_layout_with_bob();
+    std::string summary;
+    pt::on_next_modal([&](DIALOG& explorer) {
+        for (const auto& [box, text] : c.boxes) {
+            explorer.set_text(box, "");
+            pt::type_text(explorer, box, text);
+        }
+        pt::click(explorer, IDC_EXPLORE_RUN);
+        summary = explorer.text(IDC_EXPLORE_SUMMARY);
+        pt::click(explorer, IDC_EXPLORE_CLOSE);
+    });
+    pt::choose_menu(window, IDM_LET_BOB_EXPLORE);
+    ASSERT_EQ(summary.rfind("Explored ", 0), 0u) << summary;
+    const std::string saved = save_network("dialog.net");
+    ASSERT_FALSE(saved.empty());
+
+    std::vector<std::vector<std::string>> variants = {{}};
+    if (std::find(c.options.begin(), c.options.end(), "--seed") == c.options.end())
+        variants.push_back({"--seed", "1"}); // no seed is seed 1 in a fresh process
+    for (const std::vector<std::string>& extra : variants) {
+        SCOPED_TRACE(extra.empty() ? "as given" : "--seed 1");
+        std::vector<std::string> args = {"explore", layout, "-o", dir.file("lab.net")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), extra.begin(), extra.end());
+        const PROGRAM_RESULT r = run_lab(args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(read_file(dir.file("lab.net")), saved);
+        EXPECT_EQ(r.out, summary + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ExploreAgainstTheDialog,
+    ::testing::Values(
+        // The boxes as they open, but fewer episodes; no seed.
+        EXPLORE_CASE{"Defaults", {{IDC_EXPLORE_EPISODES, "80"}}, {"--episodes", "80"}},
+        EXPLORE_CASE{"EveryValue",
+                     {{IDC_EXPLORE_EPISODES, "60"},
+                      {IDC_EXPLORE_STEPS, "40"},
+                      {IDC_EXPLORE_FROM, "0.6"},
+                      {IDC_EXPLORE_TO, "0.1"},
+                      {IDC_EXPLORE_DISCOUNT, "0.75"},
+                      {IDC_EXPLORE_RATE, "1.5"},
+                      {IDC_EXPLORE_MOMENTUM, "0.5"},
+                      {IDC_EXPLORE_SEED, "4294967295"}},
+                     {"--episodes", "60", "--steps", "40", "--epsilon", "0.6-0.1", "--discount",
+                      "0.75", "--rate", "1.5", "--momentum", "0.5", "--seed", "4294967295"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
