@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make test-slurm: the README's Slurm example of orve-lab on a throwaway
-# one-node cluster, and its GNU parallel example, each merged file compared
-# with a one-process sweep of the same values.
+# one-node cluster (one task cancelled, then run again as the README's
+# re-run block does), and its GNU parallel example, each merged file
+# compared with a one-process sweep of the same values.
 #
 # Everything lives in one temporary folder: the munge key and socket, the
 # cluster's own slurm.conf, state, spool and logs, bound to loopback. The
@@ -127,27 +128,55 @@ readme_block sweep.sbatch > sweep.sbatch
 readme_block submit > submit.sh
 [ -s sweep.sbatch ] && [ -s submit.sh ] || { echo "test-slurm: README blocks not found" >&2; exit 1; }
 
+# Submitted while the partition takes no jobs, so that one task is
+# cancelled before it can start, whatever the machine's speed.
+scontrol update PartitionName=test State=DOWN
 started=$(date +%s%N)
 bash submit.sh
+array=$(squeue -h -u "$user" -n orve-sweep -o %F | sort -u)
+[ -n "$array" ] || { echo "test-slurm: the array job is not in the queue" >&2; exit 1; }
+scancel "${array}_2"
+scontrol update PartitionName=test State=UP
+wait_for 1800 '[ -z "$(squeue -h -u "$user" -n orve-sweep 2>/dev/null)" ]'
+if [ -e shard-2.csv ] || [ -e results.csv ]; then
+  echo "test-slurm: the cancelled task ran, or the merge did without it" >&2
+  exit 1
+fi
+wait_for 300 '[ "$(squeue -h -u "$user" -n orve-merge -o %r 2>/dev/null)" = DependencyNeverSatisfied ]'
+echo "test-slurm: task 2 cancelled; the merge waits for it"
+
+# The README's re-run of that one task, then its merge.
+readme_block rerun > rerun.sh
+[ -s rerun.sh ] || { echo "test-slurm: README block rerun not found" >&2; exit 1; }
+bash rerun.sh
 wait_for 1800 '[ -z "$(squeue -h -u "$user" 2>/dev/null)" ]'
 slurm_seconds=$(awk -v ns=$(( $(date +%s%N) - started )) 'BEGIN { printf "%.1f", ns / 1e9 }')
-for log in shard-*.log merge.log; do
-  if [ -s "$log" ]; then
-    echo "test-slurm: $log is not empty:" >&2
+# The tasks' logs hold only their progress, ending with all rows done; the
+# merge's is empty.
+for log in shard-*.log; do
+  if grep -qv '^sweep: [0-9,]* of [0-9,]* rows done$' "$log" ||
+    ! tail -1 "$log" | grep -Eq '^sweep: ([0-9,]*) of \1 rows done$'; then
+    echo "test-slurm: $log is not a task's progress to its end:" >&2
     cat "$log" >&2
     exit 1
   fi
 done
+if [ ! -e merge.log ] || [ -s merge.log ]; then
+  echo "test-slurm: the merge did not run, or said something:" >&2
+  cat merge.log >&2 2>/dev/null || true
+  exit 1
+fi
 tasks=$(ls shard-*.csv | wc -l)
+ls -A | grep -q '\.journal$' && { echo "test-slurm: a journal was left" >&2; exit 1; }
 
 # The same sweep in one process: the sbatch script's command without its
 # jobs, shard and output.
 one_process=$(sed -n '/^orve-lab sweep/,/[^\\]$/p' sweep.sbatch | sed 's/\\$//' | tr '\n' ' ' |
-  sed -E 's/--jobs "[^"]*"//; s/--shard "[^"]*"//; s/-o "[^"]*"//')
+  sed -E 's/--jobs "[^"]*"//; s/--shard "[^"]*"//; s/-o "[^"]*"//; s/--resume//; s/--progress-lines//')
 eval "$one_process -o one.csv"
 cmp results.csv one.csv
-echo "test-slurm: $tasks array tasks merged ($(($(wc -l < results.csv) - 1)) rows in" \
-  "${slurm_seconds}s) equal the one-process sweep byte for byte"
+echo "test-slurm: $tasks array tasks, one of them re-run, merged ($(($(wc -l < results.csv) - 1))" \
+  "rows in ${slurm_seconds}s) equal the one-process sweep byte for byte"
 
 # GNU parallel on this machine.
 readme_block parallel > parallel.sh
