@@ -1,6 +1,7 @@
 #include "lab/train.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "io/numbers.h"
@@ -46,8 +47,9 @@ std::string live_text(const EPOCH_REPORT& r, std::chrono::steady_clock::time_poi
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = seconds > 0 ? static_cast<double>(r.epoch + 1) / seconds : 0.0;
-    return io::format("epoch %lld, %d/%d learned, error %.2g, %.0f epochs/s", r.epoch, r.learned,
-                      r.count, r.error, rate);
+    return "epoch " + io::grouped(r.epoch) + ", " + io::grouped(r.learned) + "/" +
+           io::grouped(r.count) + io::format(" learned, error %.2g, ", r.error) +
+           io::grouped(static_cast<long long>(std::llround(rate))) + " epochs/s";
 }
 
 } // namespace

@@ -163,9 +163,10 @@ struct WALK_PRINTER {
 } // namespace
 
 std::string walk_summary_text(const WALK_SUMMARY& w) {
-    return io::format("end: %s after %lld %s (bad moves %d, wall hits %.0f)",
-                      w.end == walk_end::bad_move ? "a bad move" : "all steps made", w.steps,
-                      w.steps == 1 ? "step" : "steps", w.bad_moves, w.wall_hits);
+    return std::string("end: ") + (w.end == walk_end::bad_move ? "a bad move" : "all steps made") +
+           " after " + io::grouped(w.steps) + (w.steps == 1 ? " step" : " steps") + " (bad moves " +
+           io::grouped(w.bad_moves) + ", wall hits " +
+           io::grouped(static_cast<long long>(w.wall_hits)) + ")";
 }
 
 WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long long max_steps,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/numbers.h"
+#include "lab/walk.h"
 #include "tests/support/lab_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
@@ -91,6 +92,20 @@ TEST_F(LabWalk, StepsByTheRulesOfTheGridUntilTheFirstBadMove) {
     EXPECT_EQ(x, 19);
     EXPECT_EQ(y, 19);
     EXPECT_EQ(doc["wall_hits"], wall_hits);
+}
+
+// The last line's counts grouped by thousands, as every count people read.
+TEST(LabWalkSummary, GroupsThousands) {
+    WALK_SUMMARY w;
+    w.steps = 1234;
+    w.wall_hits = 5000;
+    EXPECT_EQ(lab::walk_summary_text(w),
+              "end: all steps made after 1,234 steps (bad moves 0, wall hits 5,000)");
+    w.steps = 1;
+    w.end = walk_end::bad_move;
+    w.bad_moves = 1;
+    w.wall_hits = 0;
+    EXPECT_EQ(lab::walk_summary_text(w), "end: a bad move after 1 step (bad moves 1, wall hits 0)");
 }
 
 TEST_F(LabWalk, TheThreeFormatsCarryTheSameSteps) {

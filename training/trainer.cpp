@@ -162,7 +162,7 @@ std::string contradiction_text(const TRAINING_SET& set) {
     const int lines = count_contradictions(set);
     if (lines == 0)
         return {};
-    return io::format("%d lines contradict each other: the network cannot learn them all", lines);
+    return io::grouped(lines) + " lines contradict each other: the network cannot learn them all";
 }
 
 std::string before_run_text(const TRAINING_SET& set) {
@@ -183,9 +183,8 @@ std::string error_text(double error) {
 
 // "12 of 16 lines learned, error 0.094"
 std::string state_text(const TRAINING_OUTCOME& o) {
-    return io::format("%d of %d %s learned, error ", o.learned, o.count,
-                      o.count == 1 ? "line" : "lines") +
-           error_text(o.error);
+    return io::grouped(o.learned) + " of " + io::grouped(o.count) +
+           (o.count == 1 ? " line" : " lines") + " learned, error " + error_text(o.error);
 }
 
 // Why the error figure left the numbers, and what to try instead ("press

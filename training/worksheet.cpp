@@ -170,7 +170,8 @@ std::string step_title(const LESSON_STEP& s, std::size_t number, std::size_t cou
                           layer_word(s), s.node_id);
         break;
     }
-    return io::format("Step %zu of %zu: ", number, count) + what;
+    return "Step " + io::grouped(static_cast<unsigned long long>(number)) + " of " +
+           io::grouped(static_cast<unsigned long long>(count)) + ": " + what;
 }
 
 std::string step_arithmetic(const LESSON_STEP& s, lesson_digits digits) {

@@ -137,7 +137,7 @@ std::string item_panel(const NETWORK_SNAPSHOT& s, NETWORK_ITEM item) {
                                       role(s, item.index).c_str(), n.value);
         if (n.learns)
             text += io::format("error term %.6g\r\n", n.error);
-        return text + io::format("%d links in, %d out", in, out);
+        return text + io::grouped(in) + " links in, " + io::grouped(out) + " out";
     }
     if (item.kind == LINK_ITEM && item.index < static_cast<int>(s.links.size())) {
         const SNAPSHOT_LINK& l = s.links[item.index];
@@ -336,8 +336,9 @@ std::string NetworkViewDlg::state_text() const {
                ", only to look at: it does not drive Bob.";
     if (showing_ == showing::step) {
         const HISTORY_STEP& h = history_.at(position_);
-        return io::format("Step %lld of run %lld\r\n(%zu of the %zu kept)\r\n", h.number,
-                          h.step.run, position_ + 1, history_.size()) +
+        return "Step " + io::grouped(h.number) + " of run " + io::grouped(h.step.run) + "\r\n(" +
+               io::grouped(static_cast<unsigned long long>(position_ + 1)) + " of the " +
+               io::grouped(static_cast<unsigned long long>(history_.size())) + " kept)\r\n" +
                bob_text(h.step);
     }
     switch (source_) {
@@ -351,8 +352,8 @@ std::string NetworkViewDlg::state_text() const {
     }
     if (live_is_step_ && !history_.empty()) {
         const HISTORY_STEP& h = history_.at(history_.size() - 1);
-        return io::format("Live: step %lld of run %lld\r\n", h.number, h.step.run) +
-               bob_text(h.step);
+        return "Live: step " + io::grouped(h.number) + " of run " + io::grouped(h.step.run) +
+               "\r\n" + bob_text(h.step);
     }
     return "Live: the " + shape_text(live_) + " that drives Bob.";
 }

@@ -252,10 +252,10 @@ bool TrainingDlg::read_file(TRAINING_SET& into, const std::string& path, bool& f
     // Lines were read, but not the whole file: they stay, and the user hears
     // where reading stopped and why.
     if (stop)
-        warn_read_in_part(
-            path,
-            io::format("Only %d training set %s read", read, read == 1 ? "line was" : "lines were"),
-            stop->reason);
+        warn_read_in_part(path,
+                          "Only " + io::grouped(read) + " training set " +
+                              (read == 1 ? "line was" : "lines were") + " read",
+                          stop->reason);
     return true;
 }
 

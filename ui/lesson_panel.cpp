@@ -334,7 +334,10 @@ std::string LESSON_PANEL::state_text() const {
 
 void LESSON_PANEL::show_texts() {
     const std::size_t count = lesson_ ? lesson_->steps().size() : 0;
-    set_text_(IDC_LESSON_STEP, count ? io::format("Step %zu of %zu", done_, count) : "");
+    set_text_(IDC_LESSON_STEP,
+              count ? "Step " + io::grouped(static_cast<unsigned long long>(done_)) + " of " +
+                          io::grouped(static_cast<unsigned long long>(count))
+                    : std::string());
     set_text_(IDC_LESSON_TEXT, line_text());
     set_text_(IDC_LESSON_DIGITS, digits_ == lesson_digits::six ? all_digits_text : six_digits_text);
     view_.enable(IDC_LESSON_BACK, done_ > 0);
