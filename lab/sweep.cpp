@@ -254,6 +254,12 @@ SUBCOMMAND add_sweep(CLI::App& program) {
                     "          [--layout LAYOUT.txt [--start X,Y] [--steps N]]\n"
                     "          [--jobs N] [--shard K/N] [--resume] [--progress-lines]\n"
                     "          -o RESULTS.csv");
+    add_sweep_options(s, *o);
+    return {s, [o] { return run_sweep(*o); }};
+}
+
+void add_sweep_options(CLI::App* s, SWEEP_OPTIONS& options) {
+    SWEEP_OPTIONS* o = &options;
     add_plan_options(s, o->plan, o->experiment_path);
     add_checked(s, "--jobs", o->jobs, parse_count, max_epochs_range,
                 "runs at a time (default: the number of cores; no more than the open-file limit "
@@ -273,7 +279,6 @@ SUBCOMMAND add_sweep(CLI::App& program) {
                "RESULTS.csv.journal, removed once the file is in place")
         ->type_name("RESULTS.csv")
         ->required();
-    return {s, [o] { return run_sweep(*o); }};
 }
 
 int run_sweep(const SWEEP_OPTIONS& options) {

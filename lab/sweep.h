@@ -32,6 +32,8 @@ struct SWEEP_OPTIONS {
 
 // orve-lab sweep and its options.
 SUBCOMMAND add_sweep(CLI::App& program);
+// Its options, added to `sub`, into `options`.
+void add_sweep_options(CLI::App* sub, SWEEP_OPTIONS& options);
 int run_sweep(const SWEEP_OPTIONS& options);
 
 } // namespace lab

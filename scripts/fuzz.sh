@@ -16,6 +16,7 @@ for target in build/fuzz/fuzz/*_fuzz; do
     training_set) seeds=tests/data/trn ;;
     layout) seeds=tests/data/env ;;
     merge) seeds=fuzz/seeds/merge ;;
+    sweep_args) seeds=fuzz/seeds/sweep_args ;;
     experiment) seeds=tests/data/exp ;;
     *) seeds= ;;
   esac
