@@ -111,6 +111,7 @@ double time_dialog_run(TrainerDlg& trainer, const TRAINING_SET& set, int epochs,
 void compare(TrainerDlg& trainer, const TRAINING_SET& set, int epochs, int rounds, bool minimized,
              const char* note) {
     std::vector<double> plain, dialog, ratio;
+    const double load_before = load_average();
     for (int round = 0; round < rounds; ++round) {
         // Which side goes first alternates.
         double p, d;
@@ -125,8 +126,10 @@ void compare(TrainerDlg& trainer, const TRAINING_SET& set, int epochs, int round
         dialog.push_back(epochs / d);
         ratio.push_back(p / d);
     }
-    std::printf("training loop, 8-4-4, 32 patterns, runs of %d epochs, %d rounds, medians%s:\n",
-                epochs, rounds, minimized ? ", the dialog minimized (nothing drawn)" : "");
+    std::printf("training loop, 8-4-4, 32 patterns, runs of %d epochs, %d rounds, medians%s; "
+                "load %.1f to %.1f:\n",
+                epochs, rounds, minimized ? ", the dialog minimized (nothing drawn)" : "",
+                load_before, load_average());
     std::printf("  train_network, empty idle hook:           %8.0f epochs per second\n",
                 median(plain));
     std::printf("  trainer dialog, events after every epoch: %8.0f epochs per second\n",
@@ -206,7 +209,7 @@ int main() {
     time_dialog_run(trainer, set, 101, false);
 
     compare(trainer, set, 10001, 21, false, " (target at least 0.9)");
-    compare(trainer, set, 100001, 7, false, "");
+    compare(trainer, set, 100001, 7, false, " (target at least 0.9)");
     compare(trainer, set, 1001, 101, false, "");
     compare(trainer, set, 10001, 21, true, "");
     time_idle_pass(trainer, set);
