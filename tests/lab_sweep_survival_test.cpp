@@ -67,11 +67,11 @@ template <typename DONE> bool within(double seconds, DONE done) {
     return true;
 }
 
-// Whether the process catches SIGTERM now (its handler is in place).
-bool catches_sigterm(pid_t pid) {
+// Whether the process catches the signal now (its handler is in place).
+bool catches(pid_t pid, int signal) {
     for (const std::string& line : lines_of(read_file("/proc/" + std::to_string(pid) + "/status")))
         if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     return false;
 }
 
@@ -197,8 +197,8 @@ TEST_F(SweepSurvival, AJournalOfAnotherSweepOrWithoutResumeIsRefused) {
     }
 }
 
-// SIGTERM while the sweep reads a large set, before any worker: exit 130,
-// no output and no journal.
+// SIGINT or SIGTERM while the sweep reads a large set, before any worker:
+// exit 130, no output and no journal.
 TEST_F(SweepSurvival, ASignalWhileTheSetIsReadEndsTheSweepAt130) {
     const std::string padded = dir.file("padded.trn");
     orve_test::write_file(padded, read_file(set));
@@ -210,15 +210,18 @@ TEST_F(SweepSurvival, ASignalWhileTheSetIsReadEndsTheSweepAt130) {
     }
     std::vector<std::string> args = quick(dir.file("r.csv"));
     args[1] = padded;
-    bool sent = false;
-    PROGRAM_RESULT r = orve_test::run_lab_started(args, "", [&](pid_t pid) {
-        if (within(10, [&] { return catches_sigterm(pid); }))
-            sent = ::kill(pid, SIGTERM) == 0;
-    });
-    ASSERT_TRUE(sent);
-    EXPECT_EQ(r.exit_code, 130) << r.err;
-    EXPECT_EQ(r.err, "orve-lab: sweep stopped; nothing was written\n");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"c.trn", "padded.trn", "road.trn"}));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        bool sent = false;
+        PROGRAM_RESULT r = orve_test::run_lab_started(args, "", [&](pid_t pid) {
+            if (within(10, [&] { return catches(pid, signal); }))
+                sent = ::kill(pid, signal) == 0;
+        });
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(r.exit_code, 130) << r.err;
+        EXPECT_EQ(r.err, "orve-lab: sweep stopped; nothing was written\n");
+        EXPECT_EQ(entries(), (std::vector<std::string>{"c.trn", "padded.trn", "road.trn"}));
+    }
 }
 
 // SIGTERM while rows run: every worker stops, the output is not written,
