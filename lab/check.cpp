@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "experiment/experiment_file.h"
+#include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/lab.h"
 #include "lab/output.h"
@@ -14,10 +16,11 @@ namespace lab {
 SUBCOMMAND add_check(CLI::App& program) {
     auto path = std::make_shared<std::string>();
     CLI::App* s = program.add_subcommand(
-        "check", "Make an experiment's run and walk again and say whether they reproduce the "
-                 "network, curve and walk it holds, byte for byte.");
-    set_synopsis(s, "orve-lab check EXP.orvx");
-    add_input(s, "EXP.orvx", *path, "the experiment file")->required();
+        "check",
+        io::tr("Make an experiment's run and walk again and say whether they reproduce the "
+               "network, curve and walk it holds, byte for byte."));
+    set_synopsis(s, io::verbatim("orve-lab check EXP.orvx"));
+    add_input(s, "EXP.orvx", *path, io::tr("the experiment file"))->required();
     return {s, [path] { return run_check(*path); }};
 }
 
@@ -26,16 +29,16 @@ int run_check(const std::string& path) {
     const EXPERIMENT experiment = load_experiment(path);
     if (const std::optional<std::string> why = not_reproducible(experiment)) {
         check_network(path, experiment);
-        print("not reproducible: " + *why + "\n");
+        print(io::format(io::tr("not reproducible: %s\n"), why->c_str()));
         return exit_limit;
     }
     const EXPERIMENT again = rerun(path, experiment, rerun_walk::as_recorded);
     check_network(path, experiment);
     if (const std::optional<std::string> difference = first_difference(experiment, again)) {
-        print("differs: " + *difference + "\n");
+        print(io::format(io::tr("differs: %s\n"), difference->c_str()));
         return exit_error;
     }
-    print("reproduces\n");
+    print(io::tr("reproduces\n"));
     return exit_done;
 }
 

@@ -1,6 +1,7 @@
 #include "lab/checks.h"
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/output.h"
 #include "training/trainer.h"
 
@@ -26,15 +27,16 @@ std::optional<long long> parse_count(const std::string& text) {
 }
 
 std::string value_refusal(const std::string& text, bool accepted, const std::string& range) {
+    // The ranges are kept in English and shown in the user's words.
     if (text.empty())
-        return "'' is not " + range;
+        return io::format(io::tr("'' is not %s"), io::tr(range).c_str());
     if (io::is_space(text.front()) || io::is_space(text.back()))
-        return "'" + text + "' has white space before or after it";
+        return io::format(io::tr("'%s' has white space before or after it"), text.c_str());
     if (accepted)
         return {};
     if (io::out_of_range(text))
-        return text + " is out of range";
-    return text + " is not " + range;
+        return io::format(io::tr("%s is out of range"), text.c_str());
+    return io::format(io::tr("%s is not %s"), text.c_str(), io::tr(range).c_str());
 }
 
 namespace {
@@ -45,7 +47,7 @@ CLI::Validator file_name_check(bool named) {
     return CLI::Validator(
         [named](std::string& v) {
             if (v.empty())
-                return std::string("'' is not a file name");
+                return std::string(io::tr("'' is not a file name"));
             return named ? value_refusal(v, true, "") : std::string();
         },
         "", "");
@@ -83,7 +85,8 @@ CLI::Option* add_positive(CLI::App* sub, const std::string& name, double& value,
 
 CLI::Option* add_list(CLI::App* sub, const std::string& name, std::vector<double>& values,
                       const std::string& help) {
-    static const std::string range = "a comma-separated list of numbers greater than 0";
+    static const std::string range =
+        io::tr_noop("a comma-separated list of numbers greater than 0");
     return sub
         ->add_option_function<std::string>(
             name, [&values](const std::string& v) { values = *parse_list(v); }, help)
@@ -95,7 +98,8 @@ CLI::Option* add_list(CLI::App* sub, const std::string& name, std::vector<double
                     const std::size_t comma = std::min(v.find(',', at), v.size());
                     const std::string item = v.substr(at, comma - at);
                     if (io::out_of_range(item))
-                        return v + ": " + item + " is out of range";
+                        return io::format(io::tr("%s: %s is out of range"), v.c_str(),
+                                          item.c_str());
                     at = comma + 1;
                 }
                 return refusal;
@@ -135,8 +139,9 @@ CLI::Option* add_format(CLI::App* sub, output_format& format,
     std::string help, range;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const std::string name = format_name(choices[i]);
-        const char* between = i == 0 ? "" : (i + 1 == choices.size() ? " or " : ", ");
-        help += between + name + (i == 0 ? " (the default)" : "");
+        const std::string between =
+            i == 0 ? "" : (i + 1 == choices.size() ? io::tr(" or ") : io::verbatim(", "));
+        help += between + (i == 0 ? io::format(io::tr("%s (the default)"), name.c_str()) : name);
         range += between + name;
     }
     format = choices.front();
@@ -146,14 +151,15 @@ CLI::Option* add_format(CLI::App* sub, output_format& format,
                 return f;
         return std::nullopt;
     };
-    return add_checked(sub, "--format", format, parse, range, help)->type_name("FORMAT");
+    return add_checked(sub, "--format", format, parse, range, help)
+        ->type_name(io::verbatim("FORMAT"));
 }
 
 CLI::Option* add_start(CLI::App* sub, std::optional<CELL>& start) {
     return add_checked(sub, "--start", start, parse_cell,
-                       "X,Y (two whole numbers, grid cells from 0)",
-                       "Bob's cell, from 0 as Bob's Pos shows it (default: the layout's "
-                       "one starting-point cell)")
+                       io::tr_noop("X,Y (two whole numbers, grid cells from 0)"),
+                       io::tr("Bob's cell, from 0 as Bob's Pos shows it (default: the layout's "
+                              "one starting-point cell)"))
         ->type_name("X,Y");
 }
 
@@ -161,7 +167,7 @@ void add_start_and_steps(CLI::App* sub, std::optional<CELL>& start, long long& s
                          CLI::Option* needs) {
     CLI::Option* s = add_start(sub, start);
     CLI::Option* n = add_checked(sub, "--steps", steps, parse_count, max_epochs_range,
-                                 "at most this many steps (default 1000)")
+                                 io::tr("at most this many steps (default 1000)"))
                          ->type_name("N");
     if (needs) {
         s->needs(needs);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "io/translate.h"
 #include "lab/inputs.h"
 #include "lab/output.h"
 
@@ -72,7 +73,7 @@ CLI::Option* add_format(CLI::App* sub, output_format& format);
 CLI::Option* add_format(CLI::App* sub, output_format& format,
                         const std::vector<output_format>& choices);
 // A line's position in a training set, from 0 (--line).
-inline constexpr char position_range[] = "a whole number of 0 or more";
+inline constexpr const char* position_range = io::tr_noop("a whole number of 0 or more");
 // --start X,Y: Bob's cell.
 CLI::Option* add_start(CLI::App* sub, std::optional<CELL>& start);
 // --start X,Y and --steps N; with `needs`, both need that option.

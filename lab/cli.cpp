@@ -4,11 +4,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <clocale>
 #include <cstdio>
 #include <map>
 #include <new>
 #include <vector>
 
+#include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/check.h"
 #include "lab/command.h"
 #include "lab/eval.h"
@@ -28,6 +31,8 @@ namespace lab {
 
 namespace {
 
+const char* const program_name = io::verbatim("orve-lab");
+
 std::map<std::string, std::string>& synopses() {
     static std::map<std::string, std::string> by_name;
     return by_name;
@@ -40,7 +45,8 @@ class LAB_FORMATTER : public CLI::Formatter {
 public:
     std::string make_usage(const CLI::App* app, std::string) const override {
         const auto it = synopses().find(app->get_name());
-        return "Usage: " + (it == synopses().end() ? app->get_name() : it->second) + "\n";
+        const std::string synopsis = it == synopses().end() ? app->get_name() : it->second;
+        return io::format(io::tr("Usage: %s\n"), synopsis.c_str());
     }
     std::string make_option(const CLI::Option* opt, bool is_positional) const override {
         const std::string name =
@@ -57,18 +63,19 @@ class COMMAND_LINE {
 public:
     COMMAND_LINE() {
         app_.formatter(std::make_shared<LAB_FORMATTER>());
-        app_.description("ORVE's laboratory on the command line: train networks, walk Bob, "
-                         "evaluate, explain a line's arithmetic and sweep, on one machine or a "
-                         "cluster.");
-        app_.set_version_flag("--version", std::string("orve-lab ") + orve::version,
-                              "print the version and exit");
+        app_.description(io::tr("ORVE's laboratory on the command line: train networks, walk "
+                                "Bob, evaluate, explain a line's arithmetic and sweep, on one "
+                                "machine or a cluster."));
+        app_.set_version_flag("--version", std::string(program_name) + " " + orve::version,
+                              io::tr("print the version and exit"));
         app_.require_subcommand(1);
         // An option given twice takes its last value, as with most tools.
         app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         for (auto add : {add_train, add_explore, add_walk, add_eval, add_explain, add_sweep,
                          add_merge, add_run, add_check, add_sweep_row})
             subcommands_.push_back(add(app_));
-        set_synopsis(&app_, "orve-lab SUBCOMMAND ...   (" + listed_names() + ")");
+        set_synopsis(&app_, io::format(io::tr("%s SUBCOMMAND ...   (%s)"), program_name,
+                                       listed_names().c_str()));
     }
 
     int parse_and_run(int argc, char** argv);
@@ -98,16 +105,17 @@ private:
     }
     int usage_error(const std::string& message) const;
 
-    CLI::App app_{"", "orve-lab"};
+    CLI::App app_{"", program_name};
     std::vector<SUBCOMMAND> subcommands_;
 };
 
 // The message, the subcommand's usage and where the rest is, on stderr.
 int COMMAND_LINE::usage_error(const std::string& message) const {
     const CLI::App* sub = chosen();
-    const std::string name = sub ? "orve-lab " + sub->get_name() : "orve-lab";
-    std::fprintf(stderr, "%s: %s\n%sRun '%s --help' for more.\n", name.c_str(), message.c_str(),
-                 LAB_FORMATTER().make_usage(sub ? sub : &app_, "").c_str(), name.c_str());
+    const std::string name = sub ? std::string(program_name) + " " + sub->get_name() : program_name;
+    std::fprintf(stderr, io::tr("%s: %s\n%sRun '%s --help' for more.\n"), name.c_str(),
+                 message.c_str(), LAB_FORMATTER().make_usage(sub ? sub : &app_, "").c_str(),
+                 name.c_str());
     return exit_usage;
 }
 
@@ -115,13 +123,13 @@ int COMMAND_LINE::parse_and_run(int argc, char** argv) {
     try {
         app_.parse(argc, argv);
     } catch (const CLI::CallForVersion&) {
-        std::printf("orve-lab %s\n", orve::version);
+        std::printf("%s %s\n", program_name, orve::version);
         return exit_done;
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) // --help: the text on stdout
             return app_.exit(e) == 0 ? exit_done : exit_error;
         if (!chosen() && argc > 1 && argv[1][0] != '-')
-            return usage_error(std::string(argv[1]) + " is not a subcommand");
+            return usage_error(io::format(io::tr("%s is not a subcommand"), argv[1]));
         return usage_error(e.what());
     }
     try {
@@ -129,10 +137,10 @@ int COMMAND_LINE::parse_and_run(int argc, char** argv) {
     } catch (const FAILURE& f) {
         if (f.code == exit_usage)
             return usage_error(f.message);
-        std::fprintf(stderr, "orve-lab: %s\n", f.message.c_str());
+        std::fprintf(stderr, "%s: %s\n", program_name, f.message.c_str());
         return f.code;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "orve-lab: out of memory\n");
+        std::fprintf(stderr, "%s: %s\n", program_name, io::tr("out of memory"));
         return exit_error;
     }
 }
@@ -144,10 +152,15 @@ void set_synopsis(const CLI::App* app, std::string synopsis) {
 }
 
 int main(int argc, char** argv) {
+    // The user's language for the messages (numbers stay in the C locale:
+    // LC_NUMERIC is never taken from the environment).
+    std::setlocale(LC_MESSAGES, "");
+    io::start_translation();
     COMMAND_LINE cli;
     const int code = cli.parse_and_run(argc, argv);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "orve-lab: cannot write to the standard output\n");
+        std::fprintf(stderr, "%s: %s\n", program_name,
+                     io::tr("cannot write to the standard output"));
         return exit_error;
     }
     return code;

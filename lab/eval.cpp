@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/columns.h"
 #include "lab/inputs.h"
@@ -48,7 +49,7 @@ std::string csv_header() {
         h += std::string(",") + n;
     for (const char* n : output_columns)
         h += std::string(",") + n;
-    return h + ",learned\n";
+    return h + io::verbatim(",learned\n");
 }
 
 std::string csv_row(const EVAL_LINE& e) {
@@ -76,16 +77,16 @@ nlohmann::ordered_json json_line(const EVAL_LINE& e) {
 
 // "line 2: inputs 1 0 0 0 0 0 0 1, targets 0 1 0 0, outputs 0.01 0.97 0.02 0.01: learned"
 std::string text_line(const EVAL_LINE& e) {
-    std::string t = io::format("line %d: inputs", e.line);
+    std::string inputs, targets, outputs;
     for (int i = 0; i < 8; ++i)
-        t += " " + io::shortest(e.pattern->in_value(i));
-    t += ", targets";
+        inputs += " " + io::shortest(e.pattern->in_value(i));
     for (int j = 0; j < 4; ++j)
-        t += " " + io::shortest(e.pattern->out_value(j));
-    t += ", outputs";
+        targets += " " + io::shortest(e.pattern->out_value(j));
     for (double v : e.outputs)
-        t += io::format(" %.5f", v);
-    return t + (e.learned ? ": learned\n" : ": not learned\n");
+        outputs += io::format(" %.5f", v);
+    return io::format(e.learned ? io::tr("line %d: inputs%s, targets%s, outputs%s: learned\n")
+                                : io::tr("line %d: inputs%s, targets%s, outputs%s: not learned\n"),
+                      e.line, inputs.c_str(), targets.c_str(), outputs.c_str());
 }
 
 } // namespace
@@ -93,11 +94,15 @@ std::string text_line(const EVAL_LINE& e) {
 SUBCOMMAND add_eval(CLI::App& program) {
     auto o = std::make_shared<EVAL_OPTIONS>();
     CLI::App* s = program.add_subcommand(
-        "eval", "Run every line of a training set through a network, without learning.");
-    set_synopsis(s, "orve-lab eval NET.net SET.trn --tolerance T [--format text|json|csv]");
-    add_input(s, "NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
-    add_input(s, "SET.trn", o->set_path, "the training set file")->required();
-    add_positive(s, "--tolerance", o->tolerance, "the tolerance (> 0)")->type_name("T")->required();
+        "eval", io::tr("Run every line of a training set through a network, without learning."));
+    set_synopsis(
+        s, io::verbatim("orve-lab eval NET.net SET.trn --tolerance T [--format text|json|csv]"));
+    add_input(s, "NET.net", o->network_path, io::tr("the network file (8 inputs, 4 outputs)"))
+        ->required();
+    add_input(s, "SET.trn", o->set_path, io::tr("the training set file"))->required();
+    add_positive(s, "--tolerance", o->tolerance, io::tr("the tolerance (> 0)"))
+        ->type_name("T")
+        ->required();
     add_format(s, o->format);
     return {s, [o] { return run_eval(*o); }};
 }

@@ -1,6 +1,7 @@
 #include "lab/explain.h"
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/inputs.h"
 #include "lab/lab.h"
@@ -24,11 +25,11 @@ std::optional<int> parse_position(const std::string& text) {
 const PATTERN& line_at(const TRAINING_SET& set, const EXPLAIN_OPTIONS& options) {
     if (options.line >= set.count())
         fail(exit_usage,
-             io::format("--line %d: ", options.line) +
+             io::format(io::verbatim("--line %d: "), options.line) +
                  about(options.set_path,
                        set.count() == 0
-                           ? std::string("the training set is empty")
-                           : io::format("the training set has %d lines (positions 0 to %d)",
+                           ? std::string(io::tr("the training set is empty"))
+                           : io::format(io::tr("the training set has %d lines (positions 0 to %d)"),
                                         set.count(), set.count() - 1)));
     return set.pattern_at(options.line);
 }
@@ -38,16 +39,19 @@ const PATTERN& line_at(const TRAINING_SET& set, const EXPLAIN_OPTIONS& options) 
 SUBCOMMAND add_explain(CLI::App& program) {
     auto o = std::make_shared<EXPLAIN_OPTIONS>();
     CLI::App* s = program.add_subcommand(
-        "explain", "Show every step of one training line's learning, with its numbers.");
-    set_synopsis(s, "orve-lab explain NET.net SET.trn --line N [--format csv|text] [-o AFTER.net]");
-    add_input(s, "NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
-    add_input(s, "SET.trn", o->set_path, "the training set file")->required();
+        "explain", io::tr("Show every step of one training line's learning, with its numbers."));
+    set_synopsis(
+        s, io::verbatim(
+               "orve-lab explain NET.net SET.trn --line N [--format csv|text] [-o AFTER.net]"));
+    add_input(s, "NET.net", o->network_path, io::tr("the network file (8 inputs, 4 outputs)"))
+        ->required();
+    add_input(s, "SET.trn", o->set_path, io::tr("the training set file"))->required();
     add_checked(s, "--line", o->line, parse_position, position_range,
-                "the line's position in the set, from 0 as the editor shows it")
+                io::tr("the line's position in the set, from 0 as the editor shows it"))
         ->type_name("N")
         ->required();
     add_format(s, o->format, {output_format::csv, output_format::text});
-    add_output(s, "-o", o->after_path, "write the network after the line there")
+    add_output(s, "-o", o->after_path, io::tr("write the network after the line there"))
         ->type_name("AFTER.net");
     return {s, [o] { return run_explain(*o); }};
 }

@@ -1,6 +1,7 @@
 #include "lab/explore.h"
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/lab.h"
 #include "lab/output.h"
@@ -25,8 +26,17 @@ int exit_code(exploration_end ended) {
 }
 
 // "(default 500)"
+std::string by_default_text(const std::string& value) {
+    return io::format(io::tr(" (default %s)"), value.c_str());
+}
+
 std::string by_default(double value) {
-    return " (default " + io::shortest(value) + ")";
+    return by_default_text(io::shortest(value));
+}
+
+// "(default 0.3-0.02)"
+std::string by_default_range(double from, double to) {
+    return by_default_text(io::shortest(from) + "-" + io::shortest(to));
 }
 
 } // namespace
@@ -36,42 +46,45 @@ SUBCOMMAND add_explore(CLI::App& program) {
     EXPLORATION_PARAMETERS& p = o->parameters;
     const EXPLORATION_PARAMETERS d;
     CLI::App* s = program.add_subcommand(
-        "explore", "Let Bob learn a layout by trying, as the Let Bob Explore dialog does.");
-    set_synopsis(s, "orve-lab explore LAYOUT.txt [--start X,Y] [--episodes N] [--steps S]\n"
-                    "          [--epsilon A-B] [--discount G] [--rate R] [--momentum M]\n"
-                    "          [--seed N] -o NET.net [--curve FILE.csv] [--quiet]");
-    add_input(s, "LAYOUT.txt", o->layout_path, "the layout file")->required();
+        "explore", io::tr("Let Bob learn a layout by trying, as the Let Bob Explore dialog does."));
+    set_synopsis(
+        s, io::verbatim("orve-lab explore LAYOUT.txt [--start X,Y] [--episodes N] [--steps S]\n"
+                        "          [--epsilon A-B] [--discount G] [--rate R] [--momentum M]\n"
+                        "          [--seed N] -o NET.net [--curve FILE.csv] [--quiet]"));
+    add_input(s, "LAYOUT.txt", o->layout_path, io::tr("the layout file"))->required();
     add_start(s, o->start);
     add_checked(s, "--episodes", p.episodes, parse_positive_whole, positive_whole_range,
-                "the number of episodes" + by_default(d.episodes))
+                io::tr("the number of episodes") + by_default(d.episodes))
         ->type_name("N");
     add_checked(s, "--steps", p.steps, parse_positive_whole, positive_whole_range,
-                "at most this many steps in an episode" + by_default(d.steps))
+                io::tr("at most this many steps in an episode") + by_default(d.steps))
         ->type_name("S");
     add_checked(s, "--epsilon", o->epsilon, parse_epsilon_range, epsilon_range_range,
-                "how often a move is drawn at random, from A in the first episode to B in the last "
-                "(default " +
-                    io::shortest(d.epsilon_from) + "-" + io::shortest(d.epsilon_to) + ")")
+                io::tr("how often a move is drawn at random, from A in the first episode to B in "
+                       "the last") +
+                    by_default_range(d.epsilon_from, d.epsilon_to))
         ->type_name("A-B");
     add_checked(s, "--discount", p.discount, parse_fraction, fraction_range,
-                "the weight of what the next cell promises" + by_default(d.discount))
+                io::tr("the weight of what the next cell promises") + by_default(d.discount))
         ->type_name("G");
-    add_positive(s, "--rate", p.learning_rate, "the learning rate" + by_default(d.learning_rate))
+    add_positive(s, "--rate", p.learning_rate,
+                 io::tr("the learning rate") + by_default(d.learning_rate))
         ->type_name("R");
     add_checked(s, "--momentum", p.momentum, parse_momentum, momentum_range,
-                "the momentum term" + by_default(d.momentum))
+                io::tr("the momentum term") + by_default(d.momentum))
         ->type_name("M");
     add_checked(s, "--seed", p.seed, parse_seed, seed_range,
-                "the generator's state before the network is built (0 to 4294967295; none: the "
-                "fresh-process state, as seed 1)")
+                io::tr("the generator's state before the network is built (0 to 4294967295; "
+                       "none: the fresh-process state, as seed 1)"))
         ->type_name("N");
-    add_output(s, "-o", o->network_path, "the network file to write", "no network file")
+    add_output(s, "-o", o->network_path, io::tr("the network file to write"),
+               io::tr("no network file"))
         ->type_name("NET.net")
         ->required();
     add_output(s, "--curve", o->curve_path,
-               "write the episodes there (CSV: episode,steps,cells,epsilon)")
+               io::tr("write the episodes there (CSV: episode,steps,cells,epsilon)"))
         ->type_name("FILE.csv");
-    s->add_flag("--quiet", o->quiet, "no summary on stdout and no live line on stderr");
+    s->add_flag("--quiet", o->quiet, io::tr("no summary on stdout and no live line on stderr"));
     return {s, [o] {
                 if (o->epsilon)
                     std::tie(o->parameters.epsilon_from, o->parameters.epsilon_to) = *o->epsilon;

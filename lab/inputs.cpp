@@ -7,6 +7,7 @@
 #include "environment/layout_file.h"
 #include "io/numbers.h"
 #include "io/read_file.h"
+#include "io/translate.h"
 #include "lab/lab.h"
 #include "learning/finite_check.h"
 #include "learning/network_file.h"
@@ -14,7 +15,8 @@
 namespace lab {
 
 void warn(const std::string& path, const std::string& text) {
-    std::fprintf(stderr, "orve-lab: warning: %s\n", about(path, text).c_str());
+    std::fprintf(stderr, "%s\n",
+                 io::format(io::tr("orve-lab: warning: %s"), about(path, text).c_str()).c_str());
 }
 
 std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool quiet,
@@ -29,8 +31,8 @@ std::unique_ptr<TRAINING_SET> load_training_set(const std::string& path, bool qu
     if (!read_training_set_strictly(*set, in, full))
         fail(exit_error, about(path, in.reason()));
     if (full && !quiet)
-        warn(path, io::format("the training set is full (%d lines): the lines after them were not "
-                              "read",
+        warn(path, io::format(io::tr("the training set is full (%d lines): the lines after them "
+                                     "were not read"),
                               TRAINING_SET::capacity));
     return set;
 }
@@ -42,10 +44,11 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> load_network(const std::string& path, 
         fail(exit_error, about(path, error));
     if (drives_bob && !can_drive_bob(*network))
         fail(exit_error,
-             about(path, io::format("the network has %d inputs and %d outputs; Bob needs %d and %d",
-                                    network->layer_size(0),
-                                    network->layer_size(network->layer_count() - 1), driver_inputs,
-                                    driver_outputs)));
+             about(
+                 path,
+                 io::format(io::tr("the network has %d inputs and %d outputs; Bob needs %d and %d"),
+                            network->layer_size(0), network->layer_size(network->layer_count() - 1),
+                            driver_inputs, driver_outputs)));
     // Outputs of nan would choose a move or an answer that means nothing.
     if (drives_bob)
         if (const std::optional<std::string> why = non_finite_number(*network))
@@ -102,11 +105,13 @@ std::vector<CELL> starting_points(const GRID_WORLD& world) {
 CELL default_start(const GRID_WORLD& world, const std::string& layout_path) {
     const std::vector<CELL> found = starting_points(world);
     if (found.size() != 1)
-        fail(exit_usage, about(layout_path,
-                               found.empty() ? std::string("the layout has no starting-point cell")
-                                             : io::format("the layout has %zu starting-point cells",
-                                                          found.size())) +
-                             "; say where Bob starts with --start X,Y");
+        fail(exit_usage,
+             about(layout_path,
+                   found.empty() ? std::string(io::tr("the layout has no starting-point cell; say "
+                                                      "where Bob starts with --start X,Y"))
+                                 : io::format(io::tr("the layout has %zu starting-point cells; say "
+                                                     "where Bob starts with --start X,Y"),
+                                              found.size())));
     return found[0];
 }
 
@@ -114,16 +119,18 @@ CELL default_start(const GRID_WORLD& world, const std::string& layout_path) {
 
 void place_bob(GRID_WORLD& world, const std::string& layout_path, std::optional<CELL> start) {
     const CELL c = start ? *start : default_start(world, layout_path);
-    const std::string where = io::format("--start %d,%d", c.x, c.y);
+    const std::string where = io::format(io::verbatim("--start %d,%d"), c.x, c.y);
     const int n = world.grid_size();
     if (c.x < 0 || c.y < 0 || c.x >= n || c.y >= n)
-        fail(exit_usage, io::format("%s: the cell lies outside the %d x %d grid (cells 0 to %d)",
-                                    where.c_str(), n, n, n - 1));
+        fail(exit_usage,
+             io::format(io::tr("%s: the cell lies outside the %d x %d grid (cells 0 to %d)"),
+                        where.c_str(), n, n, n - 1));
     const int code = world.cell(c.x, c.y);
     if (code != EMPTY_SPACE && code != STARTING_POINT)
-        fail(exit_usage, io::format("%s: the cell holds %s; Bob starts on an empty cell or a "
-                                    "starting point",
-                                    where.c_str(), code == WALL ? "a wall" : "a blocked code"));
+        fail(exit_usage,
+             io::format(io::tr("%s: the cell holds %s; Bob starts on an empty cell "
+                               "or a starting point"),
+                        where.c_str(), code == WALL ? io::tr("a wall") : io::tr("a blocked code")));
     // A starting point goes only onto an empty cell: the user would have
     // emptied this one by placing Bob elsewhere first, which ends the same.
     world.store_cell(c.x, c.y, EMPTY_SPACE);

@@ -12,6 +12,7 @@
 
 #include "io/numbers.h"
 #include "io/read_file.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/inputs.h"
 #include "lab/lab.h"
@@ -27,11 +28,11 @@ namespace {
 [[noreturn]] void missing_row(const std::vector<SHARD_FILE>& shards, std::uint64_t row) {
     for (const SHARD_FILE& s : shards)
         if (row % s.title.shard.n == s.title.shard.k - 1)
-            fail(exit_error, about(s.path, io::format("row %llu is missing",
+            fail(exit_error, about(s.path, io::format(io::tr("row %llu is missing"),
                                                       static_cast<unsigned long long>(row))));
     const SHARD& first = shards.front().title.shard;
-    fail(exit_error, io::format("row %llu is missing: it belongs to shard %llu/%llu, which is not "
-                                "among the files",
+    fail(exit_error, io::format(io::tr("row %llu is missing: it belongs to shard %llu/%llu, "
+                                       "which is not among the files"),
                                 static_cast<unsigned long long>(row),
                                 static_cast<unsigned long long>(row % first.n + 1),
                                 static_cast<unsigned long long>(first.n)));
@@ -42,10 +43,11 @@ namespace {
 SUBCOMMAND add_merge(CLI::App& program) {
     auto o = std::make_shared<MERGE_OPTIONS>();
     CLI::App* s = program.add_subcommand(
-        "merge", "Put the shards of one sweep back together into the file one sweep writes.");
-    set_synopsis(s, "orve-lab merge SHARD.csv... -o RESULTS.csv");
-    add_inputs(s, "SHARD.csv", o->shard_paths, "the shard files")->required();
-    add_output(s, "-o", o->output_path, "the results file to write")
+        "merge",
+        io::tr("Put the shards of one sweep back together into the file one sweep writes."));
+    set_synopsis(s, io::verbatim("orve-lab merge SHARD.csv... -o RESULTS.csv"));
+    add_inputs(s, "SHARD.csv", o->shard_paths, io::tr("the shard files"))->required();
+    add_output(s, "-o", o->output_path, io::tr("the results file to write"))
         ->type_name("RESULTS.csv")
         ->required();
     return {s, [o] { return run_merge(*o); }};
@@ -58,7 +60,8 @@ int run_merge(const MERGE_OPTIONS& options) {
         const SHARD_FILE& first = shards.front();
         const SHARD_FILE& last = shards.back();
         if (last.title.sweep_id != first.title.sweep_id || last.title.rows != first.title.rows)
-            fail(exit_error, about(last.path, "a shard of another sweep than " + first.path));
+            fail(exit_error, about(last.path, io::format(io::tr("a shard of another sweep than %s"),
+                                                         first.path.c_str())));
     }
 
     // Every row of every file, in row order (and file order within a row):
@@ -81,10 +84,9 @@ int run_merge(const MERGE_OPTIONS& options) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ENTRY& e = entries[i];
         if (e.row < next)
-            fail(exit_error,
-                 about(e.file->path, io::format("row %llu is already in ",
-                                                static_cast<unsigned long long>(e.row)) +
-                                         entries[i - 1].file->path));
+            fail(exit_error, about(e.file->path, io::format(io::tr("row %llu is already in %s"),
+                                                            static_cast<unsigned long long>(e.row),
+                                                            entries[i - 1].file->path.c_str())));
         if (e.row > next)
             missing_row(shards, next);
         out.write(*e.text);

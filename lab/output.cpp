@@ -7,6 +7,8 @@
 #include <map>
 #include <sys/stat.h>
 
+#include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/lab.h"
 
@@ -32,7 +34,7 @@ void OUTPUT_FILE::commit() {
 
 void print(std::string_view text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-        fail(exit_error, "cannot write to the standard output");
+        fail(exit_error, io::tr("cannot write to the standard output"));
 }
 
 namespace {
@@ -69,7 +71,8 @@ CLI::Option* add_output(CLI::App* sub, const std::string& name, std::string& pat
     register_files(sub, name, file_role::output, [&path] {
         return path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path};
     });
-    const std::string full_help = dash_means ? help + " (- for " + dash_means + ")" : help;
+    const std::string full_help =
+        dash_means ? io::format(io::tr("%s (- for %s)"), help.c_str(), dash_means) : help;
     return sub
         ->add_option_function<std::string>(
             name,
@@ -80,9 +83,9 @@ CLI::Option* add_output(CLI::App* sub, const std::string& name, std::string& pat
         ->check(CLI::Validator(
             [dash_means](std::string& v) {
                 if (v.empty())
-                    return std::string("'' is not a file name");
+                    return std::string(io::tr("'' is not a file name"));
                 if (v == "-" && !dash_means)
-                    return std::string("- is not a file name here; name the file to write");
+                    return std::string(io::tr("- is not a file name here; name the file to write"));
                 return value_refusal(v, true, "");
             },
             "", ""));
@@ -112,8 +115,9 @@ void check_files(const CLI::App* sub) {
                 (other.option->role == file_role::output && j < i))
                 continue;
             if (same_file(out.path, other.path))
-                fail(exit_usage, out.option->name + " and " + other.option->name +
-                                     " name the same file: " + out.path);
+                fail(exit_usage, io::format(io::tr("%s and %s name the same file: %s"),
+                                            out.option->name.c_str(), other.option->name.c_str(),
+                                            out.path.c_str()));
         }
 }
 

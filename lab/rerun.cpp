@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "experiment/experiment_file.h"
+#include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/lab.h"
 #include "lab/terminal.h"
 #include "lab/walk.h"
@@ -49,7 +51,7 @@ TRAINING_RESULT train_again(const EXPERIMENT_RUN& run, const TRAINING_SET& set,
     };
     TRAINING_RESULT result = run_training(set, p, running, hooks);
     if (signalled)
-        fail(exit_signalled, "stopped; nothing was written");
+        fail(exit_signalled, io::tr("stopped; nothing was written"));
     curve = recorder.finish();
     return result;
 }
@@ -59,10 +61,11 @@ TRAINING_RESULT train_again(const EXPERIMENT_RUN& run, const TRAINING_SET& set,
 EXPERIMENT rerun(const std::string& path, const EXPERIMENT& experiment, rerun_walk walk,
                  std::optional<long long> steps) {
     if (!experiment.run)
-        fail(exit_error, about(path, "the experiment holds no trainer run to make again"));
+        fail(exit_error, about(path, io::tr("the experiment holds no trainer run to make again")));
     const EXPERIMENT_RUN& run = *experiment.run;
     if (!replay_run_start(run.start))
-        fail(exit_error, about(path, "a network was built before the rerun in this process"));
+        fail(exit_error,
+             about(path, io::tr("a network was built before the rerun in this process")));
     TRAINING_SET set;
     fill_training_set(experiment.training_set, set);
 

@@ -1,6 +1,8 @@
 #include "lab/run.h"
 
 #include "experiment/experiment_file.h"
+#include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/lab.h"
 #include "lab/output.h"
@@ -13,16 +15,17 @@ namespace lab {
 SUBCOMMAND add_run(CLI::App& program) {
     auto o = std::make_shared<RUN_OPTIONS>();
     CLI::App* s = program.add_subcommand(
-        "run", "Make an experiment's run again in a fresh process, then its walk, and write the "
-               "experiment with the new network, curve and walk.");
-    set_synopsis(s, "orve-lab run EXP.orvx -o OUT.orvx [--steps N]");
-    add_input(s, "EXP.orvx", o->experiment_path, "the experiment file")->required();
-    add_output(s, "-o", o->output_path, "the experiment file to write")
+        "run",
+        io::tr("Make an experiment's run again in a fresh process, then its walk, and write the "
+               "experiment with the new network, curve and walk."));
+    set_synopsis(s, io::verbatim("orve-lab run EXP.orvx -o OUT.orvx [--steps N]"));
+    add_input(s, "EXP.orvx", o->experiment_path, io::tr("the experiment file"))->required();
+    add_output(s, "-o", o->output_path, io::tr("the experiment file to write"))
         ->type_name("OUT.orvx")
         ->required();
     add_checked(s, "--steps", o->steps, parse_count, max_epochs_range,
-                "walk at most this many steps (default: as many as the recorded walk, else "
-                "1000)")
+                io::tr("walk at most this many steps (default: as many as the recorded walk, else "
+                       "1000)"))
         ->type_name("N");
     return {s, [o] { return run_run(*o); }};
 }

@@ -9,6 +9,7 @@
 
 #include "experiment/experiment.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/inputs.h"
 #include "lab/journal.h"
@@ -34,16 +35,19 @@ struct SWEEP_INPUTS {
 // its finished rows are.
 [[noreturn]] void stopped(const JOURNAL* journal, int code, const std::string& why) {
     if (!journal || journal->rows() == 0)
-        fail(code, why + "; nothing was written");
-    fail(code, why +
-                   io::format("; its %s finished %s kept in ", io::grouped(journal->rows()).c_str(),
-                              journal->rows() == 1 ? "row is" : "rows are") +
-                   journal->path() + " (run the sweep again with --resume)");
+        fail(code, io::format(io::tr("%s; nothing was written"), why.c_str()));
+    fail(code,
+         io::format(io::tr_plural("%s; its %s finished row is kept in %s (run the sweep "
+                                  "again with --resume)",
+                                  "%s; its %s finished rows are kept in %s (run the sweep "
+                                  "again with --resume)",
+                                  journal->rows()),
+                    why.c_str(), io::grouped(journal->rows()).c_str(), journal->path().c_str()));
 }
 
 void stop_if_asked(const JOURNAL* journal = nullptr) {
     if (stop_requested())
-        stopped(journal, exit_signalled, "sweep stopped");
+        stopped(journal, exit_signalled, io::tr("sweep stopped"));
 }
 
 // The set and the world of an experiment, Bob where its walk began (or on
@@ -104,8 +108,8 @@ SWEEP_INPUTS read_inputs(SWEEP_PLAN& plan, const std::string& experiment_path) {
 std::vector<std::string> worker_arguments(const SWEEP_PLAN& plan, bool walks,
                                           const SWEEP_ROW& row) {
     // --name=value throughout, so that no value is ever taken for an option.
-    std::vector<std::string> a = {"orve-lab",
-                                  "sweep-row",
+    std::vector<std::string> a = {io::verbatim("orve-lab"),
+                                  io::verbatim("sweep-row"),
                                   "--parent=" + std::to_string(::getpid()),
                                   "--rate=" + io::shortest(row.rate),
                                   "--momentum=" + io::shortest(row.momentum),
@@ -117,7 +121,7 @@ std::vector<std::string> worker_arguments(const SWEEP_PLAN& plan, bool walks,
     if (walks) {
         a.push_back("--steps=" + std::to_string(plan.steps));
         if (plan.start)
-            a.push_back(io::format("--start=%d,%d", plan.start->x, plan.start->y));
+            a.push_back(io::format(io::verbatim("--start=%d,%d"), plan.start->x, plan.start->y));
     }
     return a;
 }
@@ -147,8 +151,8 @@ public:
     ROW_PROGRESS(bool lines, std::uint64_t count) : lines_(lines), live_(!lines), count_(count) {}
 
     void show(std::uint64_t done) {
-        const std::string text =
-            "sweep: " + io::grouped(done) + " of " + io::grouped(count_) + " rows done";
+        const std::string text = io::format(io::tr("sweep: %s of %s rows done"),
+                                            io::grouped(done).c_str(), io::grouped(count_).c_str());
         if (!lines_)
             return live_.show(text);
         const auto now = std::chrono::steady_clock::now();
@@ -179,10 +183,12 @@ unsigned jobs_for(long long asked, std::uint64_t rows) {
     std::uint64_t jobs = asked > 0 ? static_cast<std::uint64_t>(asked) : core_count();
     if (jobs > most) {
         if (asked > 0)
-            std::fprintf(stderr,
-                         "orve-lab: warning: --jobs %lld is more than the open-file limit lets run "
-                         "at once; running %u at a time\n",
-                         asked, most);
+            std::fprintf(
+                stderr, "%s\n",
+                io::format(io::tr("orve-lab: warning: --jobs %lld is more than the "
+                                  "open-file limit lets run at once; running %u at a time"),
+                           asked, most)
+                    .c_str());
         jobs = most;
     }
     return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min(jobs, rows)));
@@ -193,8 +199,8 @@ void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row, const J
     const auto first_feed = ended.output.find('\n');
     if (!ended.succeeded() || first_feed + 1 != ended.output.size())
         stopped(&journal, exit_error,
-                io::format("the run of rate %s, momentum %s, tolerance %s, seed %u failed "
-                           "(worker %s)",
+                io::format(io::tr("the run of rate %s, momentum %s, tolerance %s, seed %u failed "
+                                  "(worker %s)"),
                            io::shortest(row.rate).c_str(), io::shortest(row.momentum).c_str(),
                            io::shortest(row.tolerance).c_str(), row.seed, ended.how().c_str()));
 }
@@ -202,40 +208,43 @@ void check_worker(const WORKER_POOL::ENDED& ended, const SWEEP_ROW& row, const J
 // What sweep's options share with what merge reads back: the plan. The
 // set, the layout and the start may come from an experiment file instead.
 void add_plan_options(CLI::App* s, SWEEP_PLAN& plan, std::string& experiment) {
-    CLI::Option* set = add_input(s, "SET.trn", plan.set_path, "the training set file");
-    for (auto [name, list, what] : {std::tuple{"--rate", &plan.rates, "learning rates"},
-                                    std::tuple{"--momentum", &plan.momenta, "momentum terms"},
-                                    std::tuple{"--tolerance", &plan.tolerances, "tolerances"}})
-        add_list(s, name, *list, std::string("the ") + what + ", comma separated (each > 0)")
-            ->type_name("LIST")
-            ->required();
+    CLI::Option* set = add_input(s, "SET.trn", plan.set_path, io::tr("the training set file"));
+    for (auto [name, list, help] :
+         {std::tuple{"--rate", &plan.rates,
+                     io::tr("the learning rates, comma separated (each > 0)")},
+          std::tuple{"--momentum", &plan.momenta,
+                     io::tr("the momentum terms, comma separated (each > 0)")},
+          std::tuple{"--tolerance", &plan.tolerances,
+                     io::tr("the tolerances, comma separated (each > 0)")}})
+        add_list(s, name, *list, help)->type_name(io::verbatim("LIST"))->required();
     add_checked(s, "--seeds", plan.seeds, parse_seeds,
-                "A-B (whole numbers from 0 to 4294967295, A <= B) or one seed",
-                "the seeds A to B (inclusive), or one seed")
+                io::tr_noop("A-B (whole numbers from 0 to 4294967295, A <= B) or one seed"),
+                io::tr("the seeds A to B (inclusive), or one seed"))
         ->type_name("A-B")
         ->required();
     add_checked(s, "--max-epochs", plan.max_epochs, parse_max_epochs, max_epochs_range,
-                "stop each run after this many epochs")
+                io::tr("stop each run after this many epochs"))
         ->type_name("N")
         ->required();
-    add_target_error(s, plan.target_error, "stop a run at an error at or below this");
+    add_target_error(s, plan.target_error, io::tr("stop a run at an error at or below this"));
     CLI::Option* layout =
-        add_input(s, "--layout", plan.layout_path, "walk each trained network there")
+        add_input(s, "--layout", plan.layout_path, io::tr("walk each trained network there"))
             ->type_name("LAYOUT.txt");
     // --start needs --layout (which the experiment excludes), but --steps may
     // go with --experiment instead: checked once the command line is read.
     add_start_and_steps(s, plan.start, plan.steps, nullptr);
     s->get_option("--start")->needs(layout);
     CLI::Option* steps = s->get_option("--steps");
-    CLI::Option* from = add_input(s, "--experiment", experiment,
-                                  "take the training set, the layout and Bob's start from this "
-                                  "experiment (each network walks where its walk began)")
-                            ->type_name("EXP.orvx")
-                            ->excludes(set)
-                            ->excludes(layout);
+    CLI::Option* from =
+        add_input(s, "--experiment", experiment,
+                  io::tr("take the training set, the layout and Bob's start from this "
+                         "experiment (each network walks where its walk began)"))
+            ->type_name("EXP.orvx")
+            ->excludes(set)
+            ->excludes(layout);
     s->callback([=] {
         if (!set->count() && !from->count())
-            throw CLI::RequiredError("SET.trn or --experiment");
+            throw CLI::RequiredError(io::tr("SET.trn or --experiment"));
         if (steps->count() && !layout->count() && !from->count())
             throw CLI::RequiresError(steps->get_name(), layout->get_name());
     });
@@ -246,14 +255,16 @@ void add_plan_options(CLI::App* s, SWEEP_PLAN& plan, std::string& experiment) {
 SUBCOMMAND add_sweep(CLI::App& program) {
     auto o = std::make_shared<SWEEP_OPTIONS>();
     CLI::App* s = program.add_subcommand(
-        "sweep", "Train once per combination of the listed values, each run in a fresh process, "
-                 "and write one CSV row each.");
-    set_synopsis(s, "orve-lab sweep (SET.trn | --experiment EXP.orvx) --rate LIST --momentum "
-                    "LIST\n"
-                    "          --tolerance LIST --seeds A-B --max-epochs N [--target-error E]\n"
-                    "          [--layout LAYOUT.txt [--start X,Y] [--steps N]]\n"
-                    "          [--jobs N] [--shard K/N] [--resume] [--progress-lines]\n"
-                    "          -o RESULTS.csv");
+        "sweep",
+        io::tr("Train once per combination of the listed values, each run in a fresh process, "
+               "and write one CSV row each."));
+    set_synopsis(
+        s, io::verbatim("orve-lab sweep (SET.trn | --experiment EXP.orvx) --rate LIST --momentum "
+                        "LIST\n"
+                        "          --tolerance LIST --seeds A-B --max-epochs N [--target-error E]\n"
+                        "          [--layout LAYOUT.txt [--start X,Y] [--steps N]]\n"
+                        "          [--jobs N] [--shard K/N] [--resume] [--progress-lines]\n"
+                        "          -o RESULTS.csv"));
     add_sweep_options(s, *o);
     return {s, [o] { return run_sweep(*o); }};
 }
@@ -261,22 +272,26 @@ SUBCOMMAND add_sweep(CLI::App& program) {
 void add_sweep_options(CLI::App* s, SWEEP_OPTIONS& options) {
     SWEEP_OPTIONS* o = &options;
     add_plan_options(s, o->plan, o->experiment_path);
-    add_checked(s, "--jobs", o->jobs, parse_count, max_epochs_range,
-                "runs at a time (default: the number of cores; no more than the open-file limit "
-                "allows)")
+    add_checked(
+        s, "--jobs", o->jobs, parse_count, max_epochs_range,
+        io::tr("runs at a time (default: the number of cores; no more than the open-file limit "
+               "allows)"))
         ->type_name("N");
-    add_checked(s, "--shard", o->shard, parse_shard, "K/N (whole numbers, 1 <= K <= N)",
-                "only rows i with i mod N = K - 1, numbered, for merge")
+    add_checked(s, "--shard", o->shard, parse_shard,
+                io::tr_noop("K/N (whole numbers, 1 <= K <= N)"),
+                io::tr("only rows i with i mod N = K - 1, numbered, for merge"))
         ->type_name("K/N");
-    s->add_flag("--resume", o->resume,
-                "run only the rows the journal RESULTS.csv.journal lacks, which an interrupted "
-                "sweep kept (without one: the whole sweep)");
-    s->add_flag("--progress-lines", o->progress_lines,
-                "write \"sweep: N of M rows done\" to stderr as rows end, at most every 10 s and "
-                "the last, instead of a live line");
+    s->add_flag(
+        "--resume", o->resume,
+        io::tr("run only the rows the journal RESULTS.csv.journal lacks, which an interrupted "
+               "sweep kept (without one: the whole sweep)"));
+    s->add_flag(
+        "--progress-lines", o->progress_lines,
+        io::tr("write \"sweep: N of M rows done\" to stderr as rows end, at most every 10 s and "
+               "the last, instead of a live line"));
     add_output(s, "-o", o->output_path,
-               "the results file to write; each finished row also goes at once to "
-               "RESULTS.csv.journal, removed once the file is in place")
+               io::tr(io::tr("the results file to write; each finished row also goes at once to "
+                             "RESULTS.csv.journal, removed once the file is in place")))
         ->type_name("RESULTS.csv")
         ->required();
 }
@@ -286,7 +301,7 @@ int run_sweep(const SWEEP_OPTIONS& options) {
     SWEEP_PLAN plan = options.plan;
     const std::optional<std::uint64_t> rows = plan.row_count();
     if (!rows)
-        fail(exit_usage, "the sweep has more rows than a 64-bit count holds");
+        fail(exit_usage, io::tr("the sweep has more rows than a 64-bit count holds"));
     const SWEEP_INPUTS inputs = read_inputs(plan, options.experiment_path);
     const bool walks = inputs.walks;
     const SHARD shard = options.shard.value_or(SHARD{});
@@ -306,7 +321,7 @@ int run_sweep(const SWEEP_OPTIONS& options) {
         const std::uint64_t p = (row - (shard.k - 1)) / shard.n;
         if (!kept.insert(p).second)
             fail(exit_error,
-                 about(journal.path(), io::format("row %llu is there twice",
+                 about(journal.path(), io::format(io::tr("row %llu is there twice"),
                                                   static_cast<unsigned long long>(row))));
         writer.add(p, row, fields);
     }
@@ -325,7 +340,7 @@ int run_sweep(const SWEEP_OPTIONS& options) {
             std::optional<WORKER_POOL::ENDED> ended = pool.wait_one();
             if (!ended) {
                 pool.stop_all();
-                stopped(&journal, exit_signalled, "sweep stopped");
+                stopped(&journal, exit_signalled, io::tr("sweep stopped"));
             }
             check_worker(*ended, row_at(plan, row_of(ended->tag)), journal);
             journal.add(row_of(ended->tag), ended->output);

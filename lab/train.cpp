@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/inputs.h"
 #include "lab/lab.h"
@@ -47,9 +48,10 @@ std::string live_text(const EPOCH_REPORT& r, std::chrono::steady_clock::time_poi
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double rate = seconds > 0 ? static_cast<double>(r.epoch + 1) / seconds : 0.0;
-    return "epoch " + io::grouped(r.epoch) + ", " + io::grouped(r.learned) + "/" +
-           io::grouped(r.count) + io::format(" learned, error %.2g, ", r.error) +
-           io::grouped(static_cast<long long>(std::llround(rate))) + " epochs/s";
+    return io::format(io::tr("epoch %s, %s/%s learned, error %.2g, %s epochs/s"),
+                      io::grouped(r.epoch).c_str(), io::grouped(r.learned).c_str(),
+                      io::grouped(r.count).c_str(), r.error,
+                      io::grouped(static_cast<long long>(std::llround(rate))).c_str());
 }
 
 } // namespace
@@ -58,34 +60,41 @@ SUBCOMMAND add_train(CLI::App& program) {
     auto o = std::make_shared<TRAIN_OPTIONS>();
     TRAINING_PARAMETERS& p = o->parameters;
     CLI::App* s = program.add_subcommand(
-        "train", "Train a fresh 8-4-4 network on a training set, as the trainer dialog does.");
-    set_synopsis(s, "orve-lab train SET.trn --rate R --momentum M --tolerance T -o NET.net\n"
-                    "          [--seed N] [--max-epochs N] [--target-error E]\n"
-                    "          [--progress FILE] [--curve FILE.csv] [--quiet]");
-    add_input(s, "SET.trn", o->set_path, "the training set file")->required();
-    add_positive(s, "--rate", p.learning_rate, "the learning rate (> 0)")
+        "train",
+        io::tr("Train a fresh 8-4-4 network on a training set, as the trainer dialog does."));
+    set_synopsis(
+        s, io::verbatim("orve-lab train SET.trn --rate R --momentum M --tolerance T -o NET.net\n"
+                        "          [--seed N] [--max-epochs N] [--target-error E]\n"
+                        "          [--progress FILE] [--curve FILE.csv] [--quiet]"));
+    add_input(s, "SET.trn", o->set_path, io::tr("the training set file"))->required();
+    add_positive(s, "--rate", p.learning_rate, io::tr("the learning rate (> 0)"))
         ->type_name("R")
         ->required();
-    add_positive(s, "--momentum", p.momentum, "the momentum term (> 0)")
+    add_positive(s, "--momentum", p.momentum, io::tr("the momentum term (> 0)"))
         ->type_name("M")
         ->required();
-    add_positive(s, "--tolerance", p.tolerance, "the tolerance (> 0)")->type_name("T")->required();
-    add_output(s, "-o", o->network_path, "the network file to write", "no network file")
+    add_positive(s, "--tolerance", p.tolerance, io::tr("the tolerance (> 0)"))
+        ->type_name("T")
+        ->required();
+    add_output(s, "-o", o->network_path, io::tr("the network file to write"),
+               io::tr("no network file"))
         ->type_name("NET.net")
         ->required();
     add_checked(s, "--seed", p.seed, parse_seed, seed_range,
-                "the generator's state before the network is built (0 to 4294967295; none: the "
-                "fresh-process state, as seed 1)")
+                io::tr("the generator's state before the network is built (0 to 4294967295; "
+                       "none: the fresh-process state, as seed 1)"))
         ->type_name("N");
     add_checked(s, "--max-epochs", p.rules.max_epochs, parse_max_epochs, max_epochs_range,
-                "stop after this many epochs")
+                io::tr("stop after this many epochs"))
         ->type_name("N");
-    add_target_error(s, p.rules.target_error, "stop at an epoch whose error is at or below this");
-    add_output(s, "--progress", o->progress_path, "write the progress lines there (CR LF)")
-        ->type_name("FILE");
-    add_output(s, "--curve", o->curve_path, "write the curve there (CSV: epoch,learned,error)")
+    add_target_error(s, p.rules.target_error,
+                     io::tr("stop at an epoch whose error is at or below this"));
+    add_output(s, "--progress", o->progress_path, io::tr("write the progress lines there (CR LF)"))
+        ->type_name(io::verbatim("FILE"));
+    add_output(s, "--curve", o->curve_path,
+               io::tr("write the curve there (CSV: epoch,learned,error)"))
         ->type_name("FILE.csv");
-    s->add_flag("--quiet", o->quiet, "no summary on stdout and no live line on stderr");
+    s->add_flag("--quiet", o->quiet, io::tr("no summary on stdout and no live line on stderr"));
     return {s, [o] { return run_train(*o); }};
 }
 

@@ -4,6 +4,7 @@
 
 #include "environment/driver.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/columns.h"
 #include "lab/lab.h"
@@ -115,15 +116,20 @@ nlohmann::ordered_json json_step(const WALK_STEP& s) {
 
 // "step 3: at 4,5, sensors N 0 NE 1 ..., outputs North 0.01234 ..., best West, moved to 3,5"
 std::string text_line(const WALK_STEP& s) {
-    static const char* const labels[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
-    std::string line = io::format("step %lld: at %d,%d, sensors", s.step, s.x, s.y);
+    static const char* const labels[8] = {io::tr_noop("N"),  io::tr_noop("NE"), io::tr_noop("E"),
+                                          io::tr_noop("SE"), io::tr_noop("S"),  io::tr_noop("SW"),
+                                          io::tr_noop("W"),  io::tr_noop("NW")};
+    std::string sensors, outputs;
     for (int i = 0; i < 8; ++i)
-        line += io::format(" %s ", labels[i]) + io::shortest(s.sensors[i]);
-    line += ", outputs";
+        sensors += io::format(" %s ", io::tr(labels[i])) + io::shortest(s.sensors[i]);
     for (int i = 0; i < 4; ++i)
-        line += io::format(" %s %.5f", direction_names[i], s.outputs[i]);
-    return line + io::format(", best %s, %s %d,%d\n", direction_names[s.winner],
-                             s.bad ? "bad move to" : "moved to", s.new_x, s.new_y);
+        outputs += io::format(" %s %.5f", io::tr(direction_names[i]), s.outputs[i]);
+    return io::format(s.bad ? io::tr("step %lld: at %d,%d, sensors%s, outputs%s, best %s, bad move "
+                                     "to %d,%d\n")
+                            : io::tr("step %lld: at %d,%d, sensors%s, outputs%s, best %s, moved to "
+                                     "%d,%d\n"),
+                      s.step, s.x, s.y, sensors.c_str(), outputs.c_str(),
+                      io::tr(direction_names[s.winner]), s.new_x, s.new_y);
 }
 
 // The steps as they come, then the end, in the chosen format. JSON is
@@ -136,7 +142,7 @@ struct WALK_PRINTER {
         if (format == output_format::csv)
             print(csv_header());
         else if (format == output_format::json)
-            print("{\"steps\":[");
+            print(io::verbatim("{\"steps\":["));
     }
     void step(const WALK_STEP& s) {
         if (format == output_format::csv)
@@ -163,10 +169,15 @@ struct WALK_PRINTER {
 } // namespace
 
 std::string walk_summary_text(const WALK_SUMMARY& w) {
-    return std::string("end: ") + (w.end == walk_end::bad_move ? "a bad move" : "all steps made") +
-           " after " + io::grouped(w.steps) + (w.steps == 1 ? " step" : " steps") + " (bad moves " +
-           io::grouped(w.bad_moves) + ", wall hits " +
-           io::grouped(static_cast<long long>(w.wall_hits)) + ")";
+    const unsigned long n = static_cast<unsigned long>(w.steps);
+    return io::format(
+        w.end == walk_end::bad_move
+            ? io::tr_plural("end: a bad move after %s step (bad moves %s, wall hits %s)",
+                            "end: a bad move after %s steps (bad moves %s, wall hits %s)", n)
+            : io::tr_plural("end: all steps made after %s step (bad moves %s, wall hits %s)",
+                            "end: all steps made after %s steps (bad moves %s, wall hits %s)", n),
+        io::grouped(w.steps).c_str(), io::grouped(w.bad_moves).c_str(),
+        io::grouped(static_cast<long long>(w.wall_hits)).c_str());
 }
 
 WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long long max_steps,
@@ -178,11 +189,13 @@ WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long
 SUBCOMMAND add_walk(CLI::App& program) {
     auto o = std::make_shared<WALK_OPTIONS>();
     CLI::App* s = program.add_subcommand(
-        "walk", "Let a network walk Bob through a layout, as Start Network does, with no delay.");
-    set_synopsis(s, "orve-lab walk NET.net LAYOUT.txt [--start X,Y] [--steps N] "
-                    "[--format text|json|csv]");
-    add_input(s, "NET.net", o->network_path, "the network file (8 inputs, 4 outputs)")->required();
-    add_input(s, "LAYOUT.txt", o->layout_path, "the layout file")->required();
+        "walk", io::tr("Let a network walk Bob through a layout, as Start Network does, with no "
+                       "delay."));
+    set_synopsis(s, io::verbatim("orve-lab walk NET.net LAYOUT.txt [--start X,Y] [--steps N] "
+                                 "[--format text|json|csv]"));
+    add_input(s, "NET.net", o->network_path, io::tr("the network file (8 inputs, 4 outputs)"))
+        ->required();
+    add_input(s, "LAYOUT.txt", o->layout_path, io::tr("the layout file"))->required();
     add_start_and_steps(s, o->start, o->steps, nullptr);
     add_format(s, o->format);
     return {s, [o] { return run_walk(*o); }};

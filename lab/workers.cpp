@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/lab.h"
 #include "lab/terminal.h"
 
@@ -25,7 +26,7 @@ namespace {
 const char* const self_path = "/proc/self/exe";
 
 [[noreturn]] void cannot_start(int err) {
-    fail(exit_error, std::string("cannot start a worker: ") + std::strerror(err));
+    fail(exit_error, io::format(io::tr("cannot start a worker: %s"), std::strerror(err)));
 }
 
 // The descriptors this process has open now.
@@ -47,8 +48,8 @@ bool WORKER_POOL::ENDED::succeeded() const {
 
 std::string WORKER_POOL::ENDED::how() const {
     if (WIFSIGNALED(status))
-        return io::format("killed by signal %d", WTERMSIG(status));
-    return io::format("exit code %d", WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        return io::format(io::tr("killed by signal %d"), WTERMSIG(status));
+    return io::format(io::tr("exit code %d"), WIFEXITED(status) ? WEXITSTATUS(status) : 1);
 }
 
 WORKER_POOL::WORKER_POOL(unsigned size) : size_(size == 0 ? 1 : size) {
@@ -164,7 +165,8 @@ std::optional<WORKER_POOL::ENDED> WORKER_POOL::wait_one() {
         if (::ppoll(fds.data(), fds.size(), nullptr, &unblocked_) < 0) {
             if (errno == EINTR)
                 continue; // a stop request is seen at the top
-            fail(exit_error, std::string("cannot wait for the workers: ") + std::strerror(errno));
+            fail(exit_error,
+                 io::format(io::tr("cannot wait for the workers: %s"), std::strerror(errno)));
         }
         for (std::size_t i = running_.size(); i < fds.size(); ++i)
             if (fds[i].revents != 0)

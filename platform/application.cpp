@@ -1,6 +1,9 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QTranslator>
 
 #include <clocale>
 #include <cstdlib>
@@ -51,6 +54,50 @@ std::string APPLICATION::program_folder() {
 
 std::string APPLICATION::version() {
     return from_qt(QCoreApplication::applicationVersion());
+}
+
+void APPLICATION::use_language(const std::string& language) {
+    if (language.empty())
+        return;
+    // qt_LANG gathers the toolkit's catalogues (qtbase_LANG among them).
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* words = new QTranslator(&impl_->app);
+    for (const char* name : {"qt_", "qtbase_"})
+        if (words->load(QLatin1String(name) + to_qt(language), folder)) {
+            QCoreApplication::installTranslator(words);
+            return;
+        }
+    delete words;
+}
+
+// ---- remembered settings -----------------------------------------------------
+
+namespace {
+
+// ~/.config/ORVE/orve.conf, or under XDG_CONFIG_HOME.
+QSettings settings_file() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ORVE"),
+                     QStringLiteral("orve"));
+}
+
+} // namespace
+
+bool remembered(const std::string& key, bool fallback) {
+    const QSettings settings = settings_file();
+    if (settings.status() != QSettings::NoError)
+        return fallback; // a damaged file: nothing in it is trusted
+    const QString value = settings.value(to_qt(key)).toString();
+    if (value == QStringLiteral("true"))
+        return true;
+    if (value == QStringLiteral("false"))
+        return false;
+    return fallback;
+}
+
+void remember(const std::string& key, bool value) {
+    QSettings settings = settings_file();
+    settings.setValue(to_qt(key), value ? QStringLiteral("true") : QStringLiteral("false"));
+    settings.sync();
 }
 
 } // namespace platform

@@ -26,12 +26,34 @@ public:
     static std::string version();
     // The folder the running program was started from.
     static std::string program_folder();
+    // The toolkit's own words (the buttons of its message boxes, its file
+    // dialogs) in the language ("de"), from the toolkit's translations where
+    // the system has them; "" keeps them English.
+    void use_language(const std::string& language);
 
     struct IMPL;
 
 private:
     std::unique_ptr<IMPL> impl_;
 };
+
+// The program's words for the texts of dialog templates and menus, and for
+// the platform's own, called with each English text as a window is built or
+// draws it. None (the default) keeps every text as written.
+using translator = const char* (*)(const char* english);
+void set_translator(translator translate);
+
+// Every window's font, and so its dialog units and every control, is the
+// template's times this (1 at start), and so are the message boxes and file
+// dialogs; open windows are laid out afresh from their templates at once.
+void set_text_scale(double scale);
+double text_scale();
+
+// Settings remembered between sessions, in the toolkit's settings file under
+// the user's configuration folder. A setting that is missing, not of the
+// kind asked for, or in a file that cannot be read, gives the fallback.
+bool remembered(const std::string& key, bool fallback);
+void remember(const std::string& key, bool value);
 
 // Milliseconds since an arbitrary start; wraps around like a 32-bit
 // counter, so callers take differences unsigned.

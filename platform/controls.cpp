@@ -147,9 +147,6 @@ QWidget* make_drop_down(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
     for (const auto& item : entry.items)
         combo->addItem(to_qt(item));
     combo->setCurrentIndex(-1);
-    // The template's height includes the open list; closed, the box is one
-    // line high.
-    combo->setMaximumHeight(combo->sizeHint().height());
     int id = entry.id;
     QObject::connect(combo, &QComboBox::activated, dialog.window,
                      [&dialog, id](int) { dialog.selection_changed(id); });
@@ -253,12 +250,22 @@ void DIALOG::IMPL::add_control(const CONTROL_TEMPLATE& entry) {
     c.frame = maker(entry.kind)(*this, entry);
     auto* view = dynamic_cast<SCROLL_VIEW*>(c.frame);
     c.widget = view ? view->picture() : c.frame;
-    RECT r = owner->dialog_units_to_pixels({entry.x, entry.y, entry.width, entry.height});
-    c.frame->setGeometry(r.left, r.top, r.width, r.height); // within its maximum size
-    if (view)
-        c.widget->resize(r.width, r.height);
+    place(c, entry);
     c.widget->installEventFilter(window);
     controls[entry.id] = c;
+}
+
+void DIALOG::IMPL::place(CONTROL& c, const CONTROL_TEMPLATE& entry) {
+    // The template's height of a drop-down list includes the open list;
+    // closed, the box is one line high at the font it has now.
+    if (auto* combo = qobject_cast<QComboBox*>(c.widget)) {
+        combo->setMaximumHeight(QWIDGETSIZE_MAX);
+        combo->setMaximumHeight(combo->sizeHint().height());
+    }
+    RECT r = owner->dialog_units_to_pixels({entry.x, entry.y, entry.width, entry.height});
+    c.frame->setGeometry(r.left, r.top, r.width, r.height); // within its maximum size
+    if (c.widget != c.frame)                                // the picture inside a view
+        c.widget->resize(r.width, r.height);
 }
 
 } // namespace platform

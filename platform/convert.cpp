@@ -6,7 +6,24 @@
 
 #include <algorithm>
 
+#include "platform/application.h"
+
 namespace platform {
+
+namespace {
+
+translator installed_translator = nullptr;
+
+} // namespace
+
+void set_translator(translator translate) {
+    installed_translator = translate;
+}
+
+std::string localized(const std::string& english) {
+    return installed_translator && !english.empty() ? installed_translator(english.c_str())
+                                                    : english;
+}
 
 QString to_qt(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

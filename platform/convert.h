@@ -14,6 +14,9 @@ class QTextEdit;
 namespace platform {
 
 QString to_qt(const std::string& text);
+// The program's words for an English text of a template, a menu or the
+// platform's own (set_translator); the text itself without a translator.
+std::string localized(const std::string& english);
 std::string from_qt(const QString& text);
 QImage art_image(const PIXEL_ART& art);
 

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/inside.h"
@@ -20,6 +21,12 @@
 namespace platform {
 
 namespace {
+
+// The windows built now, for a change of the text scale.
+std::vector<DIALOG::IMPL*> built_windows;
+double scale_of_text = 1.0;
+// The toolkit's own font before any scaling (message boxes, file dialogs).
+std::optional<QFont> unscaled_application_font;
 
 // Windows-style MulDiv rounding of dialog units to pixels.
 int scale(int units, int base, int divisor) {
@@ -41,11 +48,61 @@ void DIALOG::IMPL::build(DIALOG::showing how) {
     client->installEventFilter(window);
     window->installEventFilter(window);
     for (const CONTROL_TEMPLATE& entry : owner->template_.controls)
-        add_control(entry);
+        add_control(translated(entry));
+    size_from_template();
+    built_windows.push_back(this);
+}
+
+CONTROL_TEMPLATE DIALOG::IMPL::translated(const CONTROL_TEMPLATE& entry) {
+    CONTROL_TEMPLATE in_words = entry;
+    in_words.text = localized(entry.text);
+    for (std::string& item : in_words.items)
+        item = localized(item);
+    return in_words;
+}
+
+void DIALOG::IMPL::size_from_template() {
     const DIALOG_TEMPLATE& t = owner->template_;
     RECT size = owner->dialog_units_to_pixels({0, 0, t.width, t.height});
     window->setFixedSize(size.width, size.height + menu_height());
     layout_children();
+}
+
+void DIALOG::IMPL::set_font() {
+    const DIALOG_TEMPLATE& t = owner->template_;
+    QFont font(to_qt(t.font));
+    font.setPointSizeF(t.point_size * scale_of_text);
+    font.setStyleHint(QFont::SansSerif);
+    window->setFont(font);
+}
+
+void DIALOG::IMPL::lay_out_afresh() {
+    set_font();
+    take_base_units();
+    for (const CONTROL_TEMPLATE& entry : owner->template_.controls)
+        if (CONTROL* c = find(entry.id))
+            place(*c, entry);
+    size_from_template();
+    owner->on_rescale();
+}
+
+void set_text_scale(double scale) {
+    if (!unscaled_application_font)
+        unscaled_application_font = QApplication::font();
+    scale_of_text = scale;
+    QFont font = *unscaled_application_font;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * scale));
+    QApplication::setFont(font);
+    for (DIALOG::IMPL* window : std::vector<DIALOG::IMPL*>(built_windows))
+        if (window->window)
+            window->lay_out_afresh();
+}
+
+double text_scale() {
+    return scale_of_text;
 }
 
 void DIALOG::IMPL::make_window(DIALOG::showing how) {
@@ -63,15 +120,12 @@ void DIALOG::IMPL::make_window(DIALOG::showing how) {
     if (t.minimize_box)
         flags |= Qt::WindowMinimizeButtonHint;
     window = new DIALOG_WINDOW(this, parent_window, flags);
-    window->setWindowTitle(to_qt(t.caption));
+    window->setWindowTitle(to_qt(localized(t.caption)));
     // Modal to its parent and the parent's own parents; without a parent (the
     // main window) it has nothing to block.
     if (how == DIALOG::showing::modal && parent_window)
         window->setWindowModality(Qt::WindowModal);
-    QFont font(to_qt(t.font));
-    font.setPointSize(t.point_size);
-    font.setStyleHint(QFont::SansSerif);
-    window->setFont(font);
+    set_font();
 }
 
 void DIALOG::IMPL::take_base_units() {
@@ -106,15 +160,15 @@ QAction* DIALOG::IMPL::command_action(QAction* action, int command,
 void DIALOG::IMPL::add_menu_items(QMenu* menu, const std::vector<MENU_ITEM>& items) {
     for (const MENU_ITEM& item : items) {
         if (!item.items.empty()) {
-            add_menu_items(menu->addMenu(to_qt(item.text)), item.items);
+            add_menu_items(menu->addMenu(to_qt(localized(item.text))), item.items);
             continue;
         }
         if (item.command == 0) {
             menu->addSeparator();
             continue;
         }
-        QAction* action =
-            command_action(menu->addAction(to_qt(item.text)), item.command, item.shortcuts);
+        QAction* action = command_action(menu->addAction(to_qt(localized(item.text))), item.command,
+                                         item.shortcuts);
         action->setCheckable(item.check);
     }
 }
@@ -123,7 +177,7 @@ void DIALOG::IMPL::make_menu() {
     menu_bar = new QMenuBar(window);
     menu_bar->setNativeMenuBar(false);
     for (const MENU& m : owner->menu_.menus)
-        add_menu_items(menu_bar->addMenu(to_qt(m.text)), m.items);
+        add_menu_items(menu_bar->addMenu(to_qt(localized(m.text))), m.items);
 }
 
 void DIALOG::IMPL::make_accelerators() {
@@ -154,6 +208,8 @@ void DIALOG::IMPL::tear_down() {
         client->releaseMouse();
     captured = false;
     window->hide();
+    built_windows.erase(std::remove(built_windows.begin(), built_windows.end(), this),
+                        built_windows.end());
     controls.clear();
     actions.clear();
     // Called only once the window's own handlers have returned (after the

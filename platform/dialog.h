@@ -237,6 +237,10 @@ protected:
     virtual bool on_arrow_key(arrow_key /*key*/) { return false; }
     // Home or Space without modifiers, the same way.
     virtual bool on_plain_key(plain_key /*key*/) { return false; }
+    // The window was laid out afresh from its template, at a new text scale
+    // (set_text_scale): a unit that sizes controls or the window itself does
+    // it again here.
+    virtual void on_rescale() {}
     virtual void on_destroy() {}
     virtual void on_ok() { end_dialog(ID_OK); }
     virtual void on_cancel() { end_dialog(ID_CANCEL); }

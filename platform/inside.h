@@ -84,8 +84,19 @@ struct DIALOG::IMPL {
     // its shortcuts) it sends the command.
     QAction* command_action(QAction* action, int command,
                             const std::vector<std::string>& shortcuts);
-    // One control from its template entry (platform/controls.cpp).
+    // The template entry with its texts in the program's words.
+    static CONTROL_TEMPLATE translated(const CONTROL_TEMPLATE& entry);
+    // The window's font: the template's, times the text scale.
+    void set_font();
+    // The window at the template's size, menu bar and client inside it.
+    void size_from_template();
+    // Font, controls and window afresh from the template at the text scale
+    // now, then the unit's on_rescale.
+    void lay_out_afresh();
+    // One control from its template entry (platform/controls.cpp), and its
+    // place from the entry's dialog units.
     void add_control(const CONTROL_TEMPLATE& entry);
+    void place(CONTROL& c, const CONTROL_TEMPLATE& entry);
     void tear_down();
     void tear_down_modeless();
     void layout_children();

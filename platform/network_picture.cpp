@@ -25,6 +25,18 @@ const QColor selection_ring(255, 140, 0);
 const QColor highlight(20, 160, 60);
 constexpr int faded_alpha = 45;
 
+// A link's pen: flat ends, which the nodes cover (round ones cost the
+// painter about seven times as long); a dashed one in dashes of a fixed
+// length in pixels, whatever its width.
+QPen link_pen(const QColor& colour, double width, bool dashed) {
+    QPen pen(colour, width, Qt::SolidLine, Qt::FlatCap);
+    if (dashed) {
+        const double unit = std::max(1.0, width);
+        pen.setDashPattern({5.0 / unit, 3.0 / unit});
+    }
+    return pen;
+}
+
 QColor mix(const QColor& a, const QColor& b, double t) {
     auto channel = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
     return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
@@ -68,11 +80,13 @@ double distance_to_segment(QPointF p, QPointF a, QPointF b) {
 }
 
 // Lines one pixel wide (no smoothing) straight into the pixels of an RGB32
-// image, `colour` laid over what is there by its alpha. Dense pictures draw
+// image, `colour` laid over what is there by its alpha; dashed, each line
+// is drawn four pixels on and three off, from its start. Dense pictures draw
 // thousands of long thin lines, and the painter spends about ten times as
 // long on each as this plain stepping from pixel to pixel does: with it,
 // 500-500-500 keeps 30 draws a second.
-void one_pixel_lines(QImage& image, const std::vector<QLineF>& lines, const QColor& colour) {
+void one_pixel_lines(QImage& image, const std::vector<QLineF>& lines, const QColor& colour,
+                     bool dashed) {
     const qreal ratio = image.devicePixelRatio();
     const int width = image.width(), height = image.height();
     const int alpha = colour.alpha();
@@ -98,8 +112,9 @@ void one_pixel_lines(QImage& image, const std::vector<QLineF>& lines, const QCol
         const int y1 = static_cast<int>(std::lround(line.y2() * ratio));
         const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
         const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        for (int error = dx + dy;;) {
-            put(x0, y0);
+        for (int error = dx + dy, step = 0;; ++step) {
+            if (!dashed || step % 7 < 4)
+                put(x0, y0);
             if (x0 == x1 && y0 == y1)
                 break;
             const int twice = 2 * error;
@@ -396,15 +411,18 @@ void NETWORK_PICTURE_WIDGET::paint_strokes(QPainter& painter, const std::vector<
             if (faded)
                 colour.setAlpha(faded_alpha);
             const double width = narrowest + (widest - narrowest) * w / (widths - 1);
+            // A negative weight is dashed as well as blue, so the sign shows
+            // without its colour.
+            const bool dashed = c == 1;
             if (width >= 1.0) {
                 // Flat ends, which the nodes cover: round ones cost the painter
                 // about seven times as long.
-                painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+                painter.setPen(link_pen(colour, width, dashed));
                 painter.drawLines(batch[c][w].data(), static_cast<int>(batch[c][w].size()));
             } else if (pixels) {
-                one_pixel_lines(*pixels, batch[c][w], colour);
+                one_pixel_lines(*pixels, batch[c][w], colour, dashed);
             } else {
-                painter.setPen(QPen(colour, 0.0)); // the painter's one-pixel line
+                painter.setPen(link_pen(colour, 0.0, dashed)); // the painter's one-pixel line
                 painter.drawLines(batch[c][w].data(), static_cast<int>(batch[c][w].size()));
             }
         }
@@ -519,7 +537,7 @@ void NETWORK_PICTURE_WIDGET::paint_legend(QPainter& painter) const {
 
     // Row 1: the value scale.
     double y = box.top();
-    text(QStringLiteral("Node value:"), y);
+    text(to_qt(localized("Node value:")), y);
     text(number(data_.low), y);
     QLinearGradient gradient(x, 0, x + 100, 0);
     gradient.setColorAt(0.0, blue);
@@ -535,14 +553,16 @@ void NETWORK_PICTURE_WIDGET::paint_legend(QPainter& painter) const {
     y += h + 2;
     x = box.left();
     const QString quantity = to_qt(data_.link_quantity);
-    for (auto [colour, sign] : {std::pair{red, " > 0"}, std::pair{blue, " < 0"}}) {
-        painter.setPen(QPen(colour, 3.0, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(QPointF(x, y + h / 2), QPointF(x + 20, y + h / 2));
+    for (bool negative : {false, true}) {
+        // A negative one is dashed as well as blue, so the sign shows
+        // without its colour.
+        painter.setPen(link_pen(negative ? blue : red, 3.0, negative));
+        painter.drawLine(QPointF(x, y + h / 2), QPointF(x + 24, y + h / 2));
         painter.setPen(ink);
-        x += 26;
-        text(quantity + QString::fromLatin1(sign), y);
+        x += 30;
+        text(quantity + QString::fromLatin1(negative ? " < 0" : " > 0"), y);
     }
-    text(QStringLiteral("widest: |%1| %2").arg(quantity, number(largest_weight_)), y);
+    text(to_qt(localized("widest: |%1| %2")).arg(quantity, number(largest_weight_)), y);
     if (!data_.highlight_note.empty()) {
         painter.setPen(QPen(highlight, 4.0));
         painter.drawEllipse(QPointF(x + h / 2, y + h / 2), h / 2 - 2, h / 2 - 2);
@@ -561,7 +581,7 @@ void NETWORK_PICTURE_WIDGET::paint_legend(QPainter& painter) const {
 QString NETWORK_PICTURE_WIDGET::thinning_text() const {
     if (!thinned_)
         return {};
-    return QStringLiteral("Strongest links of each node only: %1 of %2 links shown")
+    return to_qt(localized("Strongest links of each node only: %1 of %2 links shown"))
         .arg(grouped(static_cast<long long>(drawn_.size())),
              grouped(static_cast<long long>(data_.links.size())));
 }
@@ -576,7 +596,7 @@ QByteArray NETWORK_PICTURE_WIDGET::file(picture_format format) {
         svg.setOutputDevice(&buffer);
         svg.setSize(size());
         svg.setViewBox(QRect(QPoint(0, 0), size()));
-        svg.setTitle(QStringLiteral("Network"));
+        svg.setTitle(to_qt(localized("Network")));
         QPainter painter;
         if (!painter.begin(&svg))
             return {};

@@ -2,6 +2,7 @@
 
 #include "environment/driver.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
 #include "training/trainer.h"
@@ -11,56 +12,60 @@ using namespace platform;
 
 const DIALOG_TEMPLATE explore_template{
     IDD_EXPLORE,
-    "Let Bob Explore",
+    io::tr_noop("Let Bob Explore"),
     340,
     284,
-    {{IDC_EXPLORE_EPISODES_LABEL, LABEL_RIGHT, "Episodes:", 7, 11, 70, 8},
+    {{IDC_EXPLORE_EPISODES_LABEL, LABEL_RIGHT, io::tr_noop("Episodes:"), 7, 11, 70, 8},
      {IDC_EXPLORE_EPISODES, EDIT, "", 80, 7, 40, 14, CENTERED},
-     {IDC_EXPLORE_STEPS_LABEL, LABEL_RIGHT, "Steps per Episode:", 7, 28, 70, 8},
+     {IDC_EXPLORE_STEPS_LABEL, LABEL_RIGHT, io::tr_noop("Steps per Episode:"), 7, 28, 70, 8},
      {IDC_EXPLORE_STEPS, EDIT, "", 80, 24, 40, 14, CENTERED},
-     {IDC_EXPLORE_FROM_LABEL, LABEL_RIGHT, "Exploration from:", 7, 45, 70, 8},
+     {IDC_EXPLORE_FROM_LABEL, LABEL_RIGHT, io::tr_noop("Exploration from:"), 7, 45, 70, 8},
      {IDC_EXPLORE_FROM, EDIT, "", 80, 41, 40, 14, CENTERED},
-     {IDC_EXPLORE_TO_LABEL, LABEL_RIGHT, "to:", 122, 45, 12, 8},
+     {IDC_EXPLORE_TO_LABEL, LABEL_RIGHT, io::tr_noop("to:"), 122, 45, 12, 8},
      {IDC_EXPLORE_TO, EDIT, "", 137, 41, 40, 14, CENTERED},
-     {IDC_EXPLORE_DISCOUNT_LABEL, LABEL_RIGHT, "Discount:", 200, 11, 80, 8},
+     {IDC_EXPLORE_DISCOUNT_LABEL, LABEL_RIGHT, io::tr_noop("Discount:"), 200, 11, 80, 8},
      {IDC_EXPLORE_DISCOUNT, EDIT, "", 283, 7, 50, 14, CENTERED},
-     {IDC_EXPLORE_RATE_LABEL, LABEL_RIGHT, "Learning Rate:", 200, 28, 80, 8},
+     {IDC_EXPLORE_RATE_LABEL, LABEL_RIGHT, io::tr_noop("Learning Rate:"), 200, 28, 80, 8},
      {IDC_EXPLORE_RATE, EDIT, "", 283, 24, 50, 14, CENTERED},
-     {IDC_EXPLORE_MOMENTUM_LABEL, LABEL_RIGHT, "Momentum Term:", 200, 45, 80, 8},
+     {IDC_EXPLORE_MOMENTUM_LABEL, LABEL_RIGHT, io::tr_noop("Momentum Term:"), 200, 45, 80, 8},
      {IDC_EXPLORE_MOMENTUM, EDIT, "", 283, 41, 50, 14, CENTERED},
-     {IDC_EXPLORE_SEED_LABEL, LABEL_RIGHT, "Seed:", 200, 62, 80, 8},
+     {IDC_EXPLORE_SEED_LABEL, LABEL_RIGHT, io::tr_noop("Seed:"), 200, 62, 80, 8},
      {IDC_EXPLORE_SEED, EDIT, "", 283, 58, 50, 14, CENTERED},
-     {IDC_EXPLORE_BLANK_HINT, LABEL_RIGHT, "Leave blank for none.", 200, 75, 133, 8},
-     {IDC_EXPLORE_RUN, BUTTON, "Explore", 31, 62, 60, 14},
-     {IDC_EXPLORE_CLOSE, DEFAULT_BUTTON, "Close", 100, 62, 50, 14},
+     {IDC_EXPLORE_BLANK_HINT, LABEL_RIGHT, io::tr_noop("Leave blank for none."), 200, 75, 133, 8},
+     {IDC_EXPLORE_RUN, BUTTON, io::tr_noop("Explore"), 31, 62, 60, 14},
+     {IDC_EXPLORE_CLOSE, DEFAULT_BUTTON, io::tr_noop("Close"), 100, 62, 50, 14},
      {IDC_EXPLORE_CHART, CHART, "", 7, 88, 326, 168},
      {IDC_EXPLORE_SUMMARY, LABEL, "", 7, 260, 326, 18}}};
 
 namespace {
 
 // The dialog's own words.
-const char* const explore_text = "Explore";
-const char* const stop_text = "Stop";
-const char* const not_on_board_text = "Bob is not on the board: place a starting point first.";
+const char* const explore_text = io::tr_noop("Explore");
+const char* const stop_text = io::tr_noop("Stop");
+const char* const not_on_board_text =
+    io::tr_noop("Bob is not on the board: place a starting point first.");
 
 // "Every episode starts on Bob's cell, 01,01."
 std::string start_text(const GRID_WORLD& world) {
-    return io::format("Every episode starts on Bob's cell, %02d,%02d.", world.bob_x(),
+    return io::format(io::tr("Every episode starts on Bob's cell, %02d,%02d."), world.bob_x(),
                       world.bob_y());
 }
 
 // "Discount must be a number from 0 to 1."
 std::string field_refusal(const char* field, const char* range, bool blank_allowed) {
-    return std::string(field) + " must be " + range +
-           (blank_allowed ? ", or blank for none." : ".");
+    return io::format(blank_allowed ? io::tr("%s must be %s, or blank for none.")
+                                    : io::tr("%s must be %s."),
+                      field, io::tr(range));
 }
 
 // A run's legend entry: its values, on three short lines.
 std::string run_name(const EXPLORATION_PARAMETERS& p) {
-    return "rate " + io::shortest(p.learning_rate) + ", momentum " + io::shortest(p.momentum) +
-           "\ndiscount " + io::shortest(p.discount) + ", " +
-           (p.seed ? "seed " + std::to_string(*p.seed) : std::string("no seed")) + "\nexploring " +
-           io::shortest(p.epsilon_from) + " to " + io::shortest(p.epsilon_to);
+    const std::string seed =
+        p.seed ? io::format(io::tr("seed %u"), static_cast<unsigned>(*p.seed)) : io::tr("no seed");
+    return io::format(io::tr("rate %s, momentum %s\ndiscount %s, %s\nexploring %s to %s"),
+                      io::shortest(p.learning_rate).c_str(), io::shortest(p.momentum).c_str(),
+                      io::shortest(p.discount).c_str(), seed.c_str(),
+                      io::shortest(p.epsilon_from).c_str(), io::shortest(p.epsilon_to).c_str());
 }
 
 } // namespace
@@ -92,14 +97,15 @@ void ExploreDlg::on_init_dialog() {
     set_text(IDC_EXPLORE_RATE, io::shortest(d.learning_rate));
     set_text(IDC_EXPLORE_MOMENTUM, io::shortest(d.momentum));
     set_text(IDC_EXPLORE_SEED, "");
-    set_chart_axes(IDC_EXPLORE_CHART, {"episode"}, {"steps survived", false, 0.0, 0.0, true},
-                   {"cells visited (pale lines)", false, 0.0, 0.0, true});
+    set_chart_axes(IDC_EXPLORE_CHART, {io::tr("episode")},
+                   {io::tr("steps survived"), false, 0.0, 0.0, true},
+                   {io::tr("cells visited (pale lines)"), false, 0.0, 0.0, true});
     show_start();
 }
 
 void ExploreDlg::show_start() {
     const bool on_board = world_ && world_->bob_on_board();
-    set_text(IDC_EXPLORE_SUMMARY, on_board ? start_text(*world_) : not_on_board_text);
+    set_text(IDC_EXPLORE_SUMMARY, on_board ? start_text(*world_) : io::tr(not_on_board_text));
 }
 
 void ExploreDlg::on_command(int id) {
@@ -132,23 +138,28 @@ bool ExploreDlg::take_fields(EXPLORATION_PARAMETERS& p) {
             value = *read;
             return;
         }
-        platform::message_box(field_refusal(field, range, false), "OOPS!", ICON_EXCLAMATION);
+        platform::message_box(field_refusal(field, range, false), io::tr("OOPS!"),
+                              ICON_EXCLAMATION);
         set_focus(box);
         ok = false;
     };
-    take(IDC_EXPLORE_EPISODES, "Episodes", positive_whole_range, parse_positive_whole, p.episodes);
-    take(IDC_EXPLORE_STEPS, "Steps per Episode", positive_whole_range, parse_positive_whole,
+    take(IDC_EXPLORE_EPISODES, io::tr("Episodes"), positive_whole_range, parse_positive_whole,
+         p.episodes);
+    take(IDC_EXPLORE_STEPS, io::tr("Steps per Episode"), positive_whole_range, parse_positive_whole,
          p.steps);
-    take(IDC_EXPLORE_FROM, "Exploration from", fraction_range, parse_fraction, p.epsilon_from);
-    take(IDC_EXPLORE_TO, "Exploration to", fraction_range, parse_fraction, p.epsilon_to);
-    take(IDC_EXPLORE_DISCOUNT, "Discount", fraction_range, parse_fraction, p.discount);
-    take(IDC_EXPLORE_RATE, "Learning Rate", positive_range, parse_positive, p.learning_rate);
-    take(IDC_EXPLORE_MOMENTUM, "Momentum Term", momentum_range, parse_momentum, p.momentum);
+    take(IDC_EXPLORE_FROM, io::tr("Exploration from"), fraction_range, parse_fraction,
+         p.epsilon_from);
+    take(IDC_EXPLORE_TO, io::tr("Exploration to"), fraction_range, parse_fraction, p.epsilon_to);
+    take(IDC_EXPLORE_DISCOUNT, io::tr("Discount"), fraction_range, parse_fraction, p.discount);
+    take(IDC_EXPLORE_RATE, io::tr("Learning Rate"), positive_range, parse_positive,
+         p.learning_rate);
+    take(IDC_EXPLORE_MOMENTUM, io::tr("Momentum Term"), momentum_range, parse_momentum, p.momentum);
     if (!ok)
         return false;
     const std::string seed = text(IDC_EXPLORE_SEED);
     if (!is_blank(seed) && !(p.seed = parse_seed(seed))) {
-        platform::message_box(field_refusal("Seed", seed_range, true), "OOPS!", ICON_EXCLAMATION);
+        platform::message_box(field_refusal(io::tr("Seed"), seed_range, true), io::tr("OOPS!"),
+                              ICON_EXCLAMATION);
         set_focus(IDC_EXPLORE_SEED);
         return false;
     }
@@ -174,14 +185,14 @@ void ExploreDlg::explore_or_stop() {
         return;
     }
     if (!world_ || !world_->bob_on_board()) {
-        platform::message_box(not_on_board_text, "ERROR!", ICON_EXCLAMATION);
+        platform::message_box(io::tr(not_on_board_text), io::tr("ERROR!"), ICON_EXCLAMATION);
         return;
     }
     EXPLORATION_PARAMETERS parameters;
     if (!take_fields(parameters))
         return;
 
-    set_text(IDC_EXPLORE_RUN, stop_text);
+    set_text(IDC_EXPLORE_RUN, io::tr(stop_text));
     show_start();
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = new_exploration_network(parameters);
     chart_.start_run(run_name(parameters));
@@ -206,5 +217,5 @@ void ExploreDlg::explore_or_stop() {
     set_text(IDC_EXPLORE_SUMMARY, exploration_summary(outcome));
     // The earlier run's network, if any, goes now.
     explored_ = std::move(network);
-    set_text(IDC_EXPLORE_RUN, explore_text);
+    set_text(IDC_EXPLORE_RUN, io::tr(explore_text));
 }

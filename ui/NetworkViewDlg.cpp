@@ -7,6 +7,7 @@
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "io/save_file.h"
+#include "io/translate.h"
 #include "learning/network_file.h"
 #include "platform/prompter.h"
 #include "ui/file_dialogs.h"
@@ -18,17 +19,17 @@ using namespace platform;
 namespace {
 
 // The choice of what colours the links (IDC_VIEW_LINKS), by its index.
-const char* const links_by_weight = "Links by weight";
-const char* const links_by_change = "Links by change";
+const char* const links_by_weight = io::tr_noop("Links by weight");
+const char* const links_by_change = io::tr_noop("Links by change");
 // In the legend and the state text while links show their change.
-const char* const change_quantity = "change";
-const char* const change_note = "Links: their change since the report before.";
+const char* const change_quantity = io::tr_noop("change");
+const char* const change_note = io::tr_noop("Links: their change since the report before.");
 
 } // namespace
 
 const DIALOG_TEMPLATE network_view_template{
     IDD_NETWORK_VIEW,
-    "Network View",
+    io::tr_noop("Network View"),
     400,
     262,
     {{IDC_VIEW_PICTURE, NETWORK_PICTURE, "", 7, 7, 290, 226},
@@ -36,31 +37,31 @@ const DIALOG_TEMPLATE network_view_template{
      {IDC_VIEW_STATE, EDIT, "", 303, 7, 90, 54, READ_ONLY | MULTILINE},
      {IDC_VIEW_DETAIL, EDIT, "", 303, 65, 90, 46, READ_ONLY | MULTILINE},
      {IDC_VIEW_LINKS, DROP_DOWN, "", 303, 114, 90, 40, NONE, {links_by_weight, links_by_change}},
-     {IDC_VIEW_BACK, BUTTON, "< &Back", 303, 131, 43, 14},
-     {IDC_VIEW_FORWARD, BUTTON, "&Forward >", 350, 131, 43, 14},
-     {IDC_VIEW_LIVE, BUTTON, "&Live", 303, 149, 90, 14},
-     {IDC_VIEW_OPEN, BUTTON, "&Open...", 303, 170, 90, 14},
-     {IDC_VIEW_EXPORT_PNG, BUTTON, "Export &PNG...", 303, 188, 90, 14},
-     {IDC_VIEW_EXPORT_SVG, BUTTON, "Export &SVG...", 303, 206, 90, 14},
-     {IDC_VIEW_CLOSE, BUTTON, "Close", 303, 241, 90, 14},
-     {IDC_VIEW_LESSON, BUTTON, "Step &Through a Line", 303, 224, 90, 14},
+     {IDC_VIEW_BACK, BUTTON, io::tr_noop("< &Back"), 303, 131, 43, 14},
+     {IDC_VIEW_FORWARD, BUTTON, io::tr_noop("&Forward >"), 350, 131, 43, 14},
+     {IDC_VIEW_LIVE, BUTTON, io::tr_noop("&Live"), 303, 149, 90, 14},
+     {IDC_VIEW_OPEN, BUTTON, io::tr_noop("&Open..."), 303, 170, 90, 14},
+     {IDC_VIEW_EXPORT_PNG, BUTTON, io::tr_noop("Export &PNG..."), 303, 188, 90, 14},
+     {IDC_VIEW_EXPORT_SVG, BUTTON, io::tr_noop("Export &SVG..."), 303, 206, 90, 14},
+     {IDC_VIEW_CLOSE, BUTTON, io::tr_noop("Close"), 303, 241, 90, 14},
+     {IDC_VIEW_LESSON, BUTTON, io::tr_noop("Step &Through a Line"), 303, 224, 90, 14},
      // The lesson's panel, under the picture: shown only in a lesson, when
      // the window grows to lesson_height.
-     {IDC_LESSON_LINE_LABEL, LABEL, "Line:", 7, 265, 20, 8},
+     {IDC_LESSON_LINE_LABEL, LABEL, io::tr_noop("Line:"), 7, 265, 20, 8},
      {IDC_LESSON_LINE, EDIT, "000", 28, 263, 22, 12, DIGITS_ONLY},
-     {IDC_LESSON_NETWORK_LABEL, LABEL, "Network:", 58, 265, 32, 8},
+     {IDC_LESSON_NETWORK_LABEL, LABEL, io::tr_noop("Network:"), 58, 265, 32, 8},
      {IDC_LESSON_NETWORK, DROP_DOWN, "", 92, 263, 150, 50},
      {IDC_LESSON_STEP, LABEL_RIGHT, "", 250, 265, 143, 8},
      {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 72, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
-     {IDC_LESSON_BACK, BUTTON, "< &Back", 7, 355, 48, 14},
-     {IDC_LESSON_NEXT, BUTTON, "&Next >", 59, 355, 48, 14},
-     {IDC_LESSON_START, BUTTON, "St&art", 111, 355, 48, 14},
-     {IDC_LESSON_FINISH, BUTTON, "&Finish Line", 163, 355, 56, 14},
-     {IDC_LESSON_NEXT_LINE, BUTTON, "Next &Line", 223, 355, 56, 14},
-     {IDC_LESSON_DIGITS, BUTTON, "All &Digits", 283, 355, 56, 14},
-     {IDC_LESSON_KEEP, BUTTON, "&Keep These Weights", 7, 373, 100, 14},
-     {IDC_LESSON_EXPORT, BUTTON, "Export &Worksheet...", 111, 373, 100, 14}},
-    "MS Sans Serif",
+     {IDC_LESSON_BACK, BUTTON, io::tr_noop("< &Back"), 7, 355, 48, 14},
+     {IDC_LESSON_NEXT, BUTTON, io::tr_noop("&Next >"), 59, 355, 48, 14},
+     {IDC_LESSON_START, BUTTON, io::tr_noop("St&art"), 111, 355, 48, 14},
+     {IDC_LESSON_FINISH, BUTTON, io::tr_noop("&Finish Line"), 163, 355, 56, 14},
+     {IDC_LESSON_NEXT_LINE, BUTTON, io::tr_noop("Next &Line"), 223, 355, 56, 14},
+     {IDC_LESSON_DIGITS, BUTTON, io::tr_noop("All &Digits"), 283, 355, 56, 14},
+     {IDC_LESSON_KEEP, BUTTON, io::tr_noop("&Keep These Weights"), 7, 373, 100, 14},
+     {IDC_LESSON_EXPORT, BUTTON, io::tr_noop("Export &Worksheet..."), 111, 373, 100, 14}},
+    io::verbatim("MS Sans Serif"),
     8,
     true};
 
@@ -69,10 +70,10 @@ namespace {
 // The window's height in dialog units with the lesson's panel shown.
 constexpr int lesson_height = 394;
 
-const char* const nothing_pinned = "Click a node or a link to pin its numbers here.";
+const char* const nothing_pinned = io::tr_noop("Click a node or a link to pin its numbers here.");
 const char* const lesson_needs_text =
-    "A lesson studies a backpropagation network of 8 inputs and 4 outputs: the file opened is "
-    "shown when the lesson ends.";
+    io::tr_noop("A lesson studies a backpropagation network of 8 inputs and 4 outputs: the file "
+                "opened is shown when the lesson ends.");
 
 // An 8-input, 4-output backpropagation network carries the sensors' and the
 // moves' names.
@@ -88,15 +89,16 @@ int last_layer(const NETWORK_SNAPSHOT& s) {
 // "input N", "hidden, layer 1", "output East", "bias".
 std::string role(const NETWORK_SNAPSHOT& s, int node) {
     if (s.nodes[node].bias)
-        return "bias";
+        return io::tr("bias");
     const int layer = s.layer_of(node);
     const int at = node - s.layer_start(layer);
     if (layer == 0)
-        return named(s) ? std::string("input ") + sensor_names[at] : io::format("input %d", at);
+        return named(s) ? io::format(io::tr("input %s"), io::tr(sensor_names[at]))
+                        : io::format(io::tr("input %d"), at);
     if (layer == last_layer(s))
-        return named(s) ? std::string("output ") + direction_names[at]
-                        : io::format("output %d", at);
-    return io::format("hidden, layer %d", layer);
+        return named(s) ? io::format(io::tr("output %s"), io::tr(direction_names[at]))
+                        : io::format(io::tr("output %d"), at);
+    return io::format(io::tr("hidden, layer %d"), layer);
 }
 
 // The id of the node at an end of a link, -1 for none.
@@ -105,21 +107,21 @@ int node_id(const NETWORK_SNAPSHOT& s, int node) {
 }
 
 std::string end_role(const NETWORK_SNAPSHOT& s, int node) {
-    return node >= 0 && node < static_cast<int>(s.nodes.size()) ? role(s, node) : "none";
+    return node >= 0 && node < static_cast<int>(s.nodes.size()) ? role(s, node) : io::tr("none");
 }
 
 // One line under the picture: what the mouse points at.
 std::string item_line(const NETWORK_SNAPSHOT& s, NETWORK_ITEM item) {
     if (item.kind == NODE_ITEM && item.index < static_cast<int>(s.nodes.size())) {
         const SNAPSHOT_NODE& n = s.nodes[item.index];
-        std::string line =
-            io::format("Node %d (%s): value %.5f", n.id, role(s, item.index).c_str(), n.value);
-        return n.learns ? line + io::format(", error term %.6g", n.error) : line;
+        std::string line = io::format(io::tr("Node %d (%s): value %.5f"), n.id,
+                                      role(s, item.index).c_str(), n.value);
+        return n.learns ? line + io::format(io::tr(", error term %.6g"), n.error) : line;
     }
     if (item.kind == LINK_ITEM && item.index < static_cast<int>(s.links.size())) {
         const SNAPSHOT_LINK& l = s.links[item.index];
-        return io::format("Link %d: node %d to node %d, weight %.5f", l.id, node_id(s, l.source),
-                          node_id(s, l.dest), l.weight);
+        return io::format(io::tr("Link %d: node %d to node %d, weight %.5f"), l.id,
+                          node_id(s, l.source), node_id(s, l.dest), l.weight);
     }
     return "";
 }
@@ -133,40 +135,42 @@ std::string item_panel(const NETWORK_SNAPSHOT& s, NETWORK_ITEM item) {
             in += l.dest == item.index ? 1 : 0;
             out += l.source == item.index ? 1 : 0;
         }
-        std::string text = io::format("Node %d\r\n%s\r\nvalue %.5f\r\n", n.id,
+        std::string text = io::format(io::tr("Node %d\r\n%s\r\nvalue %.5f\r\n"), n.id,
                                       role(s, item.index).c_str(), n.value);
         if (n.learns)
-            text += io::format("error term %.6g\r\n", n.error);
-        return text + io::grouped(in) + " links in, " + io::grouped(out) + " out";
+            text += io::format(io::tr("error term %.6g\r\n"), n.error);
+        return text + io::format(io::tr("%s links in, %s out"), io::grouped(in).c_str(),
+                                 io::grouped(out).c_str());
     }
     if (item.kind == LINK_ITEM && item.index < static_cast<int>(s.links.size())) {
         const SNAPSHOT_LINK& l = s.links[item.index];
-        return io::format("Link %d\r\nfrom node %d (%s)\r\nto node %d (%s)\r\nweight %.5f", l.id,
-                          node_id(s, l.source), end_role(s, l.source).c_str(), node_id(s, l.dest),
-                          end_role(s, l.dest).c_str(), l.weight);
+        return io::format(io::tr("Link %d\r\nfrom node %d (%s)\r\nto node %d (%s)\r\nweight %.5f"),
+                          l.id, node_id(s, l.source), end_role(s, l.source).c_str(),
+                          node_id(s, l.dest), end_role(s, l.dest).c_str(), l.weight);
     }
-    return nothing_pinned;
+    return io::tr(nothing_pinned);
 }
 
 // "8-4-4 network", "ADALINE network, 2 inputs".
 std::string shape_text(const NETWORK_SNAPSHOT& s) {
     if (s.layers.empty())
-        return "an empty network";
+        return io::tr("an empty network");
     if (s.kind == snapshot_kind::adaline)
-        return io::format("ADALINE network, %d inputs", s.inputs());
+        return io::format(io::tr("ADALINE network, %d inputs"), s.inputs());
     std::string text;
     for (int size : s.layers) {
         if (!text.empty())
             text += '-';
         text += std::to_string(size);
     }
-    return text + " network";
+    return io::format(io::tr("%s network"), text.c_str());
 }
 
 // "Bob at 3,4\r\nmoved East"
 std::string bob_text(const STEP_RECORD& step) {
-    return io::format("Bob at %d,%d\r\n%s %s", step.x, step.y,
-                      step.moved ? "moved" : "tried a bad move", direction_names[step.best]);
+    return io::format(step.moved ? io::tr("Bob at %d,%d\r\nmoved %s")
+                                 : io::tr("Bob at %d,%d\r\ntried a bad move %s"),
+                      step.x, step.y, io::tr(direction_names[step.best]));
 }
 
 // A network a lesson can study: a backpropagation network that could drive
@@ -178,11 +182,12 @@ bool can_be_studied(const GENERIC_BACKPROP_NETWORK& network) {
 NETWORK_PICTURE_DATA picture_of(const NETWORK_SNAPSHOT& s, int marked_output) {
     NETWORK_PICTURE_DATA data;
     data.layers = s.layers;
+    data.link_quantity = io::tr("weight");
     // A sigmoid's values lie between 0 and 1, an ADALINE's are -1 and +1.
     data.low = s.kind == snapshot_kind::adaline ? -1.0 : 0.0;
     data.high = 1.0;
-    data.empty_text = "No network to show. Open or train one in the main window, or open a "
-                      "file here to look at it.";
+    data.empty_text = io::tr("No network to show. Open or train one in the main window, or open "
+                             "a file here to look at it.");
     const bool names = named(s);
     const int outputs_start = s.layers.empty() ? 0 : s.layer_start(last_layer(s));
     data.nodes.reserve(s.nodes.size());
@@ -192,11 +197,11 @@ NETWORK_PICTURE_DATA picture_of(const NETWORK_SNAPSHOT& s, int marked_output) {
         node.apart = s.nodes[i].bias;
         node.marked = marked_output >= 0 && i == outputs_start + marked_output;
         if (node.apart)
-            node.label = "bias";
+            node.label = io::tr("bias");
         else if (names && i < GRID_WORLD::SENSOR_COUNT)
-            node.label = sensor_names[i];
+            node.label = io::tr(sensor_names[i]);
         else if (names && i >= outputs_start)
-            node.label = direction_names[i - outputs_start];
+            node.label = io::tr(direction_names[i - outputs_start]);
         data.nodes.push_back(std::move(node));
     }
     data.links.reserve(s.links.size());
@@ -317,7 +322,7 @@ void NetworkViewDlg::colour_by_change(NETWORK_PICTURE_DATA& picture) const {
     for (std::size_t l = 0; l < picture.links.size(); ++l)
         picture.links[l].weight =
             before ? shown_.links[l].weight - training_before_.links[l].weight : 0.0;
-    picture.link_quantity = change_quantity;
+    picture.link_quantity = io::tr(change_quantity);
 }
 
 void NetworkViewDlg::set_text_once(int id, const std::string& text) {
@@ -332,30 +337,33 @@ std::string NetworkViewDlg::state_text() const {
     if (showing_ == showing::lesson)
         return lesson_.state_text();
     if (showing_ == showing::file)
-        return "File " + file_name_ + "\r\n" + shape_text(file_) +
-               ", only to look at: it does not drive Bob.";
+        return io::format(io::tr("File %s\r\n%s, only to look at: it does not drive Bob."),
+                          file_name_.c_str(), shape_text(file_).c_str());
     if (showing_ == showing::step) {
         const HISTORY_STEP& h = history_.at(position_);
-        return "Step " + io::grouped(h.number) + " of run " + io::grouped(h.step.run) + "\r\n(" +
-               io::grouped(static_cast<unsigned long long>(position_ + 1)) + " of the " +
-               io::grouped(static_cast<unsigned long long>(history_.size())) + " kept)\r\n" +
+        return io::format(io::tr("Step %s of run %s\r\n(%s of the %s kept)\r\n"),
+                          io::grouped(h.number).c_str(), io::grouped(h.step.run).c_str(),
+                          io::grouped(static_cast<unsigned long long>(position_ + 1)).c_str(),
+                          io::grouped(static_cast<unsigned long long>(history_.size())).c_str()) +
                bob_text(h.step);
     }
     switch (source_) {
     case source::none:
-        return "No network is loaded.";
+        return io::tr("No network is loaded.");
     case source::training:
-        return "Live: the trainer's " + shape_text(live_) + " at its last progress report." +
-               (shows_change() ? std::string("\r\n") + change_note : std::string());
+        return io::format(io::tr("Live: the trainer's %s at its last progress report."),
+                          shape_text(live_).c_str()) +
+               (shows_change() ? std::string("\r\n") + io::tr(change_note) : std::string());
     case source::loaded:
         break;
     }
     if (live_is_step_ && !history_.empty()) {
         const HISTORY_STEP& h = history_.at(history_.size() - 1);
-        return "Live: step " + io::grouped(h.number) + " of run " + io::grouped(h.step.run) +
-               "\r\n" + bob_text(h.step);
+        return io::format(io::tr("Live: step %s of run %s\r\n"), io::grouped(h.number).c_str(),
+                          io::grouped(h.step.run).c_str()) +
+               bob_text(h.step);
     }
-    return "Live: the " + shape_text(live_) + " that drives Bob.";
+    return io::format(io::tr("Live: the %s that drives Bob."), shape_text(live_).c_str());
 }
 
 void NetworkViewDlg::show_texts() {
@@ -545,20 +553,22 @@ void NetworkViewDlg::open_file() {
     records::INPUT in; // opened once: both kinds are read from its one descriptor
     std::string error;
     if (!io::open_for_reading(*path, in, error)) {
-        message_box(unable_to_open_text, "ERROR!", ICON_STOP, error);
+        message_box(io::tr(unable_to_open_text), io::tr("ERROR!"), ICON_STOP, error);
         return;
     }
     // Either kind of file; what is shown stays unless one of them reads.
-    std::string as_network, as_adaline = "the file cannot be read again";
+    std::string as_network, as_adaline = io::tr("the file cannot be read again");
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = read_network_file(in, as_network);
     if (network) {
         file_ = take_snapshot(*network);
     } else if (auto adaline = in.rewind() ? read_adaline_file(in, as_adaline) : nullptr) {
         file_ = take_snapshot(*adaline);
     } else {
-        message_box("This is neither a network file nor an ADALINE file that ORVE can read.",
-                    "ERROR!", ICON_STOP,
-                    "As a network file: " + as_network + " As an ADALINE file: " + as_adaline);
+        message_box(
+            io::tr("This is neither a network file nor an ADALINE file that ORVE can read."),
+            io::tr("ERROR!"), ICON_STOP,
+            io::format(io::tr("As a network file: %s As an ADALINE file: %s"), as_network.c_str(),
+                       as_adaline.c_str()));
         return;
     }
     file_name_ = std::filesystem::path(*path).filename().string();
@@ -568,7 +578,7 @@ void NetworkViewDlg::open_file() {
         // The lesson turns to the file, if it can; the file waits behind it.
         before_lesson_ = showing::file;
         if (!file_network_)
-            message_box(lesson_needs_text, "ERROR!", ICON_EXCLAMATION);
+            message_box(io::tr(lesson_needs_text), io::tr("ERROR!"), ICON_EXCLAMATION);
         lesson_.study_file();
     } else {
         showing_ = showing::file;
@@ -583,10 +593,11 @@ void NetworkViewDlg::export_picture(picture_format format) {
     if (!path)
         return;
     const std::string bytes = picture_file(IDC_VIEW_PICTURE, format);
-    std::string error = "the picture could not be drawn as " + std::string(png ? "PNG" : "SVG");
+    std::string error = io::format(io::tr("the picture could not be drawn as %s"),
+                                   png ? io::verbatim("PNG") : io::verbatim("SVG"));
     if (bytes.empty() || !io::save_file(*path, bytes, error)) {
-        message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+        message_box(io::tr(unable_to_save_text), io::tr("ERROR!"), ICON_STOP, error);
         return;
     }
-    set_text_once(IDC_VIEW_HOVER, "Picture saved to " + *path);
+    set_text_once(IDC_VIEW_HOVER, io::format(io::tr("Picture saved to %s"), path->c_str()));
 }

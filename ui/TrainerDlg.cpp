@@ -5,6 +5,7 @@
 
 #include "io/numbers.h"
 #include "io/save_file.h"
+#include "io/translate.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
 #include "ui/file_dialogs.h"
@@ -30,50 +31,52 @@ constexpr int progress_lines = 10000;
 void write_export(const std::string& path, const std::string& content, const char* empty_reason) {
     std::string error = empty_reason;
     if (content.empty() || !io::save_file(path, content, error))
-        platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+        platform::message_box(io::tr(unable_to_save_text), io::tr("ERROR!"), ICON_STOP, error);
 }
 
 // A run's legend entry: its parameters, on two lines.
 std::string run_name(const TRAINING_PARAMETERS& p) {
-    return "rate " + io::shortest(p.learning_rate) + ", momentum " + io::shortest(p.momentum) +
-           "\ntolerance " + io::shortest(p.tolerance) + ", " +
-           (p.seed ? "seed " + std::to_string(*p.seed) : std::string("no seed"));
+    const std::string seed =
+        p.seed ? io::format(io::tr("seed %u"), static_cast<unsigned>(*p.seed)) : io::tr("no seed");
+    return io::format(io::tr("rate %s, momentum %s\ntolerance %s, %s"),
+                      io::shortest(p.learning_rate).c_str(), io::shortest(p.momentum).c_str(),
+                      io::shortest(p.tolerance).c_str(), seed.c_str());
 }
 
 // "Max Epochs must be a whole number of 1 or more, or blank for none."
 std::string field_refusal(const char* field, const char* range) {
-    return std::string(field) + " must be " + range + ", or blank for none.";
+    return io::format(io::tr("%s must be %s, or blank for none."), field, io::tr(range));
 }
 
 } // namespace
 
 const DIALOG_TEMPLATE trainer_template{
     IDD_TRAINER,
-    "Dialog",
+    io::tr_noop("Dialog"),
     340,
     300,
     {{IDC_TRAINER_PROGRESS, EDIT, "", 7, 7, 110, 57,
       READ_ONLY | SELECTABLE | MULTILINE | HSCROLL | VSCROLL},
-     {IDC_TRAINER_LEARNING_RATE_LABEL, LABEL_RIGHT, "Learning Rate:", 121, 14, 59, 8},
+     {IDC_TRAINER_LEARNING_RATE_LABEL, LABEL_RIGHT, io::tr_noop("Learning Rate:"), 121, 14, 59, 8},
      {IDC_TRAINER_LEARNING_RATE, EDIT, "", 183, 10, 40, 14, CENTERED},
-     {IDC_TRAINER_MOMENTUM_LABEL, LABEL_RIGHT, "Momentum Term:", 121, 31, 59, 8},
+     {IDC_TRAINER_MOMENTUM_LABEL, LABEL_RIGHT, io::tr_noop("Momentum Term:"), 121, 31, 59, 8},
      {IDC_TRAINER_MOMENTUM, EDIT, "", 183, 28, 40, 14, CENTERED},
-     {IDC_TRAINER_TOLERANCE_LABEL, LABEL_RIGHT, "Tolerance:", 133, 48, 47, 8},
+     {IDC_TRAINER_TOLERANCE_LABEL, LABEL_RIGHT, io::tr_noop("Tolerance:"), 133, 48, 47, 8},
      {IDC_TRAINER_TOLERANCE, EDIT, "", 183, 45, 40, 14, CENTERED},
-     {IDC_TRAINER_TRAIN, BUTTON, "Train Network", 31, 68, 60, 14},
-     {IDC_TRAINER_CLOSE, DEFAULT_BUTTON, "Close", 173, 68, 50, 14},
-     {IDC_TRAINER_MAX_EPOCHS_LABEL, LABEL_RIGHT, "Max Epochs:", 229, 14, 51, 8},
+     {IDC_TRAINER_TRAIN, BUTTON, io::tr_noop("Train Network"), 31, 68, 60, 14},
+     {IDC_TRAINER_CLOSE, DEFAULT_BUTTON, io::tr_noop("Close"), 173, 68, 50, 14},
+     {IDC_TRAINER_MAX_EPOCHS_LABEL, LABEL_RIGHT, io::tr_noop("Max Epochs:"), 229, 14, 51, 8},
      {IDC_TRAINER_MAX_EPOCHS, EDIT, "", 283, 10, 50, 14, CENTERED},
-     {IDC_TRAINER_TARGET_LABEL, LABEL_RIGHT, "Target Error:", 229, 31, 51, 8},
+     {IDC_TRAINER_TARGET_LABEL, LABEL_RIGHT, io::tr_noop("Target Error:"), 229, 31, 51, 8},
      {IDC_TRAINER_TARGET, EDIT, "", 283, 28, 50, 14, CENTERED},
-     {IDC_TRAINER_SEED_LABEL, LABEL_RIGHT, "Seed:", 229, 48, 51, 8},
+     {IDC_TRAINER_SEED_LABEL, LABEL_RIGHT, io::tr_noop("Seed:"), 229, 48, 51, 8},
      {IDC_TRAINER_SEED, EDIT, "", 283, 45, 50, 14, CENTERED},
-     {IDC_TRAINER_BLANK_HINT, LABEL_RIGHT, "Leave blank for none.", 229, 66, 104, 8},
+     {IDC_TRAINER_BLANK_HINT, LABEL_RIGHT, io::tr_noop("Leave blank for none."), 229, 66, 104, 8},
      {IDC_TRAINER_CHART, CHART, "", 7, 86, 326, 168},
      {IDC_TRAINER_SUMMARY, LABEL, "", 7, 258, 326, 18},
-     {IDC_TRAINER_SAVE_PNG, BUTTON, "Save Chart as PNG...", 7, 280, 86, 14},
-     {IDC_TRAINER_SAVE_SVG, BUTTON, "Save Chart as SVG...", 97, 280, 86, 14},
-     {IDC_TRAINER_SAVE_CSV, BUTTON, "Save Curve as CSV...", 187, 280, 86, 14}}};
+     {IDC_TRAINER_SAVE_PNG, BUTTON, io::tr_noop("Save Chart as PNG..."), 7, 280, 86, 14},
+     {IDC_TRAINER_SAVE_SVG, BUTTON, io::tr_noop("Save Chart as SVG..."), 97, 280, 86, 14},
+     {IDC_TRAINER_SAVE_CSV, BUTTON, io::tr_noop("Save Curve as CSV..."), 187, 280, 86, 14}}};
 
 TrainerDlg::TrainerDlg(DIALOG* parent)
     : DIALOG(trainer_template, parent), chart_(*this, IDC_TRAINER_CHART) {}
@@ -112,8 +115,10 @@ void TrainerDlg::on_init_dialog() {
     for (int box : {IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE})
         set_text(box, "0.00");
     keep_last_lines(IDC_TRAINER_PROGRESS, progress_lines);
-    set_chart_axes(IDC_TRAINER_CHART, {"epoch", false, 0.0, 0.0, true}, {"error (log scale)", true},
-                   {"lines learned (pale lines)", false, 0.0, count_ > 0 ? count_ : 1.0, true});
+    set_chart_axes(
+        IDC_TRAINER_CHART, {io::tr("epoch"), false, 0.0, 0.0, true},
+        {io::tr("error (log scale)"), true},
+        {io::tr("lines learned (pale lines)"), false, 0.0, count_ > 0 ? count_ : 1.0, true});
     set_text(IDC_TRAINER_SUMMARY, before_run_text(set_ && count_ > 0 ? *set_ : empty_set_));
     for (int button : {IDC_TRAINER_SAVE_PNG, IDC_TRAINER_SAVE_SVG, IDC_TRAINER_SAVE_CSV})
         enable(button, false); // until there is a run to save
@@ -155,7 +160,7 @@ void TrainerDlg::close(int result) {
 bool TrainerDlg::take_parameter(int box, const char* message, double& value) {
     std::optional<double> read = read_parameter(text(box));
     if (!read) {
-        platform::message_box(message, "OOPS!", ICON_EXCLAMATION);
+        platform::message_box(message, io::tr("OOPS!"), ICON_EXCLAMATION);
         set_focus(box);
         return false;
     }
@@ -165,19 +170,19 @@ bool TrainerDlg::take_parameter(int box, const char* message, double& value) {
 
 bool TrainerDlg::take_rules_and_seed(TRAINING_PARAMETERS& parameters) {
     auto refuse = [this](int box, const char* field, const char* range) {
-        platform::message_box(field_refusal(field, range), "OOPS!", ICON_EXCLAMATION);
+        platform::message_box(field_refusal(field, range), io::tr("OOPS!"), ICON_EXCLAMATION);
         set_focus(box);
         return false;
     };
     const std::string max_epochs = text(IDC_TRAINER_MAX_EPOCHS);
     if (!is_blank(max_epochs) && !(parameters.rules.max_epochs = parse_max_epochs(max_epochs)))
-        return refuse(IDC_TRAINER_MAX_EPOCHS, "Max Epochs", max_epochs_range);
+        return refuse(IDC_TRAINER_MAX_EPOCHS, io::tr("Max Epochs"), max_epochs_range);
     const std::string target = text(IDC_TRAINER_TARGET);
     if (!is_blank(target) && !(parameters.rules.target_error = parse_target_error(target)))
-        return refuse(IDC_TRAINER_TARGET, "Target Error", target_error_range);
+        return refuse(IDC_TRAINER_TARGET, io::tr("Target Error"), target_error_range);
     const std::string seed = text(IDC_TRAINER_SEED);
     if (!is_blank(seed) && !(parameters.seed = parse_seed(seed)))
-        return refuse(IDC_TRAINER_SEED, "Seed", seed_range);
+        return refuse(IDC_TRAINER_SEED, io::tr("Seed"), seed_range);
     // A network whose error became nan or inf never learns a line again: a
     // run that is to end by itself stops there.
     parameters.rules.stop_on_divergence = parameters.rules.any_limit();
@@ -203,10 +208,10 @@ void TrainerDlg::train_or_stop() {
     }
     // The checks go in this order whatever the boxes' order on screen.
     double momentum = 0.0, learning_rate = 0.0, tolerance = 0.0;
-    if (!take_parameter(IDC_TRAINER_MOMENTUM, "Need a value for momentum!", momentum) ||
-        !take_parameter(IDC_TRAINER_LEARNING_RATE, "Need a value for learning rate!",
+    if (!take_parameter(IDC_TRAINER_MOMENTUM, io::tr("Need a value for momentum!"), momentum) ||
+        !take_parameter(IDC_TRAINER_LEARNING_RATE, io::tr("Need a value for learning rate!"),
                         learning_rate) ||
-        !take_parameter(IDC_TRAINER_TOLERANCE, "Need a value for tolerance!", tolerance))
+        !take_parameter(IDC_TRAINER_TOLERANCE, io::tr("Need a value for tolerance!"), tolerance))
         return;
     TRAINING_PARAMETERS parameters;
     if (!take_rules_and_seed(parameters))
@@ -217,7 +222,7 @@ void TrainerDlg::train_or_stop() {
     learning_rate_ = parameters.learning_rate = learning_rate;
     tolerance_ = parameters.tolerance = tolerance;
 
-    set_text(IDC_TRAINER_TRAIN, "Stop Training");
+    set_text(IDC_TRAINER_TRAIN, io::tr("Stop Training"));
     const TRAINING_SET& set = set_ && count_ > 0 ? *set_ : empty_set_;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = new_training_network(parameters);
     set_text(IDC_TRAINER_SUMMARY, before_run_text(set));
@@ -253,7 +258,7 @@ void TrainerDlg::train_or_stop() {
     set_text(IDC_TRAINER_SUMMARY, training_summary(outcome, parameters));
     // The earlier run's network, if any, goes now.
     trained_ = std::move(network);
-    set_text(IDC_TRAINER_TRAIN, "Train Network");
+    set_text(IDC_TRAINER_TRAIN, io::tr("Train Network"));
 }
 
 void TrainerDlg::save_picture(image_format format) {
@@ -261,7 +266,8 @@ void TrainerDlg::save_picture(image_format format) {
         ask_for_file(*this, format == IMAGE_PNG ? file_kind::chart_png : file_kind::chart_svg,
                      file_action::save);
     if (path)
-        write_export(*path, chart_image(IDC_TRAINER_CHART, format), "the chart could not be drawn");
+        write_export(*path, chart_image(IDC_TRAINER_CHART, format),
+                     io::tr("the chart could not be drawn"));
 }
 
 void TrainerDlg::save_curve() {

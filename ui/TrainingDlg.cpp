@@ -5,6 +5,7 @@
 
 #include "environment/driver.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "platform/prompter.h"
 #include "training/contradictions.h"
 #include "ui/file_dialogs.h"
@@ -16,18 +17,18 @@ using namespace platform;
 
 const DIALOG_TEMPLATE training_set_template{
     IDD_TRAINING_SET,
-    "Training Set Editor",
+    io::tr_noop("Training Set Editor"),
     234,
     97,
     {{IDC_TRAINING_LIST, LIST_BOX, "", 7, 7, 165, 66, SORTED | VSCROLL},
-     {IDC_TRAINING_ADD, BUTTON, "Add", 31, 76, 35, 14},
-     {IDC_TRAINING_EDIT, BUTTON, "Edit", 69, 76, 35, 14},
-     {IDC_TRAINING_REMOVE, BUTTON, "Remove", 107, 76, 35, 14},
-     {IDC_TRAINING_OPEN, BUTTON, "Open", 177, 7, 50, 14},
-     {IDC_TRAINING_SAVE, BUTTON, "Save", 177, 24, 50, 14},
-     {IDC_TRAINING_CLEAR, BUTTON, "Clear", 177, 42, 50, 14},
-     {ID_CANCEL, DEFAULT_BUTTON, "Close", 177, 59, 50, 14}},
-    "MS Sans Serif",
+     {IDC_TRAINING_ADD, BUTTON, io::tr_noop("Add"), 31, 76, 35, 14},
+     {IDC_TRAINING_EDIT, BUTTON, io::tr_noop("Edit"), 69, 76, 35, 14},
+     {IDC_TRAINING_REMOVE, BUTTON, io::tr_noop("Remove"), 107, 76, 35, 14},
+     {IDC_TRAINING_OPEN, BUTTON, io::tr_noop("Open"), 177, 7, 50, 14},
+     {IDC_TRAINING_SAVE, BUTTON, io::tr_noop("Save"), 177, 24, 50, 14},
+     {IDC_TRAINING_CLEAR, BUTTON, io::tr_noop("Clear"), 177, 42, 50, 14},
+     {ID_CANCEL, DEFAULT_BUTTON, io::tr_noop("Close"), 177, 59, 50, 14}},
+    io::verbatim("MS Sans Serif"),
     8,
     false,
     {{"Ctrl+Z", IDC_TRAINING_UNDO},
@@ -134,8 +135,8 @@ void TrainingDlg::on_cancel() {
 }
 
 void TrainingDlg::say_full(const std::string& detail) {
-    platform::message_box("The training set is full (1000 lines).", "ERROR!", ICON_EXCLAMATION,
-                          detail);
+    platform::message_box(io::tr("The training set is full (1000 lines)."), io::tr("ERROR!"),
+                          ICON_EXCLAMATION, detail);
 }
 
 void TrainingDlg::remember(const std::string& name, LINES_CHANGE change) {
@@ -175,7 +176,7 @@ void TrainingDlg::add() {
     LINES_CHANGE change;
     change.added(lines_,
                  lines_.append(std::make_unique<PATTERN>(8, 4, lines_.count(), inputs, outputs)));
-    remember("Add", std::move(change));
+    remember(io::tr("Add"), std::move(change));
     refresh();
 }
 
@@ -214,7 +215,7 @@ void TrainingDlg::edit() {
     if (!TRAINING_LINES::same_values(before, after)) {
         LINES_CHANGE change;
         change.changed(lines_.key_at(position), before, after);
-        remember("Edit", std::move(change));
+        remember(io::tr("Edit"), std::move(change));
     }
     refresh();
 }
@@ -226,7 +227,7 @@ void TrainingDlg::remove() {
     LINES_CHANGE change;
     const TRAINING_LINES::KEY key = lines_.key_at(position);
     change.removed(key, position, lines_.take(position));
-    remember("Remove", std::move(change));
+    remember(io::tr("Remove"), std::move(change));
     refresh();
     // The line that moved up into the place is selected; after the last
     // line, nothing is.
@@ -238,23 +239,27 @@ bool TrainingDlg::read_file(TRAINING_SET& into, const std::string& path, bool& f
     std::string error;
     std::optional<READ_STOP> stop;
     if (!open_training_set_file(into, path, full, error, &stop)) {
-        platform::message_box("Unable to open file.", "ERROR!", ICON_EXCLAMATION, error);
+        platform::message_box(io::tr("Unable to open file."), io::tr("ERROR!"), ICON_EXCLAMATION,
+                              error);
         return false;
     }
     // A full set that took nothing has its own message (say_full); a file
     // of which no line could be read says so, instead of nothing.
     const int read = into.count() - before;
     if (read == 0 && !full) {
-        platform::message_box("No training set line could be read from\n" + path, "ERROR!",
-                              ICON_EXCLAMATION, stop ? stop->reason : "the file holds no text");
+        platform::message_box(
+            io::format(io::tr("No training set line could be read from\n%s"), path.c_str()),
+            io::tr("ERROR!"), ICON_EXCLAMATION,
+            stop ? stop->reason : io::tr("the file holds no text"));
         return false;
     }
     // Lines were read, but not the whole file: they stay, and the user hears
     // where reading stopped and why.
     if (stop)
         warn_read_in_part(path,
-                          "Only " + io::grouped(read) + " training set " +
-                              (read == 1 ? "line was" : "lines were") + " read",
+                          io::format(io::tr_plural("Only %s training set line was read",
+                                                   "Only %s training set lines were read", read),
+                                     io::grouped(read).c_str()),
                           stop->reason);
     return true;
 }
@@ -278,7 +283,7 @@ void TrainingDlg::open_set() {
         return;
     LINES_CHANGE change;
     append_file(*path, change);
-    remember("Open", std::move(change));
+    remember(io::tr("Open"), std::move(change));
     refresh();
 }
 
@@ -302,7 +307,7 @@ bool TrainingDlg::replace_with_file(const std::string& path) {
     take_all(change);
     while (incoming.count() > 0)
         change.added(lines_, lines_.append(incoming.take_at(0)));
-    remember("Open", std::move(change));
+    remember(io::tr("Open"), std::move(change));
     if (is_open())
         refresh();
     return true;
@@ -310,7 +315,8 @@ bool TrainingDlg::replace_with_file(const std::string& path) {
 
 void TrainingDlg::save_set() {
     if (lines_.count() <= 0) {
-        platform::message_box("Save Error!\r\n\r\nEmpty Training Set!", "ERROR!", ICON_EXCLAMATION);
+        platform::message_box(io::tr("Save Error!\r\n\r\nEmpty Training Set!"), io::tr("ERROR!"),
+                              ICON_EXCLAMATION);
         return;
     }
     std::optional<std::string> path =
@@ -321,15 +327,16 @@ void TrainingDlg::save_set() {
     // that was there stays as it was.
     std::string error;
     if (!save_training_set_file(lines_.set(), *path, error)) {
-        platform::message_box(unable_to_save_text, "ERROR!", ICON_EXCLAMATION, error);
+        platform::message_box(io::tr(unable_to_save_text), io::tr("ERROR!"), ICON_EXCLAMATION,
+                              error);
         return;
     }
-    platform::message_box("Saved!", "ORVE", ICON_NONE);
+    platform::message_box(io::tr("Saved!"), io::verbatim("ORVE"), ICON_NONE);
 }
 
 void TrainingDlg::clear() {
     clear_list(IDC_TRAINING_LIST);
     LINES_CHANGE change;
     take_all(change);
-    remember("Clear", std::move(change));
+    remember(io::tr("Clear"), std::move(change));
 }

@@ -8,6 +8,7 @@
 #include "environment/layout_file.h"
 #include "io/numbers.h"
 #include "io/read_file.h"
+#include "io/translate.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
@@ -20,11 +21,11 @@ using namespace platform;
 
 const DIALOG_TEMPLATE vortle_template{
     IDD_VORTLE_DIALOG,
-    "ORVE",
+    io::verbatim("ORVE"),
     186,
     242,
-    {{IDC_ENVIRONMENT_GROUP, GROUP_BOX, "Environment Settings", 7, 7, 161, 66},
-     {IDC_LEFT_LABEL, LABEL, "Left Mouse Button:", 13, 17, 61, 8},
+    {{IDC_ENVIRONMENT_GROUP, GROUP_BOX, io::tr_noop("Environment Settings"), 7, 7, 161, 66},
+     {IDC_LEFT_LABEL, LABEL, io::tr_noop("Left Mouse Button:"), 13, 17, 61, 8},
      {IDC_LEFT_KIND,
       DROP_DOWN,
       "",
@@ -33,8 +34,8 @@ const DIALOG_TEMPLATE vortle_template{
       73,
       55,
       NONE,
-      {"Empty Space", "Wall", "Starting Point"}},
-     {IDC_RIGHT_LABEL, LABEL, "Right Mouse Button:", 13, 44, 66, 8},
+      {io::tr_noop("Empty Space"), io::tr_noop("Wall"), io::tr_noop("Starting Point")}},
+     {IDC_RIGHT_LABEL, LABEL, io::tr_noop("Right Mouse Button:"), 13, 44, 66, 8},
      {IDC_RIGHT_KIND,
       DROP_DOWN,
       "",
@@ -43,25 +44,25 @@ const DIALOG_TEMPLATE vortle_template{
       73,
       50,
       NONE,
-      {"Empty Space", "Wall", "Starting Point"}},
-     {IDC_CELL_SIZE_LABEL, LABEL, "Cell Size:", 97, 27, 30, 8},
+      {io::tr_noop("Empty Space"), io::tr_noop("Wall"), io::tr_noop("Starting Point")}},
+     {IDC_CELL_SIZE_LABEL, LABEL, io::tr_noop("Cell Size:"), 97, 27, 30, 8},
      {IDC_CELL_SIZE_BOX, EDIT, "", 130, 24, 22, 14, READ_ONLY},
      {IDC_CELL_SIZE_SPIN, SPINNER, "", 152, 24, 11, 14, ARROW_KEYS},
-     {IDC_GRID_SIZE_LABEL, LABEL, "Grid Size", 98, 56, 29, 8},
+     {IDC_GRID_SIZE_LABEL, LABEL, io::tr_noop("Grid Size"), 98, 56, 29, 8},
      {IDC_GRID_SIZE_BOX, EDIT, "", 130, 53, 22, 14, READ_ONLY},
      {IDC_GRID_SIZE_SPIN, SPINNER, "", 152, 53, 11, 14, ARROW_KEYS},
-     {IDC_START_STOP, BUTTON, "Start Network", 7, 76, 74, 14},
-     {IDC_SHOW_GRID, BUTTON, "Show Grid >>", 94, 76, 74, 14},
-     {IDC_INFO_GROUP, GROUP_BOX, "Neural Net Info Center", 7, 94, 161, 141},
+     {IDC_START_STOP, BUTTON, io::tr_noop("Start Network"), 7, 76, 74, 14},
+     {IDC_SHOW_GRID, BUTTON, io::tr_noop("Show Grid >>"), 94, 76, 74, 14},
+     {IDC_INFO_GROUP, GROUP_BOX, io::tr_noop("Neural Net Info Center"), 7, 94, 161, 141},
      {IDC_SENSOR_BOX, EDIT, "", 14, 105, 70, 36, READ_ONLY | MULTILINE | CENTERED},
      {IDC_OUTPUTS_BOX, EDIT, "", 88, 105, 73, 52, READ_ONLY | MULTILINE | CENTERED},
-     {IDC_BOB_LABEL, LABEL_CENTER, "Bob:", 14, 144, 70, 13, SUNKEN},
+     {IDC_BOB_LABEL, LABEL_CENTER, io::tr_noop("Bob:"), 14, 144, 70, 13, SUNKEN},
      {IDC_STATUS_BOX, EDIT, "", 14, 161, 148, 47, READ_ONLY | MULTILINE | VSCROLL},
-     {IDC_BAD_MOVES, LABEL, "Bad Moves: ", 14, 211, 100, 8},
-     {IDC_WALL_HITS, LABEL, "Wall Hits: ", 14, 222, 100, 8},
-     {IDC_SPEED, BUTTON, "Faster!", 122, 215, 40, 14},
+     {IDC_BAD_MOVES, LABEL, io::tr_noop("Bad Moves: "), 14, 211, 100, 8},
+     {IDC_WALL_HITS, LABEL, io::tr_noop("Wall Hits: "), 14, 222, 100, 8},
+     {IDC_SPEED, BUTTON, io::tr_noop("Faster!"), 122, 215, 40, 14},
      {IDC_GRID_PICTURE, BLACK_FRAME, "", 178, 7, 2, 228, SCROLLS}},
-    "MS Sans Serif",
+    io::verbatim("MS Sans Serif"),
     8,
     true};
 
@@ -83,39 +84,42 @@ std::vector<MENU_ITEM> example_items() {
 // and Edit at the end of the menu bar.
 const MENU_TEMPLATE vortle_menu{
     IDR_MAIN_MENU,
-    {{"&File", {{"&About ORVE", IDM_ABOUT}, {"E&xit", IDM_EXIT}}},
-     {"Network",
-      {{"&Open Network", IDM_OPEN_NETWORK},
-       {"&Save Network", IDM_SAVE_NETWORK},
-       {"Network &View", IDM_NETWORK_VIEW}}},
-     {"&Training Set",
-      {{"Training Set Editor", IDM_TRAINING_SET_EDITOR}, {"Network Trainer", IDM_NETWORK_TRAINER}}},
-     {"&Grid",
-      {{"&Open Layout", IDM_OPEN_LAYOUT},
-       {"&Save Layout", IDM_SAVE_LAYOUT},
+    {{io::tr_noop("&File"),
+      {{io::tr_noop("&About ORVE"), IDM_ABOUT}, {io::tr_noop("E&xit"), IDM_EXIT}}},
+     {io::tr_noop("Network"),
+      {{io::tr_noop("&Open Network"), IDM_OPEN_NETWORK},
+       {io::tr_noop("&Save Network"), IDM_SAVE_NETWORK},
+       {io::tr_noop("Network &View"), IDM_NETWORK_VIEW}}},
+     {io::tr_noop("&Training Set"),
+      {{io::tr_noop("Training Set Editor"), IDM_TRAINING_SET_EDITOR},
+       {io::tr_noop("Network Trainer"), IDM_NETWORK_TRAINER}}},
+     {io::tr_noop("&Grid"),
+      {{io::tr_noop("&Open Layout"), IDM_OPEN_LAYOUT},
+       {io::tr_noop("&Save Layout"), IDM_SAVE_LAYOUT},
        {"", 0},
-       {"&Clear", IDM_CLEAR},
-       {"&Reset", IDM_RESET},
+       {io::tr_noop("&Clear"), IDM_CLEAR},
+       {io::tr_noop("&Reset"), IDM_RESET},
        {"", 0},
-       {"&Drive Bob", IDM_DRIVE_BOB, {}, true},
-       {"Record &Moves", IDM_RECORD_MOVES, {}, true},
+       {io::tr_noop("&Drive Bob"), IDM_DRIVE_BOB, {}, true},
+       {io::tr_noop("Record &Moves"), IDM_RECORD_MOVES, {}, true},
        {"", 0},
-       {"Open &Example", 0, {}, false, example_items()},
+       {io::tr_noop("Open &Example"), 0, {}, false, example_items()},
        {"", 0},
-       {"&Let Bob Explore...", IDM_LET_BOB_EXPLORE}}},
-     {"&Edit",
-      {{"&Undo", IDM_UNDO, {"Ctrl+Z"}}, {"&Redo", IDM_REDO, {"Ctrl+Shift+Z", "Ctrl+Y"}}}}}};
+       {io::tr_noop("&Let Bob Explore..."), IDM_LET_BOB_EXPLORE}}},
+     {io::tr_noop("&Edit"),
+      {{io::tr_noop("&Undo"), IDM_UNDO, {"Ctrl+Z"}},
+       {io::tr_noop("&Redo"), IDM_REDO, {"Ctrl+Shift+Z", "Ctrl+Y"}}}}}};
 
 static_assert(std::size(example_table) <= IDM_OPEN_EXAMPLE_LAST - IDM_OPEN_EXAMPLE + 1,
               "more examples than command ids for them");
 
 namespace {
 
-const char* const no_network_text = "No neural network currently loaded.";
+const char* const no_network_text = io::tr_noop("No neural network currently loaded.");
 
 // The status of a compatible network that has just been loaded.
 std::string loaded_text(const GENERIC_BACKPROP_NETWORK& network) {
-    return io::format("Network is loaded. (%d Inputs, %d Outputs)", network.layer_size(0),
+    return io::format(io::tr("Network is loaded. (%d Inputs, %d Outputs)"), network.layer_size(0),
                       network.layer_size(network.layer_count() - 1));
 }
 
@@ -171,7 +175,7 @@ void VortleDlg::on_init_dialog() {
         set_background(id, STOCK_WHITE);
         limit_text(id, 1000);
     }
-    set_text(IDC_START_STOP, "Start Network");
+    set_text(IDC_START_STOP, io::tr("Start Network"));
 
     world_.clear_grid(); // Bob off the board, both counters 0
     network_.reset();
@@ -179,7 +183,7 @@ void VortleDlg::on_init_dialog() {
     network_view_.show_network(nullptr);
     training_set_ = nullptr;
     training_count_ = 0;
-    set_text(IDC_STATUS_BOX, no_network_text);
+    set_text(IDC_STATUS_BOX, io::tr(no_network_text));
     driving_ = false;
     recording_ = false;
     update_menus();
@@ -254,10 +258,10 @@ const VortleDlg::COMMAND VortleDlg::commands_[] = {
     {IDM_NETWORK_VIEW, &VortleDlg::open_network_view},
     {IDM_TRAINING_SET_EDITOR, &VortleDlg::open_training_set_editor},
     {IDM_NETWORK_TRAINER, &VortleDlg::open_network_trainer},
-    {IDM_OPEN_LAYOUT, &VortleDlg::open_layout, "Open Layout"},
+    {IDM_OPEN_LAYOUT, &VortleDlg::open_layout, io::tr_noop("Open Layout")},
     {IDM_SAVE_LAYOUT, &VortleDlg::save_layout},
-    {IDM_CLEAR, &VortleDlg::clear, "Clear"},
-    {IDM_RESET, &VortleDlg::reset, "Reset"},
+    {IDM_CLEAR, &VortleDlg::clear, io::tr_noop("Clear")},
+    {IDM_RESET, &VortleDlg::reset, io::tr_noop("Reset")},
     {IDM_DRIVE_BOB, &VortleDlg::toggle_driving},
     {IDM_RECORD_MOVES, &VortleDlg::toggle_recording},
     {IDM_UNDO, &VortleDlg::undo},
@@ -272,7 +276,7 @@ void VortleDlg::on_command(int id) {
         if (id >= IDM_OPEN_EXAMPLE && id < IDM_OPEN_EXAMPLE + static_cast<int>(examples().size()))
             open_example(id - IDM_OPEN_EXAMPLE);
     } else if (command->step) {
-        history_.record(command->step, [this, command] { (this->*command->run)(); });
+        history_.record(io::tr(command->step), [this, command] { (this->*command->run)(); });
     } else {
         (this->*command->run)();
     }
@@ -303,8 +307,8 @@ void VortleDlg::close_request() {
     if (escape_key_down())
         return; // Escape never closes the main window
     if (driver_.running()) {
-        platform::message_box("Please stop the network before closing the program.", "STOP!",
-                              ICON_EXCLAMATION);
+        platform::message_box(io::tr("Please stop the network before closing the program."),
+                              io::tr("STOP!"), ICON_EXCLAMATION);
         return;
     }
     end_dialog(ID_CANCEL);
@@ -315,9 +319,10 @@ void VortleDlg::close_request() {
 void VortleDlg::clear() {
     world_.clear_grid();
     set_text(IDC_OUTPUTS_BOX, "");
-    set_text(IDC_BAD_MOVES, "Bad Moves:");
-    set_text(IDC_WALL_HITS, "Wall Hits:");
-    set_text(IDC_STATUS_BOX, network_loaded_ ? "Network is loaded." : no_network_text);
+    set_text(IDC_BAD_MOVES, io::tr("Bad Moves:"));
+    set_text(IDC_WALL_HITS, io::tr("Wall Hits:"));
+    set_text(IDC_STATUS_BOX,
+             network_loaded_ ? io::tr("Network is loaded.") : io::tr(no_network_text));
     grid_.draw_grid();
 }
 
@@ -353,15 +358,15 @@ void VortleDlg::open_example(int index) {
     if (examples_folder_.empty())
         examples_folder_ = find_examples_folder(APPLICATION::program_folder()).value_or("");
     if (examples_folder_.empty()) {
-        platform::message_box(unable_to_open_text, "ERROR!", ICON_STOP,
-                              "the example mazes are not installed: no share/orve/examples "
-                              "beside the program");
+        platform::message_box(io::tr(unable_to_open_text), io::tr("ERROR!"), ICON_STOP,
+                              io::tr("the example mazes are not installed: no share/orve/examples "
+                                     "beside the program"));
         return;
     }
     const EXAMPLE& example = examples()[index];
     LAYOUT_RESULT result;
     // Unlike Open Layout, an example puts Bob on its starting point.
-    history_.record("Open Example", [&] {
+    history_.record(io::tr("Open Example"), [&] {
         result = ::open_layout(world_, example_layout_path(examples_folder_, example));
         if (result.ok)
             place_bob_on_start(world_);
@@ -371,9 +376,10 @@ void VortleDlg::open_example(int index) {
     if (!result.ok)
         return;
     grid_.show_world();
-    if (platform::ask_yes_no("Replace the training set with the example's?", "ORVE",
-                             "The example's lines teach a network to walk this maze. "
-                             "Ctrl+Z in the training set editor brings the present lines back.") &&
+    if (platform::ask_yes_no(
+            io::tr("Replace the training set with the example's?"), io::verbatim("ORVE"),
+            io::tr("The example's lines teach a network to walk this maze. "
+                   "Ctrl+Z in the training set editor brings the present lines back.")) &&
         training_dlg_.replace_with_file(example_training_path(examples_folder_, example)))
         follow_training_set();
 }
@@ -413,7 +419,7 @@ bool VortleDlg::on_arrow_key(arrow_key key) {
 
 void VortleDlg::drive_bob(int direction) {
     // A driven move is one step; a recorded one takes its line with it.
-    history_.open_step(recording_ ? "Record Move" : "Move Bob");
+    history_.open_step(recording_ ? io::tr("Record Move") : io::tr("Move Bob"));
     DRIVEN_MOVE driven;
     history_.record("", [&] { driven = driver_.drive(direction); });
     if (driven.move.verdict == move_verdict::accepted) {
@@ -436,7 +442,7 @@ void VortleDlg::record_line(const DRIVEN_MOVE& driven) {
     follow_training_set();
     if (r == TrainingDlg::recorded::full || training_dlg_.training_set().full()) {
         set_recording(false);
-        TrainingDlg::say_full("Record Moves has been turned off.");
+        TrainingDlg::say_full(io::tr("Record Moves has been turned off."));
     }
 }
 
@@ -468,8 +474,12 @@ void VortleDlg::update_menus() {
     const UNDO_HISTORY& steps = history_.steps();
     enable_menu_item(IDM_UNDO, steps.can_undo() && !running);
     enable_menu_item(IDM_REDO, steps.can_redo() && !running);
-    set_menu_item_text(IDM_UNDO, steps.can_undo() ? "&Undo " + steps.undo_name() : "&Undo");
-    set_menu_item_text(IDM_REDO, steps.can_redo() ? "&Redo " + steps.redo_name() : "&Redo");
+    set_menu_item_text(IDM_UNDO, steps.can_undo()
+                                     ? io::format(io::tr("&Undo %s"), steps.undo_name().c_str())
+                                     : io::tr("&Undo"));
+    set_menu_item_text(IDM_REDO, steps.can_redo()
+                                     ? io::format(io::tr("&Redo %s"), steps.redo_name().c_str())
+                                     : io::tr("&Redo"));
     enable_menu_item(IDM_DRIVE_BOB, !running);
     enable_menu_item(IDM_RECORD_MOVES, driving_ && !running);
     set_menu_item_checked(IDM_DRIVE_BOB, driving_);
@@ -487,24 +497,26 @@ void VortleDlg::open_network() {
     records::INPUT in; // a network file, read from the one descriptor the open gives
     std::string error;
     if (!io::open_for_reading(*path, in, error)) {
-        platform::message_box(unable_to_open_text, "ERROR!", ICON_STOP, error);
+        platform::message_box(io::tr(unable_to_open_text), io::tr("ERROR!"), ICON_STOP, error);
         return;
     }
     // The file is read into a network of its own: a refused or incompatible
     // file leaves the loaded one, and the status box keeps its text.
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> opened = read_network_file(in, error);
     if (!opened) {
-        platform::message_box("This is not a valid network file!", "ERROR!", ICON_STOP, error);
+        platform::message_box(io::tr("This is not a valid network file!"), io::tr("ERROR!"),
+                              ICON_STOP, error);
         return;
     }
     int inputs = opened->layer_size(0);
     int outputs = opened->layer_size(opened->layer_count() - 1);
     if (!can_drive_bob(*opened)) {
-        platform::message_box(io::format("This network file is incompatible with ORVE!\n\n"
-                                         "ORVE requires 8 input nodes and 4 output nodes.\n"
-                                         "This file has %d input nodes and %d output nodes!",
-                                         inputs, outputs),
-                              "ERROR!", ICON_NONE);
+        platform::message_box(
+            io::format(io::tr("This network file is incompatible with ORVE!\n\n"
+                              "ORVE requires 8 input nodes and 4 output nodes.\n"
+                              "This file has %d input nodes and %d output nodes!"),
+                       inputs, outputs),
+            io::tr("ERROR!"), ICON_NONE);
         return;
     }
     set_text(IDC_STATUS_BOX, loaded_text(*opened));
@@ -513,7 +525,8 @@ void VortleDlg::open_network() {
 
 void VortleDlg::save_network() {
     if (!network_loaded_) {
-        platform::message_box("No network currently loaded!", "ERROR!", ICON_EXCLAMATION);
+        platform::message_box(io::tr("No network currently loaded!"), io::tr("ERROR!"),
+                              ICON_EXCLAMATION);
         return;
     }
     std::optional<std::string> path = ask_for_file(*this, file_kind::network, file_action::save);
@@ -521,10 +534,10 @@ void VortleDlg::save_network() {
         return;
     std::string error;
     if (!save_network_file(*network_, *path, error)) {
-        platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+        platform::message_box(io::tr(unable_to_save_text), io::tr("ERROR!"), ICON_STOP, error);
         return;
     }
-    set_text(IDC_STATUS_BOX, "Neural Network Saved");
+    set_text(IDC_STATUS_BOX, io::tr("Neural Network Saved"));
 }
 
 void VortleDlg::hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained) {
@@ -570,7 +583,7 @@ void VortleDlg::take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> t
         return;
     // A status that says no network is loaded would now be wrong; any other
     // status (a step of Bob's, a save) stays.
-    if (text(IDC_STATUS_BOX) == no_network_text)
+    if (text(IDC_STATUS_BOX) == io::tr(no_network_text))
         set_text(IDC_STATUS_BOX, loaded_text(*trained));
     hand_over_network(std::move(trained));
 }

@@ -3,21 +3,25 @@
 #include <array>
 #include <cstddef>
 
+#include "io/translate.h"
+
 using namespace platform;
+using io::tr;
+using io::tr_noop;
 
 namespace {
 
 struct FILTER {
-    const char* name = nullptr; // none: the row has fewer filters
+    const char* name = nullptr; // none: the row has fewer filters; English, shown translated
     const char* pattern = nullptr;
 };
 
-constexpr FILTER any_file{"Other (*.*)", "*.*"};
-constexpr FILTER text_file{"Text File (*.txt)", "*.txt"};
-constexpr FILTER network_file{"Network File (*.net)", "*.net"};
-constexpr FILTER png_file{"PNG Image (*.png)", "*.png"};
-constexpr FILTER svg_file{"SVG Drawing (*.svg)", "*.svg"};
-constexpr FILTER csv_file{"CSV File (*.csv)", "*.csv"};
+constexpr FILTER any_file{tr_noop("Other (*.*)"), "*.*"};
+constexpr FILTER text_file{tr_noop("Text File (*.txt)"), "*.txt"};
+constexpr FILTER network_file{tr_noop("Network File (*.net)"), "*.net"};
+constexpr FILTER png_file{tr_noop("PNG Image (*.png)"), "*.png"};
+constexpr FILTER svg_file{tr_noop("SVG Drawing (*.svg)"), "*.svg"};
+constexpr FILTER csv_file{tr_noop("CSV File (*.csv)"), "*.csv"};
 
 struct FILE_DIALOG {
     file_kind kind; // the row's own kind, for the check below
@@ -31,47 +35,62 @@ struct FILE_DIALOG {
 
 constexpr FILE_DIALOG dialogs[] = {
     {file_kind::network,
-     "Open Network...",
-     "Save Network As...",
+     tr_noop("Open Network..."),
+     tr_noop("Save Network As..."),
      "ORVENet.net",
      "net",
      {any_file, text_file, network_file}},
     {file_kind::layout,
-     "Open Layout...",
-     "Save Layout As...",
+     tr_noop("Open Layout..."),
+     tr_noop("Save Layout As..."),
      "Layout.txt",
      "txt",
      {any_file, text_file}},
     {file_kind::training_set,
-     "Open Training Set...",
-     "Save Training Set As...",
+     tr_noop("Open Training Set..."),
+     tr_noop("Save Training Set As..."),
      "ORVENet.trn",
      "trn",
-     {any_file, text_file, {"Training Set (*.trn)", "*.trn"}}},
-    {file_kind::chart_png, "", "Save Chart As...", "Training.png", "png", {any_file, png_file}},
-    {file_kind::chart_svg, "", "Save Chart As...", "Training.svg", "svg", {any_file, svg_file}},
-    {file_kind::curve_csv, "", "Save Curve As...", "Training.csv", "csv", {any_file, csv_file}},
+     {any_file, text_file, {tr_noop("Training Set (*.trn)"), "*.trn"}}},
+    {file_kind::chart_png,
+     "",
+     tr_noop("Save Chart As..."),
+     "Training.png",
+     "png",
+     {any_file, png_file}},
+    {file_kind::chart_svg,
+     "",
+     tr_noop("Save Chart As..."),
+     "Training.svg",
+     "svg",
+     {any_file, svg_file}},
+    {file_kind::curve_csv,
+     "",
+     tr_noop("Save Curve As..."),
+     "Training.csv",
+     "csv",
+     {any_file, csv_file}},
     {file_kind::viewed_network,
-     "Open Network to Look At...",
+     tr_noop("Open Network to Look At..."),
      "",
      "",
      "net",
      {any_file, text_file, network_file}},
     {file_kind::picture_png,
      "",
-     "Export Picture as PNG...",
+     tr_noop("Export Picture as PNG..."),
      "Network.png",
      "png",
      {any_file, png_file}},
     {file_kind::picture_svg,
      "",
-     "Export Picture as SVG...",
+     tr_noop("Export Picture as SVG..."),
      "Network.svg",
      "svg",
      {any_file, svg_file}},
     {file_kind::worksheet_csv,
      "",
-     "Export Worksheet As...",
+     tr_noop("Export Worksheet As..."),
      "Worksheet.csv",
      "csv",
      {any_file, csv_file}},
@@ -95,12 +114,12 @@ FILE_REQUEST file_request(const DIALOG& owner, file_kind kind, file_action actio
     FILE_REQUEST request;
     request.owner = &owner;
     request.save = save;
-    request.title = save ? d.save_title : d.open_title;
+    request.title = tr(save ? d.save_title : d.open_title);
     if (save)
         request.initial_name = d.default_name;
     for (const FILTER& f : d.filters)
         if (f.name)
-            request.filters.emplace_back(f.name, f.pattern);
+            request.filters.emplace_back(tr(f.name), f.pattern);
     request.selected_filter = static_cast<int>(request.filters.size()) - 1;
     request.default_extension = d.extension;
     request.confirm_overwrite = save;

@@ -4,6 +4,7 @@
 
 #include "environment/driver.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "ui/art.h"
 #include "ui/resource.h"
 
@@ -43,7 +44,7 @@ void GRID_VIEW::open() {
     window_.set_range(IDC_CELL_SIZE_SPIN, 1, GRID_WORLD::MAX_CELL_SIZE);
     window_.set_range(IDC_GRID_SIZE_SPIN, 1, GRID_WORLD::MAX_GRID_SIZE);
     show_sizes();
-    window_.set_text(IDC_SHOW_GRID, "Hide Grid <<");
+    window_.set_text(IDC_SHOW_GRID, io::tr("Hide Grid <<"));
     view_ready_ = true;
     controls_exist_ = true;
 }
@@ -119,11 +120,11 @@ void GRID_VIEW::show_world() {
 
 void GRID_VIEW::show_hide_grid() {
     if (grid_shown_) {
-        window_.set_text(IDC_SHOW_GRID, "Show Grid >>");
+        window_.set_text(IDC_SHOW_GRID, io::tr("Show Grid >>"));
         grid_shown_ = false;
     } else {
         grid_shown_ = true;
-        window_.set_text(IDC_SHOW_GRID, "Hide Grid <<");
+        window_.set_text(IDC_SHOW_GRID, io::tr("Hide Grid <<"));
     }
     layout_view();
     // The repaint after the resize draws the grid; draw now as well, so the
@@ -238,7 +239,7 @@ void GRID_VIEW::paint_point(POINT picture_point, int kind) {
 void GRID_VIEW::start_painting(bool left) {
     // One press-drag-release is one step of the history.
     const int kind = left ? left_kind_ : right_kind_;
-    history_.open_step(kind == STARTING_POINT ? "Place Bob" : "Paint");
+    history_.open_step(kind == STARTING_POINT ? io::tr("Place Bob") : io::tr("Paint"));
     left_painting_ = left;
     right_painting_ = !left;
 }
@@ -294,7 +295,7 @@ bool GRID_VIEW::on_vscroll(int id, int position, bool end) {
     if (end)
         return true;
     const bool cell = id == IDC_CELL_SIZE_SPIN;
-    history_.record(cell ? "Cell Size" : "Grid Size", [&] {
+    history_.record(cell ? io::tr("Cell Size") : io::tr("Grid Size"), [&] {
         if (cell)
             world_.set_cell_size(position);
         else

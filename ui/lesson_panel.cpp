@@ -4,6 +4,7 @@
 
 #include "io/numbers.h"
 #include "io/save_file.h"
+#include "io/translate.h"
 #include "learning/network_file.h"
 #include "platform/prompter.h"
 #include "ui/file_dialogs.h"
@@ -16,28 +17,31 @@ namespace {
 
 // ---- the lesson's words ----------------------------------------------------------
 
-const char* const bob_network_text = "The network that drives Bob";
-const char* const start_button_text = "Step &Through a Line";
-const char* const end_button_text = "&End Lesson";
-const char* const all_digits_text = "All &Digits";
-const char* const six_digits_text = "Six &Digits";
-const char* const highlight_note = "this step";
+const char* const bob_network_text = io::tr_noop("The network that drives Bob");
+const char* const start_button_text = io::tr_noop("Step &Through a Line");
+const char* const end_button_text = io::tr_noop("&End Lesson");
+const char* const all_digits_text = io::tr_noop("All &Digits");
+const char* const six_digits_text = io::tr_noop("Six &Digits");
+const char* const highlight_note = io::tr_noop("this step");
 const char* const no_lines_text =
-    "The training set has no lines yet: add some in the training set editor (Training Set "
-    "menu), then choose Next Line.";
+    io::tr_noop("The training set has no lines yet: add some in the training set editor "
+                "(Training Set menu), then choose Next Line.");
 const char* const start_hint =
-    "Next (Right or Space) sets the first input; Finish Line runs the whole line, Home comes "
-    "back here.";
-const char* const copy_failed_text = "There is not enough memory for a copy of the network.";
-const char* const kept_text = "These weights drive Bob now: the main window took them.";
+    io::tr_noop("Next (Right or Space) sets the first input; Finish Line runs the whole line, "
+                "Home comes back here.");
+const char* const copy_failed_text =
+    io::tr_noop("There is not enough memory for a copy of the network.");
+const char* const kept_text =
+    io::tr_noop("These weights drive Bob now: the main window took them.");
 
 std::string file_choice_text(const std::string& name) {
-    return "File " + name;
+    return io::format(io::tr("File %s"), name.c_str());
 }
 
 // "the network that drives Bob", "the network of file ORVENet.net"
 std::string network_words(bool file, const std::string& name) {
-    return file ? "the network of file " + name : std::string("the network that drives Bob");
+    return file ? io::format(io::tr("the network of file %s"), name.c_str())
+                : std::string(io::tr("the network that drives Bob"));
 }
 
 std::string line_number(int line) {
@@ -46,18 +50,18 @@ std::string line_number(int line) {
 
 // "Line 003: inputs 1 1 0 0 0 1 1 1, targets 0 0 1 0."
 std::string line_summary(const PATTERN& line, int position) {
-    std::string text = "Line " + line_number(position) + ": inputs";
+    std::string inputs, targets;
     for (int i = 0; i < line.in_count(); ++i)
-        text += " " + io::shortest(line.in_value(i));
-    text += ", targets";
+        inputs += " " + io::shortest(line.in_value(i));
     for (int i = 0; i < line.out_count(); ++i)
-        text += " " + io::shortest(line.out_value(i));
-    return text + ".";
+        targets += " " + io::shortest(line.out_value(i));
+    return io::format(io::tr("Line %s: inputs%s, targets%s."), line_number(position).c_str(),
+                      inputs.c_str(), targets.c_str());
 }
 
 std::string out_of_range_text(int line, int count) {
-    return io::format("The training set has no line %03d: its %d lines are 000 to %03d.", line,
-                      count, count - 1);
+    return io::format(io::tr("The training set has no line %03d: its %d lines are 000 to %03d."),
+                      line, count, count - 1);
 }
 
 // The controls only a lesson shows, and the view's own it hides: the
@@ -131,14 +135,14 @@ void LESSON_PANEL::show_mode() {
         view_.show_control(id, active_);
     for (int id : view_controls)
         view_.show_control(id, !active_);
-    view_.set_text(IDC_VIEW_LESSON, active_ ? end_button_text : start_button_text);
+    view_.set_text(IDC_VIEW_LESSON, io::tr(active_ ? end_button_text : start_button_text));
     view_.limit_text(IDC_LESSON_LINE, 3);
 }
 
 void LESSON_PANEL::fill_network_choice() {
     view_.clear_list(IDC_LESSON_NETWORK);
     if (bob_)
-        view_.add_line(IDC_LESSON_NETWORK, bob_network_text);
+        view_.add_line(IDC_LESSON_NETWORK, io::tr(bob_network_text));
     if (file_)
         view_.add_line(IDC_LESSON_NETWORK, file_choice_text(file_name_));
     view_.set_selection(IDC_LESSON_NETWORK, on_file_ && file_ && bob_ ? 1 : 0);
@@ -192,11 +196,11 @@ void LESSON_PANEL::keep() {
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> kept =
         copy_network(done_ == 0 ? lesson_->before() : lesson_->after());
     if (!kept) {
-        message_box(copy_failed_text, "ERROR!", ICON_STOP);
+        message_box(io::tr(copy_failed_text), io::tr("ERROR!"), ICON_STOP);
         return;
     }
     keep_(std::move(kept));
-    notice_ = kept_text;
+    notice_ = io::tr(kept_text);
 }
 
 void LESSON_PANEL::export_worksheet() {
@@ -208,10 +212,10 @@ void LESSON_PANEL::export_worksheet() {
         return;
     std::string error;
     if (!io::save_file(*path, worksheet_csv(lesson_->steps()), error)) {
-        message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+        message_box(io::tr(unable_to_save_text), io::tr("ERROR!"), ICON_STOP, error);
         return;
     }
-    notice_ = "Worksheet saved to " + *path;
+    notice_ = io::format(io::tr("Worksheet saved to %s"), path->c_str());
 }
 
 // ---- the events ------------------------------------------------------------------------
@@ -296,7 +300,7 @@ void LESSON_PANEL::highlight(NETWORK_PICTURE_DATA& data) const {
     const LESSON_STEP* step = current_step();
     if (!step)
         return;
-    data.highlight_note = highlight_note;
+    data.highlight_note = io::tr(highlight_note);
     auto mark = [&data](int node) {
         if (node >= 0 && node < static_cast<int>(data.nodes.size()))
             data.nodes[node].highlighted = true;
@@ -311,35 +315,37 @@ void LESSON_PANEL::highlight(NETWORK_PICTURE_DATA& data) const {
 
 std::string LESSON_PANEL::line_text() const {
     if (!lesson_)
-        return copy_failed_text;
+        return io::tr(copy_failed_text);
     if (!set_ || set_->count() == 0)
-        return no_lines_text;
+        return io::tr(no_lines_text);
     if (lesson_->position() < 0)
         return out_of_range_text(line_, set_->count());
     const LESSON_STEP* step = current_step();
     if (!step)
         return line_summary(set_->pattern_at(lesson_->position()), lesson_->position()) + "\r\n" +
-               start_hint;
+               io::tr(start_hint);
     return step_title(*step, done_, lesson_->steps().size()) + "\r\n" +
            step_arithmetic(*step, digits_);
 }
 
 std::string LESSON_PANEL::state_text() const {
-    std::string text = "Lesson on a copy of " + studied_;
+    std::string text = io::format(io::tr("Lesson on a copy of %s"), studied_.c_str());
     if (lesson_ && lesson_->position() >= 0)
-        text += io::format("\r\nline %s (line %d of the lesson)",
+        text += io::format(io::tr("\r\nline %s (line %d of the lesson)"),
                            line_number(lesson_->position()).c_str(), lesson_->lines_studied());
-    return text + "\r\nGreen: what the step computes.";
+    return text + io::tr("\r\nGreen: what the step computes.");
 }
 
 void LESSON_PANEL::show_texts() {
     const std::size_t count = lesson_ ? lesson_->steps().size() : 0;
     set_text_(IDC_LESSON_STEP,
-              count ? "Step " + io::grouped(static_cast<unsigned long long>(done_)) + " of " +
-                          io::grouped(static_cast<unsigned long long>(count))
+              count ? io::format(io::tr("Step %s of %s"),
+                                 io::grouped(static_cast<unsigned long long>(done_)).c_str(),
+                                 io::grouped(static_cast<unsigned long long>(count)).c_str())
                     : std::string());
     set_text_(IDC_LESSON_TEXT, line_text());
-    set_text_(IDC_LESSON_DIGITS, digits_ == lesson_digits::six ? all_digits_text : six_digits_text);
+    set_text_(IDC_LESSON_DIGITS,
+              io::tr(digits_ == lesson_digits::six ? all_digits_text : six_digits_text));
     view_.enable(IDC_LESSON_BACK, done_ > 0);
     view_.enable(IDC_LESSON_START, done_ > 0);
     view_.enable(IDC_LESSON_NEXT, done_ < count);

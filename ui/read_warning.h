@@ -6,8 +6,11 @@
 
 #include <string>
 
-// The box's caption; the icon is the exclamation mark.
-inline constexpr const char* read_warning_caption = "WARNING!";
+#include "io/translate.h"
+
+// The box's caption, in English (shown through tr()); the icon is the
+// exclamation mark.
+inline constexpr const char* read_warning_caption = io::tr_noop("WARNING!");
 
 // Shows the warning: `what` (what was taken: "Only 3 training set lines were
 // read"), " from" and the path on a line of its own; the reader's reason,

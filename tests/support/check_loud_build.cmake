@@ -24,7 +24,7 @@ endfunction()
 
 # Every folder the build adds, each without its CMakeLists.txt in turn.
 foreach(folder io core training learning environment experiment platform platform/testing ui
-    packaging lab tests)
+    packaging lab po tests)
   file(RENAME ${copy}/${folder}/CMakeLists.txt ${copy}/${folder}/CMakeLists.txt.aside)
   expect_refusal("${folder} without CMakeLists.txt" "${folder}/CMakeLists.txt is missing")
   file(RENAME ${copy}/${folder}/CMakeLists.txt.aside ${copy}/${folder}/CMakeLists.txt)
