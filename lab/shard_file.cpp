@@ -3,6 +3,7 @@
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "lab/lab.h"
+#include "lab/terminal.h"
 
 namespace lab {
 
@@ -46,6 +47,8 @@ public:
         std::string error;
         if (!io::open_for_reading(file_.path, in_, error))
             fail(exit_error, about(file_.path, error));
+        if (journal_) // read by a sweep, which a stop request ends
+            in_.stop_when(stop_requested);
         read_title();
         read_plan();
         if (!next() || line_.text != "row," + header_without_end())

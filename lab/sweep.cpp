@@ -310,7 +310,14 @@ int run_sweep(const SWEEP_OPTIONS& options) {
 
     OUTPUT_FILE out(options.output_path);
     out.write(options.shard ? head : sweep_header(walks));
-    JOURNAL journal(options.output_path, title, head, options.resume);
+    std::optional<JOURNAL> taken;
+    try {
+        taken.emplace(options.output_path, title, head, options.resume);
+    } catch (const FAILURE&) {
+        stop_if_asked(); // a long journal's reading ends at a stop request too
+        throw;
+    }
+    JOURNAL& journal = *taken;
 
     // This shard's rows, the p-th of them being row k - 1 + p n.
     const std::uint64_t count = *rows > shard.k - 1 ? (*rows - shard.k) / shard.n + 1 : 0;
