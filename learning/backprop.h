@@ -25,8 +25,9 @@ struct PLAN_KERNELS {
     // AVX2 where the processor has it and a layer is wide enough; SSE2
     // otherwise.
     bool avx2 = true;
-    // With AVX2, one unrolled kernel for the whole network where its sizes
-    // are one the kernel was built for (8-4-4); the layer kernels otherwise.
+    // One unrolled kernel for the whole network (AVX2 or SSE2, as above)
+    // where its sizes are one the kernel was built for (8-4-4); the layer
+    // kernels otherwise.
     bool small = true;
 };
 

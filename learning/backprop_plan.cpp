@@ -218,8 +218,10 @@ void BACKPROP_PLAN::gather(BACKPROP_NETWORK& network) {
 
 void BACKPROP_PLAN::choose_kernels() {
     const bool avx2 = allowed_.avx2 && plan_kernels::avx2_runs();
-    small = avx2 && allowed_.small && layers.size() == 3
-                ? plan_kernels::small_avx2_kernel(layers[0].size, layers[1].size, layers[2].size)
+    const auto small_kernel =
+        avx2 ? plan_kernels::small_avx2_kernel : plan_kernels::small_sse2_kernel;
+    small = allowed_.small && layers.size() == 3
+                ? small_kernel(layers[0].size, layers[1].size, layers[2].size)
                 : nullptr;
     if (small && (layers[0].size > max_small_layer || layers[2].size > max_small_layer))
         small = nullptr;
@@ -233,7 +235,7 @@ void BACKPROP_PLAN::choose_kernels() {
         layer.errors_before = wide_before ? &plan_kernels::avx2 : &plan_kernels::sse2;
         taken_.avx2 = taken_.avx2 || wide || (l > 1 && wide_before);
     }
-    taken_.avx2 = taken_.avx2 || small;
+    taken_.avx2 = taken_.avx2 || (avx2 && small);
 }
 
 // ------------------------------------------------------------------ passes

@@ -68,9 +68,10 @@ struct SMALL_KERNEL {
     small_pattern_kernel train;
 };
 
-// The kernel for a network of three layers of these sizes (AVX2, only where
-// avx2_runs()), or null when there is none.
+// The kernel for a network of three layers of these sizes, or null when
+// there is none: AVX2 (only where avx2_runs()) or SSE2.
 const SMALL_KERNEL* small_avx2_kernel(int inputs, int hidden, int outputs);
+const SMALL_KERNEL* small_sse2_kernel(int inputs, int hidden, int outputs);
 
 // True when the processor (and the system, which must save its registers)
 // runs AVX2.

@@ -167,8 +167,10 @@ void PrintTo(const KERNEL_CHOICE& c, std::ostream* os) {
     *os << c.name;
 }
 
-const KERNEL_CHOICE kernel_choices[] = {
-    {"sse2", {false, false}}, {"avx2", {true, false}}, {"small", {true, true}}};
+const KERNEL_CHOICE kernel_choices[] = {{"sse2", {false, false}},
+                                        {"small_sse2", {false, true}},
+                                        {"avx2", {true, false}},
+                                        {"small", {true, true}}};
 
 class BitForBit : public testing::TestWithParam<std::tuple<SIZED, KERNEL_CHOICE>> {};
 
@@ -250,9 +252,10 @@ void take_out(BASE_LINK* link) {
             list->remove_current();
 }
 
-// At 8-4-4 the network takes either the layer kernels or the kernel of its
-// size: the changes below on both.
-const KERNEL_CHOICE kernels_of_eight_four_four[] = {kernel_choices[0], kernel_choices[2]};
+// At 8-4-4 the network takes either the layer kernels or a kernel of its
+// size (SSE2 or AVX2): the changes below on each.
+const KERNEL_CHOICE kernels_of_eight_four_four[] = {kernel_choices[0], kernel_choices[1],
+                                                    kernel_choices[3]};
 
 class Stale : public testing::TestWithParam<std::tuple<CHANGE, KERNEL_CHOICE>> {};
 
@@ -261,7 +264,7 @@ class Stale : public testing::TestWithParam<std::tuple<CHANGE, KERNEL_CHOICE>> {
 // change comes between a run and its learn, on both networks alike.
 TEST_P(Stale, AChangeGivesWhatItGivesTheObjectPath) {
     const auto& [c, kernels] = GetParam();
-    if (kernels.allowed.small && !plan_kernels::avx2_runs())
+    if (kernels.allowed.avx2 && !plan_kernels::avx2_runs())
         GTEST_SKIP() << "this processor has no AVX2";
     KEPT kept_compiled, kept_walked; // before the networks: destroyed after them
     auto compiled = built({8, 4, 4});
@@ -486,7 +489,7 @@ TEST(Compiled, ANetworkBuiltWhereAnotherWasDestroyedStartsAfresh) {
 class Cursors : public testing::TestWithParam<KERNEL_CHOICE> {};
 
 TEST_P(Cursors, EndWhereTheObjectPathLeavesThem) {
-    if (GetParam().allowed.small && !plan_kernels::avx2_runs())
+    if (GetParam().allowed.avx2 && !plan_kernels::avx2_runs())
         GTEST_SKIP() << "this processor has no AVX2";
     auto compiled = built({8, 4, 4});
     compiled->allow_kernels(GetParam().allowed);
@@ -532,7 +535,7 @@ class OnePattern : public testing::TestWithParam<KERNEL_CHOICE> {};
 // values) and with more (they reach into nodes the run overwrites), through
 // learn_pattern, against the object path.
 TEST_P(OnePattern, ShortAndLongPatternsGiveWhatTheFourCallsGive) {
-    if (GetParam().allowed.small && !plan_kernels::avx2_runs())
+    if (GetParam().allowed.avx2 && !plan_kernels::avx2_runs())
         GTEST_SKIP() << "this processor has no AVX2";
     auto compiled = built({8, 4, 4});
     compiled->allow_kernels(GetParam().allowed);
