@@ -5,7 +5,8 @@
 //           compiled pass on the fastest kernels this processor runs).
 //   one:    learn_pattern per pattern on the same network, the four calls in
 //           one, as the trainer makes them.
-//   sse2:   the four calls with the compiled pass held to its SSE2 kernels,
+//   sse2:   the four calls with the compiled pass held to its SSE2 kernels
+//           (the SSE2 kernel of the network's size where there is one),
 //           what a processor without AVX2 gets.
 //   fann:   FANN 2.2 doublefann, FANN_TRAIN_INCREMENTAL, sigmoid with
 //           steepness 0.5 on hidden and output layers (1 / (1 + e^(-2 * 0.5
@@ -112,15 +113,14 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> new_network(const SIZE& size, PLAN_KER
     return net;
 }
 
-const PLAN_KERNELS fastest{true, true}, sse2_only{false, false};
+const PLAN_KERNELS fastest{true, true}, sse2_only{false, true};
 
 std::string path_of(GENERIC_BACKPROP_NETWORK& net) {
     if (!net.takes_compiled_pass())
         return "object path";
     const PLAN_KERNELS taken = net.compiled_kernels();
-    if (taken.small)
-        return "AVX2 kernel of its size";
-    return taken.avx2 ? "AVX2" : "SSE2";
+    const std::string set = taken.avx2 ? "AVX2" : "SSE2";
+    return taken.small ? set + " kernel of its size" : set;
 }
 
 // ------------------------------------------------------------- contenders
@@ -250,7 +250,7 @@ std::vector<double> ratios(const CONTENDER& a, const CONTENDER& b) {
 }
 
 struct RESULT {
-    std::string name, path;
+    std::string name, path, sse2_path;
     inputs_kind kind;
     double goal, orve_fann, one_fann, sse2_fann, load_before, load_after;
 };
@@ -276,6 +276,7 @@ RESULT compare(const SIZE& size, inputs_kind kind) {
     const std::vector<double> vs_fann = ratios(orve, peer);
     RESULT r{size.name(),
              path_of(*fast),
+             path_of(*sse2),
              kind,
              size.goal,
              median(vs_fann),
@@ -283,11 +284,12 @@ RESULT compare(const SIZE& size, inputs_kind kind) {
              median(ratios(held, peer)),
              load_before,
              load_average()};
-    std::printf("\n%s, %s: %d links (FANN: %u connections); the compiled pass takes %s; its "
-                "weights on both sets of kernels, learn_pattern's and the object walk's agree bit "
-                "for bit: %s\n",
+    std::printf("\n%s, %s: %d links (FANN: %u connections); the compiled pass takes %s (held "
+                "to SSE2: %s); its weights on both sets of kernels, learn_pattern's and the "
+                "object walk's agree bit for bit: %s\n",
                 r.name.c_str(), kind_name(kind), fast->get_link_count(),
-                fann_get_total_connections(ann), r.path.c_str(), agree ? "yes" : "NO");
+                fann_get_total_connections(ann), r.path.c_str(), r.sse2_path.c_str(),
+                agree ? "yes" : "NO");
     std::printf("  patterns per second, medians of %d rounds:", round_count);
     for (const CONTENDER& c : all)
         std::printf("  %s %.0f", c.name, median(c.rate));
