@@ -293,6 +293,29 @@ TEST_F(SweepSurvival, WorkersDieWithTheirKilledSweep) {
     EXPECT_NE(r.err.find("the journal of another sweep"), std::string::npos) << r.err;
 }
 
+// A worker started after its sweep has gone (its parent is no longer the
+// sweep it was given) ends at once, before it reads anything; one whose
+// sweep is there reads its input.
+TEST_F(SweepSurvival, AWorkerWhoseSweepIsGoneEndsAtOnce) {
+    const std::vector<std::string> row = {"--rate=0.5", "--momentum=0.9", "--tolerance=0.1",
+                                          "--seed=1", "--max-epochs=10"};
+    for (const bool gone : {true, false}) {
+        SCOPED_TRACE(gone ? "gone" : "there");
+        std::vector<std::string> args = {"sweep-row",
+                                         "--parent=" + std::to_string(gone ? 1 : ::getpid())};
+        args.insert(args.end(), row.begin(), row.end());
+        PROGRAM_RESULT r = run_lab(args); // stdin: /dev/null
+        EXPECT_EQ(r.out, "");
+        if (gone) {
+            EXPECT_EQ(r.exit_code, 130);
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(r.err, "orve-lab: the sweep's input: expected the set\n");
+        }
+    }
+}
+
 // A worker lost to a signal is named as such; the rows finished before it
 // are kept, and --resume finishes the sweep.
 TEST_F(SweepSurvival, ALostWorkerIsKilledBySignalNotAnExitCode) {
