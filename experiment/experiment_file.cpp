@@ -229,6 +229,12 @@ json parse_bounded(std::string_view text) {
         const std::string at = "parse error at ";
         const std::size_t from = what.find(at);
         refuse(from == std::string::npos ? what : what.substr(from + at.size()));
+    } catch (const json::exception& e) {
+        // A number too large to hold: "[json.exception.out_of_range.406] number
+        // overflow parsing '1e400'".
+        const std::string what = e.what();
+        const std::size_t end = what.find("] ");
+        refuse(end == std::string::npos ? what : what.substr(end + 2));
     }
 }
 

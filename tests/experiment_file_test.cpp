@@ -172,6 +172,8 @@ TEST(ExperimentFile, RefusesBrokenTextWithItsLineAndColumn) {
                   .find("line 2, column 29: syntax error"),
               std::string::npos);
     EXPECT_NE(reason_for("").find("unexpected end of input"), std::string::npos);
+    // A number too large to hold is refused, not thrown through the reader.
+    EXPECT_EQ(reason_for("{\n\"format\": 0.0275e768\n}"), "number overflow parsing '0.0275e768'");
 }
 
 TEST(ExperimentFile, TheEmbeddedNetworkIsReadByTheNetworkReaderWithItsLine) {
