@@ -189,6 +189,24 @@ TEST_F(Lesson, TheKeysWalkTheLineAndEveryStepIsTheWorksheets) {
     EXPECT_FALSE(view().is_shown(IDC_LESSON_NEXT));
 }
 
+TEST_F(Lesson, EveryStepShowsWholeWithoutScrollingInSixAndInAllDigits) {
+    // The box takes no keyboard focus, so a line cut off could be read only
+    // with the mouse.
+    pt::click(view(), IDC_VIEW_LESSON);
+    for (const char* digits : {"All &Digits", "Six &Digits"}) {
+        SCOPED_TRACE(digits);
+        ASSERT_EQ(view().text(IDC_LESSON_DIGITS), digits);
+        EXPECT_TRUE(pt::whole_text_in_view(view(), IDC_LESSON_TEXT)) << "at the line's start";
+        for (std::size_t done = 1; done <= 76; ++done) {
+            pt::send_keys(view(), "right");
+            EXPECT_TRUE(pt::whole_text_in_view(view(), IDC_LESSON_TEXT))
+                << "step " << done << ": " << view().text(IDC_LESSON_TEXT);
+        }
+        pt::send_keys(view(), "home");
+        pt::click(view(), IDC_LESSON_DIGITS);
+    }
+}
+
 TEST_F(Lesson, NextLineGoesOnFromTheWeightsReachedAndKeepHandsThemOver) {
     EXPECT_EQ(window.text(IDC_STATUS_BOX), "No neural network currently loaded.");
     pt::click(view(), IDC_VIEW_LESSON);

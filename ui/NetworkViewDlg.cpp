@@ -52,15 +52,15 @@ const DIALOG_TEMPLATE network_view_template{
      {IDC_LESSON_NETWORK_LABEL, LABEL, io::tr_noop("Network:"), 58, 265, 32, 8},
      {IDC_LESSON_NETWORK, DROP_DOWN, "", 92, 263, 150, 50},
      {IDC_LESSON_STEP, LABEL_RIGHT, "", 250, 265, 143, 8},
-     {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 72, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
-     {IDC_LESSON_BACK, BUTTON, io::tr_noop("< &Back"), 7, 355, 48, 14},
-     {IDC_LESSON_NEXT, BUTTON, io::tr_noop("&Next >"), 59, 355, 48, 14},
-     {IDC_LESSON_START, BUTTON, io::tr_noop("St&art"), 111, 355, 48, 14},
-     {IDC_LESSON_FINISH, BUTTON, io::tr_noop("&Finish Line"), 163, 355, 56, 14},
-     {IDC_LESSON_NEXT_LINE, BUTTON, io::tr_noop("Next &Line"), 223, 355, 56, 14},
-     {IDC_LESSON_DIGITS, BUTTON, io::tr_noop("All &Digits"), 283, 355, 56, 14},
-     {IDC_LESSON_KEEP, BUTTON, io::tr_noop("&Keep These Weights"), 7, 373, 100, 14},
-     {IDC_LESSON_EXPORT, BUTTON, io::tr_noop("Export &Worksheet..."), 111, 373, 100, 14}},
+     {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 96, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
+     {IDC_LESSON_BACK, BUTTON, io::tr_noop("< &Back"), 7, 379, 48, 14},
+     {IDC_LESSON_NEXT, BUTTON, io::tr_noop("&Next >"), 59, 379, 48, 14},
+     {IDC_LESSON_START, BUTTON, io::tr_noop("St&art"), 111, 379, 48, 14},
+     {IDC_LESSON_FINISH, BUTTON, io::tr_noop("&Finish Line"), 163, 379, 56, 14},
+     {IDC_LESSON_NEXT_LINE, BUTTON, io::tr_noop("Next &Line"), 223, 379, 56, 14},
+     {IDC_LESSON_DIGITS, BUTTON, io::tr_noop("All &Digits"), 283, 379, 56, 14},
+     {IDC_LESSON_KEEP, BUTTON, io::tr_noop("&Keep These Weights"), 7, 397, 100, 14},
+     {IDC_LESSON_EXPORT, BUTTON, io::tr_noop("Export &Worksheet..."), 111, 397, 100, 14}},
     io::verbatim("MS Sans Serif"),
     8,
     true};
@@ -68,7 +68,7 @@ const DIALOG_TEMPLATE network_view_template{
 namespace {
 
 // The window's height in dialog units with the lesson's panel shown.
-constexpr int lesson_height = 394;
+constexpr int lesson_height = 418;
 
 const char* const nothing_pinned = io::tr_noop("Click a node or a link to pin its numbers here.");
 const char* const lesson_needs_text =

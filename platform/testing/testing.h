@@ -248,11 +248,13 @@ void chart_timer_fires(DIALOG& dialog, int id);
 
 // Multi-line edit boxes: the mouse wheel turned by notches over the box
 // (positive: up, towards the start), the line at the top of the view,
-// whether the end of the text is in view, and what the user has selected in
-// it ("\r\n" line ends).
+// whether the end of the text is in view, whether all of it is (the box has
+// nothing to scroll), and what the user has selected in it ("\r\n" line
+// ends).
 void turn_wheel(DIALOG& dialog, int id, int notches);
 std::string top_line_in_view(DIALOG& dialog, int id);
 bool end_in_view(DIALOG& dialog, int id);
+bool whole_text_in_view(DIALOG& dialog, int id);
 std::string selected_text(DIALOG& dialog, int id);
 
 // The class name of the toolkit's event dispatcher for this thread, empty

@@ -147,6 +147,11 @@ bool end_in_view(DIALOG& dialog, int id) {
     return edit && edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
 }
 
+bool whole_text_in_view(DIALOG& dialog, int id) {
+    QTextEdit* edit = box(dialog, id);
+    return edit && edit->verticalScrollBar()->maximum() == 0;
+}
+
 std::string selected_text(DIALOG& dialog, int id) {
     QTextEdit* edit = box(dialog, id);
     if (!edit)
