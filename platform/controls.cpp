@@ -268,4 +268,19 @@ void DIALOG::IMPL::place(CONTROL& c, const CONTROL_TEMPLATE& entry) {
         c.widget->resize(r.width, r.height);
 }
 
+void DIALOG::IMPL::link_label_mnemonics() {
+    const std::vector<CONTROL_TEMPLATE>& entries = owner->template_.controls;
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        const CONTROL_TEMPLATE& entry = entries[i];
+        const bool label =
+            entry.kind == LABEL || entry.kind == LABEL_RIGHT || entry.kind == LABEL_CENTER;
+        CONTROL* c = label ? find(entry.id) : nullptr;
+        CONTROL* next = find(entries[i + 1].id);
+        auto* text = c ? qobject_cast<QLabel*>(c->widget) : nullptr;
+        // In the program's words: a translation places the letter itself.
+        if (text && next && text->text().contains(QLatin1Char('&')))
+            text->setBuddy(next->widget);
+    }
+}
+
 } // namespace platform

@@ -49,6 +49,7 @@ void DIALOG::IMPL::build(DIALOG::showing how) {
     window->installEventFilter(window);
     for (const CONTROL_TEMPLATE& entry : owner->template_.controls)
         add_control(translated(entry));
+    link_label_mnemonics();
     size_from_template();
     built_windows.push_back(this);
 }

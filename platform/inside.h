@@ -97,6 +97,9 @@ struct DIALOG::IMPL {
     // place from the entry's dialog units.
     void add_control(const CONTROL_TEMPLATE& entry);
     void place(CONTROL& c, const CONTROL_TEMPLATE& entry);
+    // A label with an underlined letter hands the focus to the control after
+    // it in the template when Alt and the letter are pressed.
+    void link_label_mnemonics();
     void tear_down();
     void tear_down_modeless();
     void layout_children();

@@ -343,6 +343,27 @@ TEST_F(PlatformDialog, HomeAndSpaceReachTheWindowBeforeTheControl) {
     EXPECT_EQ(d.events, (std::vector<std::string>{"plain 1", "plain 0"}));
 }
 
+TEST_F(PlatformDialog, ALabelsUnderlinedLetterGivesTheFocusToTheControlAfterIt) {
+    const DIALOG_TEMPLATE labelled{902,
+                                   "Labelled",
+                                   120,
+                                   50,
+                                   {{40, LABEL, "L&ine:", 4, 4, 20, 8},
+                                    {41, EDIT, "", 26, 4, 30, 12},
+                                    {42, LABEL_RIGHT, "Plain:", 4, 20, 20, 8},
+                                    {43, EDIT, "", 26, 20, 30, 12},
+                                    {44, BUTTON, "Press", 60, 4, 40, 14}}};
+    RECORDER d(labelled);
+    d.open();
+    d.set_focus(44);
+    pt::send_keys(d, "alt+i");
+    EXPECT_EQ(d.focus_id(), 41);
+    EXPECT_EQ(d.text(40), "L&ine:");
+    d.set_focus(44);
+    pt::send_keys(d, "alt+p");
+    EXPECT_EQ(d.focus_id(), 44) << "a label without an underlined letter takes no key";
+}
+
 TEST_F(PlatformDialog, AHiddenControlIsNoTabStopUntilShownAgain) {
     RECORDER d(with_default);
     d.open();

@@ -255,8 +255,10 @@ TEST_F(Lesson, TheLineBoxChoosesTheLineAndSaysWhichThereAre) {
     EXPECT_EQ(view().lesson().lesson()->position(), 2);
     EXPECT_EQ(view().focus_id(), IDC_LESSON_NEXT);
 
-    pt::click_into(view(), IDC_LESSON_LINE);
-    view().set_text(IDC_LESSON_LINE, "");
+    // From the keyboard: Alt+I reaches the box with its number selected, so
+    // what is typed replaces it.
+    pt::send_keys(view(), "alt+i");
+    EXPECT_EQ(view().focus_id(), IDC_LESSON_LINE);
     pt::type_text(view(), IDC_LESSON_LINE, "7");
     pt::send_keys(view(), "return");
     EXPECT_EQ(view().text(IDC_LESSON_TEXT),

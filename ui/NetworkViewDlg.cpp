@@ -47,20 +47,20 @@ const DIALOG_TEMPLATE network_view_template{
      {IDC_VIEW_LESSON, BUTTON, io::tr_noop("Step &Through a Line"), 303, 224, 90, 14},
      // The lesson's panel, under the picture: shown only in a lesson, when
      // the window grows to lesson_height.
-     {IDC_LESSON_LINE_LABEL, LABEL, io::tr_noop("Line:"), 7, 265, 20, 8},
+     {IDC_LESSON_LINE_LABEL, LABEL, io::tr_noop("L&ine:"), 7, 265, 20, 8},
      {IDC_LESSON_LINE, EDIT, "000", 28, 263, 22, 12, DIGITS_ONLY},
-     {IDC_LESSON_NETWORK_LABEL, LABEL, io::tr_noop("Network:"), 58, 265, 32, 8},
+     {IDC_LESSON_NETWORK_LABEL, LABEL, io::tr_noop("Netwo&rk:"), 58, 265, 32, 8},
      {IDC_LESSON_NETWORK, DROP_DOWN, "", 92, 263, 150, 50},
      {IDC_LESSON_STEP, LABEL_RIGHT, "", 250, 265, 143, 8},
-     {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 96, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
-     {IDC_LESSON_BACK, BUTTON, io::tr_noop("< &Back"), 7, 379, 48, 14},
-     {IDC_LESSON_NEXT, BUTTON, io::tr_noop("&Next >"), 59, 379, 48, 14},
-     {IDC_LESSON_START, BUTTON, io::tr_noop("St&art"), 111, 379, 48, 14},
-     {IDC_LESSON_FINISH, BUTTON, io::tr_noop("&Finish Line"), 163, 379, 56, 14},
-     {IDC_LESSON_NEXT_LINE, BUTTON, io::tr_noop("Next &Line"), 223, 379, 56, 14},
-     {IDC_LESSON_DIGITS, BUTTON, io::tr_noop("All &Digits"), 283, 379, 56, 14},
-     {IDC_LESSON_KEEP, BUTTON, io::tr_noop("&Keep These Weights"), 7, 397, 100, 14},
-     {IDC_LESSON_EXPORT, BUTTON, io::tr_noop("Export &Worksheet..."), 111, 397, 100, 14}},
+     {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 104, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
+     {IDC_LESSON_BACK, BUTTON, io::tr_noop("< &Back"), 7, 387, 48, 14},
+     {IDC_LESSON_NEXT, BUTTON, io::tr_noop("&Next >"), 59, 387, 48, 14},
+     {IDC_LESSON_START, BUTTON, io::tr_noop("St&art"), 111, 387, 48, 14},
+     {IDC_LESSON_FINISH, BUTTON, io::tr_noop("&Finish Line"), 163, 387, 56, 14},
+     {IDC_LESSON_NEXT_LINE, BUTTON, io::tr_noop("Next &Line"), 223, 387, 56, 14},
+     {IDC_LESSON_DIGITS, BUTTON, io::tr_noop("All &Digits"), 283, 387, 56, 14},
+     {IDC_LESSON_KEEP, BUTTON, io::tr_noop("&Keep These Weights"), 7, 405, 100, 14},
+     {IDC_LESSON_EXPORT, BUTTON, io::tr_noop("Export &Worksheet..."), 111, 405, 100, 14}},
     io::verbatim("MS Sans Serif"),
     8,
     true};
@@ -68,7 +68,7 @@ const DIALOG_TEMPLATE network_view_template{
 namespace {
 
 // The window's height in dialog units with the lesson's panel shown.
-constexpr int lesson_height = 418;
+constexpr int lesson_height = 426;
 
 const char* const nothing_pinned = io::tr_noop("Click a node or a link to pin its numbers here.");
 const char* const lesson_needs_text =
