@@ -1,6 +1,7 @@
 #include "environment/driver.h"
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "learning/backprop.h"
 #include "learning/finite_check.h"
 #include "training/pattern.h"
@@ -26,7 +27,8 @@ const char* walk_end_name(walk_end end) {
 }
 
 const char* direction_name(int direction) {
-    static const char* const names[4] = {"North", "South", "East", "West"};
+    static const char* const names[4] = {io::tr_noop("North"), io::tr_noop("South"),
+                                         io::tr_noop("East"), io::tr_noop("West")};
     return direction >= 0 && direction < 4 ? names[direction] : "";
 }
 
@@ -56,15 +58,15 @@ void carry_bob(GRID_WORLD& world, const MOVE& move) {
 }
 
 std::string bob_position_text(const GRID_WORLD& world) {
-    return io::format("Bob's Pos: %02d,%02d", world.bob_x(), world.bob_y());
+    return io::format(io::tr("Bob's Pos: %02d,%02d"), world.bob_x(), world.bob_y());
 }
 
 std::string bad_moves_text(const GRID_WORLD& world) {
-    return io::format("Bad Moves: %d", world.bad_moves());
+    return io::format(io::tr("Bad Moves: %d"), world.bad_moves());
 }
 
 std::string wall_hits_text(const GRID_WORLD& world) {
-    return io::format("Wall Hits: %.0f", world.wall_hits());
+    return io::format(io::tr("Wall Hits: %.0f"), world.wall_hits());
 }
 
 DRIVER::DRIVER(GRID_WORLD& world, DRIVER_HOST& host) : world_(world), host_(host) {}
@@ -89,9 +91,10 @@ int DRIVER::step() {
         outputs_[i] = network->get_value(i);
 
     const int best = best_output(outputs_);
-    host_.set_outputs_text(io::format("Prev. Outputs:\r\nNorth = %02.5f\r\nSouth = %02.5f\r\n"
-                                      "East = %02.5f\r\nWest = %02.5f\r\n( %d is best! )",
-                                      outputs_[0], outputs_[1], outputs_[2], outputs_[3], best));
+    host_.set_outputs_text(
+        io::format(io::tr("Prev. Outputs:\r\nNorth = %02.5f\r\nSouth = %02.5f\r\n"
+                          "East = %02.5f\r\nWest = %02.5f\r\n( %d is best! )"),
+                   outputs_[0], outputs_[1], outputs_[2], outputs_[3], best));
     STEP_RECORD record{running_ ? runs_ : 0, world_.bob_x(), world_.bob_y(), best, false};
     const int moved = move_bob(best);
     record.moved = moved == 1;
@@ -104,10 +107,10 @@ int DRIVER::move_bob(int direction) {
         return 0;
     const MOVE move = plan_move(world_, direction);
     if (move.verdict != move_verdict::accepted) {
-        host_.set_status_text(
-            io::format("The neural network has attempted\r\nto make a bad move.\r\n\r\n"
-                       "Network operation has been terminated.\r\n(Attempted move to: %d,%d)",
-                       move.to_x, move.to_y));
+        host_.set_status_text(io::format(
+            io::tr("The neural network has attempted\r\nto make a bad move.\r\n\r\n"
+                   "Network operation has been terminated.\r\n(Attempted move to: %d,%d)"),
+            move.to_x, move.to_y));
         world_.add_bad_move();
         return 0;
     }
@@ -126,8 +129,8 @@ int DRIVER::move_bob(int direction) {
 }
 
 void DRIVER::show_move(const MOVE& move) {
-    host_.set_status_text(io::format("OldX = %d, OldY = %d\r\nNewX = %d, NewY = %d!", move.from_x,
-                                     move.from_y, move.to_x, move.to_y));
+    host_.set_status_text(io::format(io::tr("OldX = %d, OldY = %d\r\nNewX = %d, NewY = %d!"),
+                                     move.from_x, move.from_y, move.to_x, move.to_y));
 }
 
 DRIVEN_MOVE DRIVER::drive(int direction) {
@@ -138,7 +141,7 @@ DRIVEN_MOVE DRIVER::drive(int direction) {
     const bool on_board = world_.read_sensors();
     host_.set_sensor_text(world_.sensor_text());
     if (!on_board) {
-        host_.set_status_text("Bob is not on the board:\r\nplace a starting point first.");
+        host_.set_status_text(io::tr("Bob is not on the board:\r\nplace a starting point first."));
         return driven;
     }
     for (int i = 0; i < GRID_WORLD::SENSOR_COUNT; ++i)
@@ -152,9 +155,10 @@ DRIVEN_MOVE DRIVER::drive(int direction) {
     case move_verdict::off_grid:
     case move_verdict::blocked:
         host_.set_status_text(io::format(
-            "Move %s refused:\r\n%s is in the way.\r\n(Attempted move to: %d,%d)",
-            direction_name(direction),
-            driven.move.verdict == move_verdict::blocked ? "a wall" : "the edge of the grid",
+            io::tr("Move %s refused:\r\n%s is in the way.\r\n(Attempted move to: %d,%d)"),
+            io::tr(direction_name(direction)),
+            driven.move.verdict == move_verdict::blocked ? io::tr("a wall")
+                                                         : io::tr("the edge of the grid"),
             driven.move.to_x, driven.move.to_y));
         break;
     case move_verdict::no_direction:
@@ -170,20 +174,21 @@ void DRIVER::start_stop() {
         return;
     }
     if (!host_.network()) {
-        host_.message_box({"Can't run network because\nthe network is NOT loaded!", "ERROR!",
-                           message_icon::exclamation});
+        host_.message_box({io::tr("Can't run network because\nthe network is NOT loaded!"),
+                           io::tr("ERROR!"), message_icon::exclamation});
         return;
     }
     // A diverged network's outputs are nan: no move could be chosen from them.
     if (const std::optional<std::string> why = non_finite_number(*host_.network())) {
-        host_.message_box({not_finite_text, "ERROR!", message_icon::exclamation, *why});
+        host_.message_box(
+            {io::tr(not_finite_text), io::tr("ERROR!"), message_icon::exclamation, *why});
         return;
     }
     if (!world_.bob_on_board()) {
-        host_.set_start_button_text("MONKEY BOY!!");
-        host_.message_box({"Bob is not on the board!\nThus you cannot run the network!", "ERROR!",
-                           message_icon::exclamation});
-        host_.set_start_button_text("Start Network");
+        host_.set_start_button_text(io::tr("MONKEY BOY!!"));
+        host_.message_box({io::tr("Bob is not on the board!\nThus you cannot run the network!"),
+                           io::tr("ERROR!"), message_icon::exclamation});
+        host_.set_start_button_text(io::tr("Start Network"));
         return;
     }
 
@@ -195,7 +200,7 @@ void DRIVER::start_stop() {
     ++runs_;
     moved_ = false;
     host_.run_changed(true);
-    host_.set_start_button_text("Stop Network");
+    host_.set_start_button_text(io::tr("Stop Network"));
     std::uint32_t t0 = host_.tick_count();
 
     // A step's result is drawn once more than the step delay has passed
@@ -232,17 +237,17 @@ void DRIVER::start_stop() {
     host_.draw_grid();
     for (int id : RUN_LOCKED_COMMANDS)
         host_.enable_command(id, true);
-    host_.set_start_button_text("Start Network");
+    host_.set_start_button_text(io::tr("Start Network"));
     running_ = false;
     host_.run_changed(false);
 }
 
 void DRIVER::toggle_speed() {
     if (step_delay_ == FAST_DELAY) {
-        host_.set_speed_button_text("Faster!");
+        host_.set_speed_button_text(io::tr("Faster!"));
         step_delay_ = SLOW_DELAY;
     } else {
-        host_.set_speed_button_text("Slower!");
+        host_.set_speed_button_text(io::tr("Slower!"));
         step_delay_ = FAST_DELAY;
     }
 }

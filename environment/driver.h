@@ -12,6 +12,7 @@
 #include "environment/grid_world.h"
 #include "environment/menu_commands.h"
 #include "environment/message_box.h"
+#include "io/translate.h"
 
 class GENERIC_BACKPROP_NETWORK;
 
@@ -24,12 +25,13 @@ constexpr int WEST = 3;  // x - 1
 // The change of Bob's cell for each direction code, and its name.
 constexpr int direction_dx[4] = {0, 0, 1, -1};
 constexpr int direction_dy[4] = {-1, 1, 0, 0};
-constexpr const char* direction_names[4] = {"North", "South", "East", "West"};
+constexpr const char* direction_names[4] = {io::tr_noop("North"), io::tr_noop("South"),
+                                            io::tr_noop("East"), io::tr_noop("West")};
 
 // Start Network's refusal of a network that holds nan or an infinity; the
 // box's detail names the first such number (learning/finite_check.h).
 inline constexpr const char* not_finite_text =
-    "Can't run network because\nit holds a number that is not finite!";
+    io::tr_noop("Can't run network because\nit holds a number that is not finite!");
 
 // Menu commands grayed for the length of a run, in the order they are grayed
 // and enabled again.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "environment/grid_world.h"
+#include "io/translate.h"
 #include "training/trainer.h"
 
 struct EXAMPLE {
@@ -17,8 +18,9 @@ struct EXAMPLE {
 
 // The examples, in the order of the menu.
 inline constexpr EXAMPLE example_table[] = {
-    {"&Corridor", "corridor"},   {"&Room with a Pillar", "pillar"}, {"&Spiral", "spiral"},
-    {"&Dead Ends", "dead_ends"}, {"&First Maze", "first_maze"},
+    {io::tr_noop("&Corridor"), "corridor"},     {io::tr_noop("&Room with a Pillar"), "pillar"},
+    {io::tr_noop("&Spiral"), "spiral"},         {io::tr_noop("&Dead Ends"), "dead_ends"},
+    {io::tr_noop("&First Maze"), "first_maze"},
 };
 inline std::span<const EXAMPLE> examples() {
     return example_table;

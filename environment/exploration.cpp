@@ -5,6 +5,7 @@
 
 #include "core/nodes.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "training/pattern.h"
 #include "training/trainer.h"
 
@@ -151,14 +152,25 @@ EXPLORATION_OUTCOME explore(GENERIC_BACKPROP_NETWORK& network, const GRID_WORLD&
 namespace {
 
 // "1 step", "1,200 steps"
-std::string counted(int n, const char* one, const char* many) {
-    return io::grouped(n) + " " + (n == 1 ? one : many);
+std::string steps_text(int n) {
+    return io::format(io::tr_plural("%s step", "%s steps", static_cast<unsigned long>(n)),
+                      io::grouped(n).c_str());
+}
+
+std::string cells_text(int n) {
+    return io::format(io::tr_plural("%s cell", "%s cells", static_cast<unsigned long>(n)),
+                      io::grouped(n).c_str());
+}
+
+std::string episodes_text(int n) {
+    return io::format(io::tr_plural("%s episode", "%s episodes", static_cast<unsigned long>(n)),
+                      io::grouped(n).c_str());
 }
 
 // "the last survived 200 steps and visited 57 cells"
 std::string last_text(const EPISODE_REPORT& r) {
-    return "the last survived " + counted(r.steps, "step", "steps") + " and visited " +
-           counted(r.cells, "cell", "cells");
+    return io::format(io::tr("the last survived %s and visited %s"), steps_text(r.steps).c_str(),
+                      cells_text(r.cells).c_str());
 }
 
 } // namespace
@@ -166,24 +178,25 @@ std::string last_text(const EPISODE_REPORT& r) {
 std::string exploration_summary(const EXPLORATION_OUTCOME& o) {
     switch (o.ended) {
     case exploration_end::done:
-        return "Explored " + counted(o.episodes, "episode", "episodes") + ": " + last_text(o.last) +
-               ".";
+        return io::format(io::tr("Explored %s: %s."), episodes_text(o.episodes).c_str(),
+                          last_text(o.last).c_str());
     case exploration_end::diverged:
-        return "A weight became nan or infinite in episode " + io::grouped(o.last.episode + 1) +
-               ", so the run stopped: try a smaller learning rate or momentum term.";
+        return io::format(io::tr("A weight became nan or infinite in episode %s, so the run "
+                                 "stopped: try a smaller learning rate or momentum term."),
+                          io::grouped(o.last.episode + 1).c_str());
     case exploration_end::stopped:
         break;
     }
     if (o.episodes == 0)
-        return "Stopped by you before the first episode.";
-    return "Stopped by you after " + counted(o.episodes, "episode", "episodes") + ": " +
-           last_text(o.last) + ".";
+        return io::tr("Stopped by you before the first episode.");
+    return io::format(io::tr("Stopped by you after %s: %s."), episodes_text(o.episodes).c_str(),
+                      last_text(o.last).c_str());
 }
 
 std::string episode_progress_text(const EPISODE_REPORT& r, int episodes) {
-    return "Episode " + io::grouped(r.episode + 1) + " of " + io::grouped(episodes) +
-           ": survived " + counted(r.steps, "step", "steps") + ", visited " +
-           counted(r.cells, "cell", "cells") + ".";
+    return io::format(io::tr("Episode %s of %s: survived %s, visited %s."),
+                      io::grouped(r.episode + 1).c_str(), io::grouped(episodes).c_str(),
+                      steps_text(r.steps).c_str(), cells_text(r.cells).c_str());
 }
 
 // ---- Fields -----------------------------------------------------------------

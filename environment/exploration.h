@@ -31,6 +31,7 @@
 
 #include "environment/driver.h"
 #include "environment/grid_world.h"
+#include "io/translate.h"
 #include "learning/backprop.h"
 
 // The dialog's fields and orve-lab's options, with their defaults.
@@ -166,10 +167,11 @@ std::optional<double> parse_momentum(std::string_view text);    // finite, 0 or 
 // "A-B": two fractions, as orve-lab's --epsilon takes them.
 std::optional<std::pair<double, double>> parse_epsilon_range(std::string_view text);
 
-inline constexpr char positive_whole_range[] = "a whole number of 1 or more";
-inline constexpr char fraction_range[] = "a number from 0 to 1";
-inline constexpr char momentum_range[] = "a number of 0 or more";
-inline constexpr char epsilon_range_range[] = "two numbers from 0 to 1, as 0.3-0.02";
+inline constexpr const char* positive_whole_range = io::tr_noop("a whole number of 1 or more");
+inline constexpr const char* fraction_range = io::tr_noop("a number from 0 to 1");
+inline constexpr const char* momentum_range = io::tr_noop("a number of 0 or more");
+inline constexpr const char* epsilon_range_range =
+    io::tr_noop("two numbers from 0 to 1, as 0.3-0.02");
 
 // ---- The curve file ---------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "environment/grid_world.h"
 
 #include "io/numbers.h"
+#include "io/translate.h"
 
 GRID_WORLD::GRID_WORLD() {
     clear_grid();
@@ -45,7 +46,7 @@ bool GRID_WORLD::set_cell(int x, int y, int kind) {
 
 bool GRID_WORLD::read_sensors() {
     if (!bob_on_board()) {
-        sensor_text_ = "Input Sensors:\r\n\r\nUnavailable";
+        sensor_text_ = io::tr("Input Sensors:\r\n\r\nUnavailable");
         return false;
     }
     const int x = bob_x_;
@@ -68,10 +69,11 @@ bool GRID_WORLD::read_sensors() {
     s[SENSOR_NW] = look(x - 1 < 0 || y - 1 < 0, x - 1, y - 1);
 
     // A compass around Bob's own place, which is six blanks wide.
-    sensor_text_ = io::format("Input Sensors:\r\n%02.0f %02.0f %02.0f\r\n%02.0f      %02.0f\r\n"
-                              "%02.0f %02.0f %02.0f\r\n",
-                              s[SENSOR_NW], s[SENSOR_N], s[SENSOR_NE], s[SENSOR_W], s[SENSOR_E],
-                              s[SENSOR_SW], s[SENSOR_S], s[SENSOR_SE]);
+    sensor_text_ =
+        io::format(io::tr("Input Sensors:\r\n%02.0f %02.0f %02.0f\r\n%02.0f      %02.0f\r\n"
+                          "%02.0f %02.0f %02.0f\r\n"),
+                   s[SENSOR_NW], s[SENSOR_N], s[SENSOR_NE], s[SENSOR_W], s[SENSOR_E], s[SENSOR_SW],
+                   s[SENSOR_S], s[SENSOR_SE]);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "io/save_file.h"
+#include "io/translate.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::vector<int> tokens(std::string_view line, std::size_t limit) {
 }
 
 MESSAGE_BOX error_box(const char* text, const std::string& reason) {
-    return {text, "ERROR!", message_icon::stop, reason};
+    return {io::tr(text), io::tr("ERROR!"), message_icon::stop, reason};
 }
 
 } // namespace
@@ -76,12 +77,13 @@ LAYOUT_RESULT save_layout(const GRID_WORLD& world, const std::string& path) {
     LAYOUT_RESULT result;
     std::string reason;
     if (!io::save_file(path, layout_text(world), reason)) {
-        result.message = error_box("Could not open file!", reason);
+        result.message = error_box(io::tr_noop("Could not open file!"), reason);
         return result;
     }
     result.ok = true;
     result.message =
-        MESSAGE_BOX{"ORVE layout data saved to:\n\n" + path, "Saved!", message_icon::information};
+        MESSAGE_BOX{io::format(io::tr("ORVE layout data saved to:\n\n%s"), path.c_str()),
+                    io::tr("Saved!"), message_icon::information};
     return result;
 }
 
@@ -90,7 +92,7 @@ LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path) {
     io::TEXT_INPUT in;
     std::string reason;
     if (!io::open_for_reading(path, in, reason)) {
-        result.message = error_box("Unable to open file!", reason);
+        result.message = error_box(io::tr_noop("Unable to open file!"), reason);
         return result;
     }
     // Read into a copy, so that a file that cannot be read to its end (a
@@ -102,7 +104,7 @@ LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path) {
         in.refuse_text("not enough memory to read the file");
     }
     if (in.refused()) {
-        result.message = error_box("Unable to open file!", in.reason());
+        result.message = error_box(io::tr_noop("Unable to open file!"), in.reason());
         return result;
     }
     world = read;

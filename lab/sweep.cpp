@@ -87,7 +87,7 @@ SWEEP_INPUTS read_inputs(SWEEP_PLAN& plan, const std::string& experiment_path) {
                 world = load_layout(*plan.layout_path, stop_requested);
         }
         if (set->count() == 0)
-            warn(experiment_path.empty() ? plan.set_path : experiment_path, empty_set_text);
+            warn(experiment_path.empty() ? plan.set_path : experiment_path, io::tr(empty_set_text));
         const WORKER_INPUT input = worker_input(*set, world.get());
         if (world) // the start is checked on the world the workers get
             place_bob(*world, layout_name, plan.start);

@@ -107,7 +107,7 @@ int run_train(const TRAIN_OPTIONS& options) {
     OUTPUT_FILE progress_file(options.progress_path);
     OUTPUT_FILE curve_file(options.curve_path);
     if (set->count() == 0)
-        warn(options.set_path, empty_set_text);
+        warn(options.set_path, io::tr(empty_set_text));
 
     LIVE_LINE live(!options.quiet);
     const auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 
 #include "core/nodes.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 
 #include <cmath>
 
@@ -162,11 +163,12 @@ std::string contradiction_text(const TRAINING_SET& set) {
     const int lines = count_contradictions(set);
     if (lines == 0)
         return {};
-    return io::grouped(lines) + " lines contradict each other: the network cannot learn them all";
+    return io::format(io::tr("%s lines contradict each other: the network cannot learn them all"),
+                      io::grouped(lines).c_str());
 }
 
 std::string before_run_text(const TRAINING_SET& set) {
-    return set.count() == 0 ? std::string(empty_set_text) : contradiction_text(set);
+    return set.count() == 0 ? std::string(io::tr(empty_set_text)) : contradiction_text(set);
 }
 
 namespace {
@@ -174,7 +176,8 @@ namespace {
 using io::grouped;
 
 std::string epochs_text(long long epochs) {
-    return grouped(epochs) + (epochs == 1 ? " epoch" : " epochs");
+    return io::format(io::tr_plural("%s epoch", "%s epochs", static_cast<unsigned long>(epochs)),
+                      grouped(epochs).c_str());
 }
 
 std::string error_text(double error) {
@@ -183,55 +186,68 @@ std::string error_text(double error) {
 
 // "12 of 16 lines learned, error 0.094"
 std::string state_text(const TRAINING_OUTCOME& o) {
-    return io::grouped(o.learned) + " of " + io::grouped(o.count) +
-           (o.count == 1 ? " line" : " lines") + " learned, error " + error_text(o.error);
+    return io::format(
+        io::tr_plural("%s of %s line learned, error %s", "%s of %s lines learned, error %s",
+                      static_cast<unsigned long>(o.count)),
+        grouped(o.learned).c_str(), grouped(o.count).c_str(), error_text(o.error).c_str());
 }
 
 // Why the error figure left the numbers, and what to try instead ("press
 // Stop and " comes before the try while the run goes on): a momentum term of
 // 1 or more makes every weight change grow; otherwise the learning rate is
 // too large for the set, far too large above the dialog's usual 0.25.
-std::string divergence_advice(const TRAINING_PARAMETERS& p, const char* before_try) {
+std::string divergence_advice(const TRAINING_PARAMETERS& p, bool running) {
+    auto try_text = [running](const std::string& value) {
+        return io::format(running ? io::tr("press Stop and try %s.") : io::tr("try %s."),
+                          value.c_str());
+    };
     if (p.momentum >= 1.0)
-        return "the momentum term " + io::format("%g", p.momentum) +
-               " is 1 or more, so the weight changes grow without end; " + before_try + "try 0.9.";
+        return io::format(io::tr("the momentum term %s is 1 or more, so the weight changes grow "
+                                 "without end; %s"),
+                          io::format("%g", p.momentum).c_str(), try_text("0.9").c_str());
     if (p.learning_rate > 0.25)
-        return std::string("the learning rate is far too large; ") + before_try + "try 0.25.";
-    return "the learning rate " + io::format("%g", p.learning_rate) +
-           " is too large for this set; " + before_try + "try " +
-           io::format("%g", p.learning_rate / 10) + ".";
+        return io::format(io::tr("the learning rate is far too large; %s"),
+                          try_text("0.25").c_str());
+    return io::format(io::tr("the learning rate %s is too large for this set; %s"),
+                      io::format("%g", p.learning_rate).c_str(),
+                      try_text(io::format("%g", p.learning_rate / 10)).c_str());
 }
 
 } // namespace
 
 std::string divergence_warning(long long epoch, double error, const TRAINING_PARAMETERS& p) {
-    return "The error became " + error_text(error) + " at epoch " + grouped(epoch) + ": " +
-           divergence_advice(p, "press Stop and ");
+    return io::format(io::tr("The error became %s at epoch %s: %s"), error_text(error).c_str(),
+                      grouped(epoch).c_str(), divergence_advice(p, true).c_str());
 }
 
 std::string training_summary(const TRAINING_OUTCOME& o, const TRAINING_PARAMETERS& p) {
     if (o.count == 0)
-        return empty_set_text;
-    const std::string after = " after " + epochs_text(o.epochs);
+        return io::tr(empty_set_text);
+    const std::string epochs = epochs_text(o.epochs);
     switch (o.ended) {
     case training_end::learned:
-        return (o.count == 1 ? std::string("The one line learned")
-                             : "All " + grouped(o.count) + " lines learned") +
-               after + " (error " + error_text(o.error) + ").";
+        return o.count == 1 ? io::format(io::tr("The one line learned after %s (error %s)."),
+                                         epochs.c_str(), error_text(o.error).c_str())
+                            : io::format(io::tr("All %s lines learned after %s (error %s)."),
+                                         grouped(o.count).c_str(), epochs.c_str(),
+                                         error_text(o.error).c_str());
     case training_end::target:
-        return "Reached the target error " +
-               io::shortest(p.rules.target_error ? *p.rules.target_error : 0.0) + after + ": " +
-               state_text(o) + ".";
+        return io::format(io::tr("Reached the target error %s after %s: %s."),
+                          io::shortest(p.rules.target_error ? *p.rules.target_error : 0.0).c_str(),
+                          epochs.c_str(), state_text(o).c_str());
     case training_end::max_epochs:
-        return "Reached the epoch limit" + after + ": " + state_text(o) + ".";
+        return io::format(io::tr("Reached the epoch limit after %s: %s."), epochs.c_str(),
+                          state_text(o).c_str());
     case training_end::diverged:
-        return "The error became " + error_text(o.error) + " at epoch " +
-               grouped(o.diverged_at ? *o.diverged_at : o.epochs - 1) +
-               ", so the run stopped: " + divergence_advice(p, "");
+        return io::format(io::tr("The error became %s at epoch %s, so the run stopped: %s"),
+                          error_text(o.error).c_str(),
+                          grouped(o.diverged_at ? *o.diverged_at : o.epochs - 1).c_str(),
+                          divergence_advice(p, false).c_str());
     case training_end::stopped:
         break;
     }
-    return "Stopped by you" + after + ": " + state_text(o) + ".";
+    return io::format(io::tr("Stopped by you after %s: %s."), epochs.c_str(),
+                      state_text(o).c_str());
 }
 
 // ---- Fields -----------------------------------------------------------------------

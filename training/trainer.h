@@ -11,6 +11,7 @@
 //   the progress text of train_network. The trainer dialog and orve-lab both
 //   train through it.
 
+#include "io/translate.h"
 #include "learning/backprop.h"
 #include "training/training_set.h"
 
@@ -200,7 +201,8 @@ std::string divergence_warning(long long epoch, double error,
                                const TRAINING_PARAMETERS& parameters);
 
 // Shown before a run on an empty set, and its summary.
-inline constexpr char empty_set_text[] = "The training set is empty: there is nothing to learn.";
+inline constexpr const char* empty_set_text =
+    io::tr_noop("The training set is empty: there is nothing to learn.");
 
 // Shown before a run when lines of the set contradict each other (the same
 // inputs, another move: training/contradictions.h): "2 lines contradict each
@@ -227,10 +229,10 @@ std::optional<std::uint32_t> parse_seed(std::string_view text);   // 0 to 429496
 std::optional<double> parse_positive(std::string_view text);
 
 // The valid ranges, for messages that name a field and its range.
-inline constexpr char max_epochs_range[] = "a whole number of 1 or more";
-inline constexpr char positive_range[] = "a number greater than 0";
-inline constexpr char target_error_range[] = "a number greater than 0";
-inline constexpr char seed_range[] = "a whole number from 0 to 4294967295";
+inline constexpr const char* max_epochs_range = io::tr_noop("a whole number of 1 or more");
+inline constexpr const char* positive_range = io::tr_noop("a number greater than 0");
+inline constexpr const char* target_error_range = io::tr_noop("a number greater than 0");
+inline constexpr const char* seed_range = io::tr_noop("a whole number from 0 to 4294967295");
 
 // ---- The curve file -------------------------------------------------------------
 
