@@ -411,6 +411,7 @@ TEST_F(Explore, TheGridShowsThePathWhileBobExploresAndHisOwnWorldAfter) {
     std::function<void()> turn = [&] {
         clock.now += 7;
         pt::on_next_turn(turn);
+        pt::paint(window); // the window uncovered: the picture stays
         // A picture with a path: its cells marked, Bob green where he stands
         // in the episode.
         int marked = 0, bobs = 0;

@@ -156,6 +156,7 @@ void GRID_VIEW::paint_cells(const GRID_WORLD& world, const std::vector<CELL>& pa
 }
 
 void GRID_VIEW::draw_grid() {
+    episode_shown_ = false;
     if (!grid_shown_)
         return;
     paint_cells(world_, {});
@@ -172,6 +173,7 @@ void GRID_VIEW::draw_grid() {
 void GRID_VIEW::show_episode(const GRID_WORLD& world, const std::vector<CELL>& path) {
     if (!grid_shown_)
         return;
+    episode_shown_ = true;
     paint_cells(world, path);
     window_.show_surface(IDC_GRID_PICTURE, memory_);
 }
@@ -186,6 +188,11 @@ void GRID_VIEW::show_bob() {
 void GRID_VIEW::on_paint() {
     if (window_.is_minimized()) {
         window_.draw_icon_centered(art::icon_large());
+        return;
+    }
+    // An episode of exploring stays in the picture until draw_grid.
+    if (episode_shown_ && grid_shown_) {
+        window_.show_surface(IDC_GRID_PICTURE, memory_);
         return;
     }
     draw_grid();

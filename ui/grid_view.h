@@ -42,7 +42,8 @@ public:
     void draw_grid();
     // Shows another world than the window's (an episode of exploring, with
     // Bob where he stands in it), the cells of `path` marked; the info texts
-    // stay as they are. draw_grid shows the window's own world again.
+    // stay as they are, and a paint of the window keeps the picture. draw_grid
+    // shows the window's own world again.
     void show_episode(const GRID_WORLD& world, const std::vector<CELL>& path);
     // The cell under a point of the picture, none on a grid line or outside.
     std::optional<CELL> cell_at_point(int px, int py) const;
@@ -93,6 +94,7 @@ private:
     MAIN_HISTORY& history_;
 
     bool grid_shown_ = true;
+    bool episode_shown_ = false; // the picture holds show_episode's world
     bool left_painting_ = false;
     bool right_painting_ = false;
     int left_kind_ = WALL;
