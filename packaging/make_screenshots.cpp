@@ -3,15 +3,16 @@
 // in the editor, a network trained in the trainer, and Bob driven by it; the
 // network view steps through a training line's arithmetic; then the trainer
 // compares a few learning rates, and Bob is driven by hand
-// around the pillar of an example maze to record his moves. The windows are
+// around the pillar of an example maze to record his moves, and Bob explores
+// the first maze by trying. The windows are
 // photographed as they stand at each stage, and the three kinds of file are
 // saved through the program's own Save commands.
 //
 //   QT_QPA_PLATFORM=offscreen make_screenshots OUTPUT_FOLDER
 //
 // writes main_window.png, training_set_editor.png, line_item.png,
-// trainer.png, network_view.png, lesson.png, driving.png, recorded_moves.png
-// and, under
+// trainer.png, network_view.png, lesson.png, driving.png, recorded_moves.png,
+// exploring.png, explore.png and, under
 // examples/, ORVENet.trn, ORVENet.net and Layout.txt.
 
 #include <cstdint>
@@ -74,6 +75,7 @@ public:
         step_through_a_line();
         compare_rates();
         drive_and_record();
+        let_bob_explore();
     }
 
 private:
@@ -281,6 +283,60 @@ private:
             pt::click(editor, ID_CANCEL);
         });
         pt::choose_menu(window_, IDM_TRAINING_SET_EDITOR);
+    }
+
+    // The cells the grid shows as Bob's path of an episode.
+    int path_cells() {
+        const pt::DEVICE_IMAGE picture = pt::grab_control(window_, IDC_GRID_PICTURE);
+        const int s = window_.world().cell_size(), n = window_.world().grid_size();
+        int marked = 0;
+        for (int x = 0; x < n; ++x)
+            for (int y = 0; y < n; ++y) {
+                const int px = static_cast<int>((x * (s + 1) + 1 + s / 2) * picture.ratio);
+                const int py = static_cast<int>((y * (s + 1) + 1 + s / 2) * picture.ratio);
+                marked += picture.at(px, py) == GRID_VIEW::path_colour;
+            }
+        return marked;
+    }
+
+    // Grid -> Open Example -> First Maze, then Let Bob Explore with the
+    // dialog's values and seeds 1, 2 and 3; the main window is taken late in
+    // the third run, with Bob's path of the episode on the grid, and the
+    // dialog with the three runs on its chart.
+    void let_bob_explore() {
+        prompter_.answer_yes_no(true);
+        pt::send_keys(window_, "alt+g e f");
+        check(window_.world().bob_on_board(), "First Maze put no Bob on the board");
+        bool shot = false;
+        pt::on_next_modal([&](DIALOG& explorer) {
+            for (const char* seed : {"1", "2", "3"}) {
+                explorer.set_text(IDC_EXPLORE_SEED, "");
+                pt::type_text(explorer, IDC_EXPLORE_SEED, seed);
+                // Late in the third run, once the grid shows a path of 20
+                // cells or more.
+                bool late = false;
+                std::function<void()> turn = [&] {
+                    now_ += 7; // a step's time: the path shows every fifth
+                    late = late || (*seed == '3' &&
+                                    explorer.text(IDC_EXPLORE_SUMMARY).rfind("Episode 45", 0) == 0);
+                    if (late && !shot && path_cells() >= 20) {
+                        shoot(window_, out_ / "exploring.png");
+                        shot = true;
+                    }
+                    pt::on_next_turn(turn);
+                };
+                pt::on_next_turn(turn);
+                pt::click(explorer, IDC_EXPLORE_RUN);
+                pt::clear_scripts();
+            }
+            explorer.redraw_chart(IDC_EXPLORE_CHART);
+            pump_messages();
+            shoot(explorer, out_ / "explore.png");
+            pt::click(explorer, IDC_EXPLORE_CLOSE);
+        });
+        pt::send_keys(window_, "alt+g l");
+        check(shot, "the third run was over before its picture");
+        check(window_.network_loaded(), "no explored network reached the main window");
     }
 
     fs::path out_;

@@ -1,5 +1,5 @@
 # make screenshots still works: the program drives the real windows through
-# a whole session offscreen, writes the four pictures, and the example files
+# a whole session offscreen, writes its pictures, and the example files
 # it saves are the ones committed under docs/examples (which the README
 # quotes).
 if(ORVE_BUILD_UI)
