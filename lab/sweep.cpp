@@ -180,7 +180,9 @@ unsigned core_count() {
 // rows to run, nor than the open-file limit lets start (said once).
 unsigned jobs_for(long long asked, std::uint64_t rows) {
     const unsigned most = WORKER_POOL::most_at_once();
-    std::uint64_t jobs = asked > 0 ? static_cast<std::uint64_t>(asked) : core_count();
+    // More workers than rows would only wait.
+    std::uint64_t jobs =
+        std::min<std::uint64_t>(asked > 0 ? static_cast<std::uint64_t>(asked) : core_count(), rows);
     if (jobs > most) {
         if (asked > 0)
             std::fprintf(
@@ -191,7 +193,7 @@ unsigned jobs_for(long long asked, std::uint64_t rows) {
                     .c_str());
         jobs = most;
     }
-    return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min(jobs, rows)));
+    return static_cast<unsigned>(std::max<std::uint64_t>(1, jobs));
 }
 
 // A worker's output must be one row: one line, ended by a line feed.

@@ -369,7 +369,7 @@ TEST_F(SweepSurvival, JobsBeyondTheOpenFileLimitAreClamped) {
     const std::string all = whole();
     std::vector<std::string> args = quick(dir.file("clamped.csv"), {"--jobs", "1000"});
     args.insert(args.begin(), ORVE_LAB_PROGRAM);
-    std::string command = "ulimit -n 40 && exec";
+    std::string command = "ulimit -n 30 && exec";
     for (const std::string& a : args)
         command += " '" + a + "'";
     PROGRAM_RESULT r = orve_test::run_program({"/bin/sh", "-c", command});
