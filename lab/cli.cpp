@@ -74,7 +74,7 @@ public:
         for (auto add : {add_train, add_explore, add_walk, add_eval, add_explain, add_sweep,
                          add_merge, add_run, add_check, add_sweep_row})
             subcommands_.push_back(add(app_));
-        set_synopsis(&app_, io::format(io::tr("%s SUBCOMMAND ...   (%s)"), program_name,
+        set_synopsis(&app_, io::format(io::verbatim("%s SUBCOMMAND ...   (%s)"), program_name,
                                        listed_names().c_str()));
     }
 

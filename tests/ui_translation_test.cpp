@@ -1,0 +1,95 @@
+// The program in German: the catalogue the build makes, under a German
+// locale built for the test, in the main window's menus and controls and in
+// one of orve-lab's refusals; in the C locale the English stays.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "environment/menu_commands.h"
+#include "io/numbers.h"
+#include "io/translate.h"
+#include "platform/application.h"
+#include "platform/testing/testing.h"
+#include "tests/support/lab_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/test_support.h"
+#include "tests/support/training_sets.h"
+#include "tests/support/window_test.h"
+#include "ui/VortleDlg.h"
+#include "ui/resource.h"
+
+using namespace platform;
+namespace pt = platform::testing;
+
+namespace {
+
+// orve-lab train refusing a learning rate of 0, in the language the
+// environment gives.
+orve_test::PROGRAM_RESULT refused_rate(const orve_test::TEMP_DIR& dir) {
+    const std::string set = orve_test::write_set(dir, "set.trn", orve_test::learnable);
+    return orve_test::run_lab({"train", set, "--rate", "0", "--momentum", "0.9", "--tolerance",
+                               "0.1", "-o", dir.file("out.net")});
+}
+
+// The process and its children in the German locale, built for the test.
+class German : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!locale.active())
+            GTEST_SKIP() << "no German locale: " << locale.why();
+        unsetenv("LANGUAGE");
+        setenv("LC_ALL", "de_DE.UTF-8", 1);
+    }
+    void TearDown() override {
+        unsetenv("LC_ALL");
+        set_translator(nullptr);
+    }
+
+    orve_test::DECIMAL_COMMA_LOCALE locale; // de_DE.UTF-8 through LOCPATH
+    orve_test::TEMP_DIR dir;
+};
+
+TEST_F(German, TheMainWindowsMenusAndControlsSpeakGerman) {
+    orve_test::FAKE_CLOCK clock;
+    APPLICATION app;
+    io::start_translation(ORVE_LOCALE_FOLDER);
+    ASSERT_EQ(io::translation_language(), "de");
+    set_translator(&io::tr);
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+    window.open();
+    EXPECT_EQ(
+        pt::menu_titles(window),
+        (std::vector<std::string>{"&Datei", "Netz", "&Trainingsmenge", "&Gitter", "&Bearbeiten"}));
+    EXPECT_EQ(pt::menu_item_text(window, IDM_OPEN_NETWORK), "Netz ö&ffnen");
+    EXPECT_EQ(pt::menu_item_text(window, IDM_TRAINING_SET_EDITOR), "Trainingsmengen-Editor");
+    EXPECT_EQ(window.text(IDC_START_STOP), "Netz starten");
+    EXPECT_EQ(window.text(IDC_STATUS_BOX), "Zurzeit ist kein neuronales Netz geladen.");
+    // Numbers keep their decimal point, whatever the language.
+    EXPECT_EQ(io::format("%.2f", 0.5), "0.50");
+}
+
+TEST_F(German, OrveLabRefusesInGerman) {
+    const orve_test::PROGRAM_RESULT r = refused_rate(dir);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("--rate: 0: erwartet wird eine Zahl größer als 0"), std::string::npos)
+        << r.err;
+}
+
+TEST(English, TheCLocaleKeepsTheEnglishTexts) {
+    orve_test::TEMP_DIR dir;
+    unsetenv("LANGUAGE");
+    setenv("LC_ALL", "C", 1);
+    const orve_test::PROGRAM_RESULT r = refused_rate(dir);
+    unsetenv("LC_ALL");
+    EXPECT_NE(r.err.find("--rate: 0 is not a number greater than 0"), std::string::npos) << r.err;
+    // The catalogue bound, a C locale takes none of it.
+    io::start_translation(ORVE_LOCALE_FOLDER);
+    EXPECT_EQ(io::translation_language(), "");
+    EXPECT_STREQ(io::tr("Start Network"), "Start Network");
+}
+
+} // namespace
