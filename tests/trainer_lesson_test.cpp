@@ -161,20 +161,24 @@ std::string plain_worksheet(PLAIN_NETWORK n, const PATTERN& line) {
 } // namespace
 
 TEST(Lesson, LeavesTheNetworkAsTheLibrarysOwnLineDoes) {
-    // Both ways from the same network: the library's four calls (which take
-    // the compiled pass) and the lesson's node operations one by one.
+    // Three ways from the same network: the library's four calls (which take
+    // the compiled pass), its one call for a pattern that the trainer takes,
+    // and the lesson's node operations one by one.
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> library = studied_network();
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> trainer = copy_network(*library);
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> stepped = copy_network(*library);
-    ASSERT_TRUE(stepped);
+    ASSERT_TRUE(trainer && stepped);
     ASSERT_TRUE(library->takes_compiled_pass());
     for (const auto& line : {the_line(), line_of({0, 0, 1, 1, 0, 0, 1, 1}, {1, 0, 0, 0})}) {
         library->set_inputs(*line);
         library->run(0);
         library->set_targets(*line);
         library->learn(0);
+        trainer->learn_pattern(*line);
         const std::vector<LESSON_STEP> steps = learn_in_steps(*stepped, *line);
         EXPECT_EQ(steps.size(), 8u + 8u + 4u + 8u + 48u);
         expect_same_network(*library, *stepped);
+        expect_same_network(*trainer, *stepped);
     }
 }
 

@@ -207,6 +207,24 @@ TEST_F(Lesson, EveryStepShowsWholeWithoutScrollingInSixAndInAllDigits) {
     }
 }
 
+TEST_F(Lesson, ALargerTextKeepsTheWholePanelInTheWindow) {
+    pt::click(view(), IDC_VIEW_LESSON);
+    auto panel_fits = [&] {
+        const RECT last = view().control_rect(IDC_LESSON_EXPORT);
+        return last.top + last.height <= view().client_size().height;
+    };
+    ASSERT_TRUE(panel_fits());
+    const int height = view().window_size().height;
+    set_text_scale(1.5);
+    EXPECT_TRUE(panel_fits());
+    EXPECT_GT(view().window_size().height, height);
+    // And back, at the end of the lesson: the view's own height.
+    pt::click(view(), IDC_VIEW_LESSON);
+    set_text_scale(1.0);
+    EXPECT_FALSE(view().is_shown(IDC_LESSON_EXPORT));
+    EXPECT_LT(view().window_size().height, height);
+}
+
 TEST_F(Lesson, NextLineGoesOnFromTheWeightsReachedAndKeepHandsThemOver) {
     EXPECT_EQ(window.text(IDC_STATUS_BOX), "No neural network currently loaded.");
     pt::click(view(), IDC_VIEW_LESSON);
@@ -235,6 +253,12 @@ TEST_F(Lesson, NextLineGoesOnFromTheWeightsReachedAndKeepHandsThemOver) {
     EXPECT_EQ(window.text(IDC_STATUS_BOX), "Network is loaded. (8 Inputs, 4 Outputs)");
     EXPECT_EQ(view().text(IDC_VIEW_HOVER),
               "These weights drive Bob now: the main window took them.");
+    // Any other status stays, as after the trainer's hand-over.
+    window.set_text(IDC_STATUS_BOX, "Neural Network Saved");
+    const GENERIC_BACKPROP_NETWORK* first_kept = window.loaded_network();
+    pt::click(view(), IDC_LESSON_KEEP);
+    EXPECT_NE(window.loaded_network(), first_kept);
+    EXPECT_EQ(window.text(IDC_STATUS_BOX), "Neural Network Saved");
     // The lesson goes on with its own copy.
     EXPECT_EQ(view().shown_kind(), NetworkViewDlg::showing::lesson);
     EXPECT_EQ(view().lesson().lesson(), &lesson);

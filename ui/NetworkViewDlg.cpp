@@ -405,6 +405,12 @@ void NetworkViewDlg::fit_window() {
     keep_on_screen();
 }
 
+void NetworkViewDlg::on_rescale() {
+    // Laid out afresh, the window has the template's height: without the
+    // lesson's panel.
+    fit_window();
+}
+
 void NetworkViewDlg::on_command(int id) {
     if (lesson_.on_command(id)) {
         show();

@@ -70,6 +70,7 @@ protected:
     bool on_arrow_key(platform::arrow_key key) override; // Left: Back, Right: Forward
     bool on_plain_key(platform::plain_key key) override; // in a lesson: Home, Space
     void on_ok() override;                               // Enter closes nothing
+    void on_rescale() override;                          // a lesson's panel stays in view
 
 private:
     enum class source { none, loaded, training };
