@@ -384,6 +384,17 @@ TEST_F(NetworkView, TheRingKeepsTheLast200StepsAndTheStepLookedAt) {
               "Step 52 of run 1\r\n(1 of the 200 kept)\r\nBob at 52,0\r\nmoved West");
 }
 
+// Step numbers from 1,000 on are grouped by thousands, as every count.
+TEST_F(NetworkView, StepNumbersAreGroupedByThousands) {
+    open_view();
+    auto net = west_walker();
+    for (int i = 1; i <= 1234; ++i)
+        view().show_step({1, i, 0, WEST, true}, *net);
+    pt::send_keys(view(), "left");
+    EXPECT_EQ(view().text(IDC_VIEW_STATE),
+              "Step 1,233 of run 1\r\n(199 of the 200 kept)\r\nBob at 1233,0\r\nmoved West");
+}
+
 // ---- looking closer ---------------------------------------------------------------
 
 TEST_F(NetworkView, PointingShowsANodesOrALinksNumbersAndAClickPinsThem) {
