@@ -570,13 +570,20 @@ TEST_F(NetworkView, DuringARunTheLinksCanShowTheirChangeSinceTheReportBefore) {
 
     // Each report's weights as the trainer hands its network to the view,
     // and what the view then gave its picture; at the fourth report the
-    // user goes back to weights.
+    // user goes back to weights; at the fifth, changes again and closes the
+    // view, at the sixth opens it again.
     std::vector<std::vector<double>> reports;
     std::vector<NETWORK_PICTURE_DATA> pictures;
     std::vector<std::string> states;
     window.network_trainer().watch_training([&](const GENERIC_BACKPROP_NETWORK& net) {
         if (reports.size() == 3)
             pt::choose_item(view(), IDC_VIEW_LINKS, 0);
+        if (reports.size() == 4) {
+            pt::choose_item(view(), IDC_VIEW_LINKS, 1);
+            pt::click(view(), IDC_VIEW_CLOSE);
+        }
+        if (reports.size() == 5)
+            view().show_modeless();
         std::vector<double> w;
         for (int k = 0; k < net.get_link_count(); ++k)
             w.push_back(net.get_link(k)->get_value(0));
@@ -597,15 +604,17 @@ TEST_F(NetworkView, DuringARunTheLinksCanShowTheirChangeSinceTheReportBefore) {
     });
     pt::choose_menu(window, IDM_NETWORK_TRAINER);
 
-    ASSERT_GE(reports.size(), 4u);
-    for (std::size_t r = 0; r < 3; ++r) {
+    ASSERT_GE(reports.size(), 7u);
+    for (std::size_t r : {0, 1, 2, 5, 6}) {
         SCOPED_TRACE("report " + std::to_string(r));
         EXPECT_EQ(pictures[r].link_quantity, "change");
         EXPECT_EQ(states[r], "Live: the trainer's 8-4-4 network at its last progress "
                              "report.\r\nLinks: their change since the report before.");
         for (int k = 0; k < 48; ++k)
-            EXPECT_EQ(pictures[r].links[k].weight, r == 0 ? 0.0 : reports[r][k] - reports[r - 1][k])
-                << "link " << k; // the first report has none before it
+            EXPECT_EQ(pictures[r].links[k].weight,
+                      r == 0 || r == 5 ? 0.0 : reports[r][k] - reports[r - 1][k])
+                << "link " << k; // the first report has none before it, nor one the
+                                 // view saw closed
     }
     EXPECT_NE(pictures[2].links[40].weight, 0.0);
     EXPECT_EQ(pictures[3].link_quantity, "weight");

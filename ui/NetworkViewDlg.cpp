@@ -258,14 +258,18 @@ void NetworkViewDlg::show_step(const STEP_RECORD& step, const GENERIC_BACKPROP_N
 }
 
 void NetworkViewDlg::show_training(const GENERIC_BACKPROP_NETWORK& network) {
-    if (!is_open())
+    if (!is_open()) {
+        missed_report_ = true;
         return;
+    }
     // The run's network at its report before, for the links' change: none
-    // at a run's first report (a new network, with links of new ids).
+    // at a run's first report (a new network, with links of new ids), nor
+    // when the view was closed at the report before (what it holds is older).
     const bool same_run = source_ == source::training && !live_.links.empty() &&
                           static_cast<int>(live_.links.size()) == network.get_link_count() &&
                           live_.links[0].id == network.get_link(0)->get_id();
-    training_before_ = same_run ? live_ : NETWORK_SNAPSHOT{};
+    training_before_ = same_run && !missed_report_ ? live_ : NETWORK_SNAPSHOT{};
+    missed_report_ = false;
     if (!refresh_snapshot(live_, network))
         live_ = take_snapshot(network);
     source_ = source::training;

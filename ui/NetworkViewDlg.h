@@ -100,6 +100,7 @@ private:
     source source_ = source::none;
     bool live_is_step_ = false;        // live_ is the history's newest step
     NETWORK_SNAPSHOT training_before_; // the trainer's network at the report before
+    bool missed_report_ = false;       // a report came while the view was closed
     bool links_by_change_ = false;
     NETWORK_SNAPSHOT file_;
     std::string file_name_;
