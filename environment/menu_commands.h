@@ -31,6 +31,7 @@ constexpr int IDM_REDO = 32803;
 constexpr int IDM_OPEN_EXAMPLE = 32810;
 constexpr int IDM_OPEN_EXAMPLE_LAST = 32829;
 constexpr int IDM_LET_BOB_EXPLORE = 32830;
+constexpr int IDM_LARGER_TEXT = 32831;
 
 // The ids a command owns: one, or the run of the example mazes.
 struct MENU_IDS {
@@ -54,6 +55,7 @@ constexpr MENU_IDS menu_command_ids[] = {
     {IDM_REDO, IDM_REDO},
     {IDM_OPEN_EXAMPLE, IDM_OPEN_EXAMPLE_LAST},
     {IDM_LET_BOB_EXPLORE, IDM_LET_BOB_EXPLORE},
+    {IDM_LARGER_TEXT, IDM_LARGER_TEXT},
 };
 
 // Each run starts after the one before it ends: so no id is used twice.

@@ -76,8 +76,7 @@ namespace {
 
 // ~/.config/ORVE/orve.conf, or under XDG_CONFIG_HOME.
 QSettings settings_file() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("ORVE"),
-                     QStringLiteral("orve"));
+    return QSettings(QStringLiteral("ORVE"), QStringLiteral("orve"));
 }
 
 } // namespace

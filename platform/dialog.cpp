@@ -63,9 +63,8 @@ CONTROL_TEMPLATE DIALOG::IMPL::translated(const CONTROL_TEMPLATE& entry) {
 }
 
 void DIALOG::IMPL::size_from_template() {
-    const DIALOG_TEMPLATE& t = owner->template_;
-    RECT size = owner->dialog_units_to_pixels({0, 0, t.width, t.height});
-    window->setFixedSize(size.width, size.height + menu_height());
+    const SIZE size = owner->template_window_size();
+    window->setFixedSize(size.width, size.height);
     layout_children();
 }
 
@@ -369,6 +368,11 @@ SIZE DIALOG::window_size() const {
     if (!impl_->window)
         return {};
     return {impl_->window->width(), impl_->window->height()};
+}
+
+SIZE DIALOG::template_window_size() const {
+    const RECT size = dialog_units_to_pixels({0, 0, template_.width, template_.height});
+    return {size.width, size.height + impl_->menu_height()};
 }
 
 SIZE DIALOG::client_size() const {

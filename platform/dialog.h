@@ -147,6 +147,9 @@ public:
     // client coordinates start at the top-left corner below the menu bar.
     RECT dialog_units_to_pixels(const RECT& units) const;
     SIZE window_size() const;
+    // The window's size that its template gives at the font it has now, menu
+    // bar included (a window the program resized may stand at another).
+    SIZE template_window_size() const;
     SIZE client_size() const;
     // A control's rectangle in the dialog's client coordinates.
     RECT control_rect(int id) const;

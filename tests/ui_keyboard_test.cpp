@@ -93,7 +93,7 @@ TEST_F(MenuKeys, MnemonicsOpenTheirMenusAndNoOthers) {
         {"f10", "&File"},   {"f10 right", "Network"},
         {"alt+n", ""},      {"alt+o", ""},
         {"alt+s", ""},      {"alt+x", ""},
-        {"alt+v", ""},
+        {"alt+v", "&View"},
     };
     for (const auto& c : cases) {
         pt::send_keys(window, c.keys);
@@ -115,9 +115,10 @@ TEST(MenuTexts, KeepExactlyTheirOwnMnemonics) {
     APPLICATION app;
     MENU_RECORDER window;
     window.open();
-    // The original menus keep their places; Edit comes last.
-    EXPECT_EQ(pt::menu_titles(window),
-              (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid", "&Edit"}));
+    // The original menus keep their places; Edit and View come after them.
+    EXPECT_EQ(
+        pt::menu_titles(window),
+        (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid", "&Edit", "&View"}));
     struct {
         int command;
         const char* text;
@@ -133,6 +134,7 @@ TEST(MenuTexts, KeepExactlyTheirOwnMnemonics) {
         {IDM_SAVE_LAYOUT, "&Save Layout"},
         {IDM_CLEAR, "&Clear"},
         {IDM_RESET, "&Reset"},
+        {IDM_LARGER_TEXT, "&Larger Text"},
         // After the Grid menu's own items, with letters it does not use.
         {IDM_DRIVE_BOB, "&Drive Bob"},
         {IDM_RECORD_MOVES, "Record &Moves"},

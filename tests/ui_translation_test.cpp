@@ -61,9 +61,9 @@ TEST_F(German, TheMainWindowsMenusAndControlsSpeakGerman) {
     pt::SCRIPTED_PROMPTER prompter;
     VortleDlg window;
     window.open();
-    EXPECT_EQ(
-        pt::menu_titles(window),
-        (std::vector<std::string>{"&Datei", "Netz", "&Trainingsmenge", "&Gitter", "&Bearbeiten"}));
+    EXPECT_EQ(pt::menu_titles(window),
+              (std::vector<std::string>{"&Datei", "Netz", "&Trainingsmenge", "&Gitter",
+                                        "&Bearbeiten", "&Ansicht"}));
     EXPECT_EQ(pt::menu_item_text(window, IDM_OPEN_NETWORK), "Netz ö&ffnen");
     EXPECT_EQ(pt::menu_item_text(window, IDM_TRAINING_SET_EDITOR), "Trainingsmengen-Editor");
     EXPECT_EQ(window.text(IDC_START_STOP), "Netz starten");

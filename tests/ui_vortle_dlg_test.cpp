@@ -103,8 +103,9 @@ TEST_F(MainWindow, OpensWithTheStartingTexts) {
     EXPECT_EQ(window.control_rect(IDC_GRID_PICTURE).width, 321);
     EXPECT_EQ(window.window_size().width, window.grid_view().collapsed_size().width + 321 + 15);
     EXPECT_FALSE(window.network_loaded());
-    EXPECT_EQ(pt::menu_titles(window),
-              (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid", "&Edit"}));
+    EXPECT_EQ(
+        pt::menu_titles(window),
+        (std::vector<std::string>{"&File", "Network", "&Training Set", "&Grid", "&Edit", "&View"}));
     EXPECT_EQ(pt::icon_width(window), 32);
     // The size boxes are cyan, the info boxes white.
     RECT box = window.control_rect(IDC_CELL_SIZE_BOX);

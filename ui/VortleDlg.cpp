@@ -108,12 +108,17 @@ const MENU_TEMPLATE vortle_menu{
        {io::tr_noop("&Let Bob Explore..."), IDM_LET_BOB_EXPLORE}}},
      {io::tr_noop("&Edit"),
       {{io::tr_noop("&Undo"), IDM_UNDO, {"Ctrl+Z"}},
-       {io::tr_noop("&Redo"), IDM_REDO, {"Ctrl+Shift+Z", "Ctrl+Y"}}}}}};
+       {io::tr_noop("&Redo"), IDM_REDO, {"Ctrl+Shift+Z", "Ctrl+Y"}}}},
+     {io::tr_noop("&View"), {{io::tr_noop("&Larger Text"), IDM_LARGER_TEXT, {}, true}}}}};
 
 static_assert(std::size(example_table) <= IDM_OPEN_EXAMPLE_LAST - IDM_OPEN_EXAMPLE + 1,
               "more examples than command ids for them");
 
 namespace {
+
+// View -> Larger Text: every window's font times this, remembered.
+constexpr double larger_text_scale = 1.5;
+const char* const larger_text_setting = "view/larger_text";
 
 const char* const no_network_text = io::tr_noop("No neural network currently loaded.");
 
@@ -186,6 +191,11 @@ void VortleDlg::on_init_dialog() {
     set_text(IDC_STATUS_BOX, io::tr(no_network_text));
     driving_ = false;
     recording_ = false;
+    // The text size of the last session; a setting that cannot be read
+    // leaves the desktop's.
+    larger_text_ = remembered(larger_text_setting, false);
+    if (larger_text_)
+        set_text_scale(larger_text_scale);
     update_menus();
 }
 
@@ -266,6 +276,7 @@ const VortleDlg::COMMAND VortleDlg::commands_[] = {
     {IDM_RECORD_MOVES, &VortleDlg::toggle_recording},
     {IDM_UNDO, &VortleDlg::undo},
     {IDM_REDO, &VortleDlg::redo},
+    {IDM_LARGER_TEXT, &VortleDlg::toggle_larger_text},
     {IDM_LET_BOB_EXPLORE, &VortleDlg::open_explorer},
 };
 
@@ -451,6 +462,20 @@ void VortleDlg::follow_training_set() {
     training_count_ = training_set_->count();
 }
 
+// ---- View menu -----------------------------------------------------------------
+
+void VortleDlg::toggle_larger_text() {
+    larger_text_ = !larger_text_;
+    set_text_scale(larger_text_ ? larger_text_scale : 1.0);
+    remember(larger_text_setting, larger_text_);
+}
+
+void VortleDlg::on_rescale() {
+    // Every control has grown or shrunk with the font; the grid keeps its
+    // cells and the window is sized around it again.
+    grid_.rescale();
+}
+
 // ---- Edit menu -----------------------------------------------------------------
 
 void VortleDlg::undo() {
@@ -484,6 +509,7 @@ void VortleDlg::update_menus() {
     enable_menu_item(IDM_RECORD_MOVES, driving_ && !running);
     set_menu_item_checked(IDM_DRIVE_BOB, driving_);
     set_menu_item_checked(IDM_RECORD_MOVES, recording_);
+    set_menu_item_checked(IDM_LARGER_TEXT, larger_text_);
     for (std::size_t i = 0; i < examples().size(); ++i)
         enable_menu_item(IDM_OPEN_EXAMPLE + static_cast<int>(i), !running);
 }

@@ -77,8 +77,9 @@ protected:
     void on_focus(int id) override;
     bool on_arrow_key(platform::arrow_key key) override; // driving Bob
     void on_destroy() override;
-    void on_ok() override {}   // Enter never closes the main window
-    void on_cancel() override; // close box, Alt+F4, Escape
+    void on_rescale() override; // the text scale changed (View -> Larger Text)
+    void on_ok() override {}    // Enter never closes the main window
+    void on_cancel() override;  // close box, Alt+F4, Escape
 
 private:
     // DRIVER_HOST: what the run loop needs of the window.
@@ -124,6 +125,7 @@ private:
     void toggle_recording();
     void undo();
     void redo();
+    void toggle_larger_text();
     void open_example(int index);
 
     // What Open Layout and Save Layout share: the file asked for, opened or
@@ -159,6 +161,7 @@ private:
     MAIN_HISTORY history_{world_, training_dlg_.lines()};
     bool driving_ = false;
     bool recording_ = false;
+    bool larger_text_ = false; // View -> Larger Text
     std::string examples_folder_;
     // The network view: modeless, one at a time; fed by the steps, the
     // hand-overs and the trainer's progress.

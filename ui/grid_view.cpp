@@ -118,6 +118,19 @@ void GRID_VIEW::show_world() {
     draw_grid();
 }
 
+void GRID_VIEW::rescale() {
+    if (!controls_exist_)
+        return;
+    // From the template: a shown window takes its new size only once the
+    // window system has it.
+    const SIZE outer = window_.template_window_size();
+    collapsed_width_ = outer.width - 15;
+    collapsed_height_ = outer.height;
+    extra_height_measured_ = false;
+    layout_view();
+    draw_grid();
+}
+
 void GRID_VIEW::show_hide_grid() {
     if (grid_shown_) {
         window_.set_text(IDC_SHOW_GRID, io::tr("Show Grid >>"));

@@ -52,6 +52,10 @@ public:
     void show_world();
     // The Show/Hide Grid button.
     void show_hide_grid();
+    // The window was laid out afresh at another text size (its template's
+    // size): the collapsed size is measured again and the window sized around
+    // the grid, whose cells keep their size.
+    void rescale();
     // Scrolls the view to Bob's cell.
     void show_bob();
     // A move of Bob during a drag: what the drag paints after it is a step
