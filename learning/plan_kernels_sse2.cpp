@@ -115,6 +115,10 @@ void errors(const double* links, int n, int size, const double* next_error, cons
 
 using plan_kernels::SMALL_NETWORK;
 
+// The steps of a fixed-size kernel are inlined into it at every level of
+// optimisation, so the whole pass is one function, as the AVX2 one is.
+#define ORVE_INLINE [[gnu::always_inline]] inline
+
 // Nodes first and first + 1 of a layer of four side by side: elements of
 // two sets, or two values.
 double2 pair_of(double* const* sets, int first, int index) {
@@ -140,7 +144,7 @@ template <int inputs> struct SMALL {
 
     // The logistic of the sums of four rows of n links each from the sources
     // x: sum = (x[k] * weight) + sum in link order.
-    template <int n> static FOUR values_of(const double* links, const double* x) {
+    template <int n> ORVE_INLINE static FOUR values_of(const double* links, const double* x) {
         const double* r[4] = {links, links + 2 * n, links + 4 * n, links + 6 * n};
         double2 low = {0.0, 0.0}, high = {0.0, 0.0};
         for (int k = 0; k < n; ++k) {
@@ -153,7 +157,7 @@ template <int inputs> struct SMALL {
 
     // The forward pass from the inputs x: the hidden values h and the
     // outputs o, stored in the nodes.
-    static void forward(const SMALL_NETWORK& net, const double* x, double* h, FOUR& o) {
+    ORVE_INLINE static void forward(const SMALL_NETWORK& net, const double* x, double* h, FOUR& o) {
         const FOUR hv = values_of<inputs>(net.links, x);
         store_pair(net.values, hidden, 0, hv.low);
         store_pair(net.values, hidden + 2, 0, hv.high);
@@ -174,7 +178,7 @@ template <int inputs> struct SMALL {
 
     // Links k and k + 1 of a row updated with change = x * r: (weight,
     // previous) at set and set + 2. The new weights.
-    static double2 update_two(double* set, double2 x, double2 r, double2 m) {
+    ORVE_INLINE static double2 update_two(double* set, double2 x, double2 r, double2 m) {
         const double2 first = load2(set), second = load2(set + 2);
         const double2 weight = {first[0], second[0]};
         const double2 previous = {first[1], second[1]};
@@ -186,16 +190,16 @@ template <int inputs> struct SMALL {
     }
 
     // The node's rate times error and its momentum, in both lanes.
-    static void rate_and_momentum(double* const* values, int node, double error, double2& r,
-                                  double2& m) {
+    ORVE_INLINE static void rate_and_momentum(double* const* values, int node, double error,
+                                              double2& r, double2& m) {
         r = both(values[node][1] * error);
         m = both(values[node][2]);
     }
 
     // BACKPROP_NETWORK's learn from the inputs x, the hidden values h, the
     // outputs o and the targets t.
-    static void learn_from(const SMALL_NETWORK& net, const double* x, const double* h, FOUR o,
-                           FOUR t) {
+    ORVE_INLINE static void learn_from(const SMALL_NETWORK& net, const double* x, const double* h,
+                                       FOUR o, FOUR t) {
         const FOUR output_error = {(1.0 - o.low) * o.low * (t.low - o.low),
                                    (1.0 - o.high) * o.high * (t.high - o.high)};
         store_pair(net.errors, outputs, 0, output_error.low);
