@@ -18,6 +18,12 @@
 #include "tests/support/test_support.h"
 #include "tests/support/training_sets.h"
 #include "tests/support/window_test.h"
+#include "ui/AboutDlg.h"
+#include "ui/ExploreDlg.h"
+#include "ui/NetworkViewDlg.h"
+#include "ui/TrainerDlg.h"
+#include "ui/TrainingDlg.h"
+#include "ui/TrainingSetLine.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
 
@@ -72,11 +78,52 @@ TEST_F(German, TheMainWindowsMenusAndControlsSpeakGerman) {
     EXPECT_EQ(io::format("%.2f", 0.5), "0.50");
 }
 
+// Every window of the program, laid out as it opens, and the texts of it
+// that do not fit; "" when all do.
+std::string cut_texts_of_every_window(double scale = 1.0) {
+    orve_test::FAKE_CLOCK clock;
+    orve_test::SCREEN_SIZE screen{2400, 2000};
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    set_text_scale(scale);
+    VortleDlg main;
+    main.open();
+    AboutDlg about(&main);
+    TrainingDlg editor(&main);
+    TrainingSetLine line(&main);
+    TrainerDlg trainer(&main);
+    NetworkViewDlg view(&main);
+    ExploreDlg explore(&main);
+    std::string report;
+    for (DIALOG* d :
+         std::initializer_list<DIALOG*>{&main, &about, &editor, &line, &trainer, &view, &explore}) {
+        if (d != &main)
+            d->open();
+        for (const std::string& cut : pt::cut_texts(*d))
+            report += d->dialog_template().caption + ": " + cut + "\n";
+        if (d != &main)
+            d->end_dialog(ID_CANCEL);
+    }
+    set_text_scale(1.0);
+    return report;
+}
+
+TEST_F(German, EveryWindowHoldsItsTexts) {
+    io::start_translation(ORVE_LOCALE_FOLDER);
+    set_translator(&io::tr);
+    EXPECT_EQ(cut_texts_of_every_window(), "");
+    EXPECT_EQ(cut_texts_of_every_window(1.5), "") << "with Larger Text";
+}
+
 TEST_F(German, OrveLabRefusesInGerman) {
     const orve_test::PROGRAM_RESULT r = refused_rate(dir);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_NE(r.err.find("--rate: 0: erwartet wird eine Zahl größer als 0"), std::string::npos)
         << r.err;
+}
+
+TEST(English, EveryWindowHoldsItsTexts) {
+    EXPECT_EQ(cut_texts_of_every_window(), "");
 }
 
 TEST(English, TheCLocaleKeepsTheEnglishTexts) {

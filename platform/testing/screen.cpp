@@ -4,10 +4,16 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 
 #include <deque>
 
@@ -92,6 +98,59 @@ std::vector<std::string> menu_titles(DIALOG& dialog) {
 
 namespace {
 
+// The text as drawn: without its mnemonic marks ("&&" is one '&').
+QString drawn(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+int widest_word(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// How much room the control's text lacks (width, height), 0 and 0 when it
+// fits.
+std::pair<int, int> lacking(QWidget* widget) {
+    const QFontMetrics metrics(widget->font());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QRect room = label->contentsRect();
+        const int lines_height =
+            label->heightForWidth(label->width()) - (label->height() - room.height());
+        return {widest_word(metrics, label->text()) - room.width(),
+                label->wordWrap() ? lines_height - room.height() : 0};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return {metrics.horizontalAdvance(drawn(button->text())) - room.width(),
+                metrics.height() - room.height()};
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        // The title stands between the frame's corners, a few pixels in.
+        return {metrics.horizontalAdvance(drawn(box->title())) + 2 * metrics.averageCharWidth() -
+                    box->width(),
+                0};
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+        return {widest - field.width(), 0};
+    }
+    return {0, 0};
+}
+
 RECT screen_rect(const QWidget* widget) {
     QRect g = widget->geometry();
     return {g.x(), g.y(), g.width(), g.height()};
@@ -163,6 +222,24 @@ void on_next_real_box(std::function<void(const SHOWN_BOX&)> seen) {
 std::string event_dispatcher_name() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     return dispatcher ? dispatcher->metaObject()->className() : std::string();
+}
+
+} // namespace platform::testing
+
+namespace platform::testing {
+
+std::vector<std::string> cut_texts(DIALOG& dialog) {
+    std::vector<std::string> cut;
+    for (auto& [id, c] : INSIDE::of(dialog).controls) {
+        if (!c.frame->isVisibleTo(INSIDE::of(dialog).window))
+            continue;
+        const auto [width, height] = lacking(c.widget);
+        if (width > 0 || height > 0)
+            cut.push_back(std::to_string(id) + " \"" + dialog.text(id) +
+                          "\": " + std::to_string(std::max(width, 0)) + " px too narrow, " +
+                          std::to_string(std::max(height, 0)) + " px too low");
+    }
+    return cut;
 }
 
 } // namespace platform::testing

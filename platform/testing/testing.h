@@ -202,6 +202,13 @@ std::string menu_item_text(DIALOG& dialog, int command);
 // The top-level menu titles.
 std::vector<std::string> menu_titles(DIALOG& dialog);
 
+// The texts of the dialog's shown labels, buttons, group boxes and drop-down
+// items that do not fit their control at its font: a word wider than its
+// label or the wrapped lines taller than it, a caption wider than its
+// button's or box's room, an item wider than its list's field. One line each:
+// the control's id, its text and the room it lacks.
+std::vector<std::string> cut_texts(DIALOG& dialog);
+
 // For tests of the real prompter (no SCRIPTED_PROMPTER installed): what the
 // next real message box or file dialog looks like once it shows. The box is
 // closed right after (a file dialog as cancelled). Several calls queue in
