@@ -57,7 +57,7 @@ struct WALK {
 WALK greedy_walk(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD world) {
     std::set<std::pair<int, int>> cells{{world.bob_x(), world.bob_y()}};
     const WALK_SUMMARY s =
-        lab::walk_bob(network, world, walk_steps, [&](const lab::WALK_STEP& step) {
+        lab::walk_bob_or_fail(network, world, walk_steps, [&](const WALK_STEP& step) {
             if (!step.bad)
                 cells.insert({step.new_x, step.new_y});
         });

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "environment/walk.h"
+#include "experiment/experiment_file.h"
+
 TRAINING_PARAMETERS EXPERIMENT_RUN::parameters() const {
     TRAINING_PARAMETERS p;
     p.learning_rate = learning_rate;
@@ -109,4 +112,23 @@ std::optional<std::string> not_reproducible(const EXPERIMENT& e) {
     if (e.walk && e.network->grid_changed)
         return "the grid was changed after the walk";
     return std::nullopt;
+}
+
+std::vector<GRID_POSITION> walk_path(const EXPERIMENT& e) {
+    std::vector<GRID_POSITION> path;
+    if (!e.walk || !e.network || e.walk->summary.steps < 1)
+        return path;
+    std::string error;
+    const std::unique_ptr<GENERIC_BACKPROP_NETWORK> network =
+        read_experiment_network(*e.network, error);
+    if (!network)
+        return path;
+    GRID_WORLD world;
+    restore_walk_start(e.grid, *e.walk, world);
+    path.push_back(e.walk->start);
+    walk_bob(*network, world, e.walk->summary.steps, [&path](const WALK_STEP& s) {
+        if (!s.bad)
+            path.push_back({s.new_x, s.new_y});
+    });
+    return path;
 }

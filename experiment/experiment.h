@@ -145,3 +145,9 @@ private:
 // Why the experiment's network cannot come again from its run, or none when
 // it can: a network from elsewhere, a set changed since, no run.
 std::optional<std::string> not_reproducible(const EXPERIMENT& experiment);
+
+// The cells Bob stood on in the experiment's walk, its start first and the
+// cell the walk ended on last: the walk made again by the experiment's
+// network from its start (a walk is the same every time). Empty without a
+// walk, or a network that reads and can drive Bob.
+std::vector<GRID_POSITION> walk_path(const EXPERIMENT& experiment);

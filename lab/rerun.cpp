@@ -91,7 +91,7 @@ EXPERIMENT rerun(const std::string& path, const EXPERIMENT& experiment, rerun_wa
                                 : experiment.walk ? experiment.walk->summary.steps
                                                   : 1000;
         const WALK_SUMMARY walked =
-            walk_bob(*result.network, world, limit, [](const WALK_STEP&) {});
+            walk_bob_or_fail(*result.network, world, limit, [](const WALK_STEP&) {});
         again.walk = EXPERIMENT_WALK{*start, walked};
         again.grid = grid_of(world);
     }

@@ -146,7 +146,7 @@ int run_sweep_row(const ROW_OPTIONS& o) {
     if (layout_part && !non_finite_number(*trained.network)) {
         const std::unique_ptr<GRID_WORLD> world = read_world(*layout_part);
         place_bob(*world, "the layout", o.start);
-        walk = walk_bob(*trained.network, *world, o.steps, [](const WALK_STEP&) {});
+        walk = walk_bob_or_fail(*trained.network, *world, o.steps, [](const WALK_STEP&) {});
     }
     print(row_text(o.row, trained.outcome, layout_part.has_value(), walk ? &*walk : nullptr));
     return exit_done;

@@ -9,6 +9,7 @@
 
 #include "environment/driver.h"
 #include "environment/grid_world.h"
+#include "environment/walk.h"
 #include "lab/command.h"
 #include "lab/inputs.h"
 #include "lab/output.h"
@@ -24,21 +25,11 @@ struct WALK_OPTIONS {
     output_format format = output_format::text;
 };
 
-// One step as the run made it.
-struct WALK_STEP {
-    long long step = 0; // from 1
-    int x = 0, y = 0;   // the cell Bob stood on
-    double sensors[8] = {};
-    double outputs[4] = {};
-    int winner = 0;           // a direction code
-    int new_x = 0, new_y = 0; // the cell he moved to or, on a bad move, tried to reach
-    bool bad = false;
-};
-
-// Runs the driver's run loop with Bob placed in `world` until a bad move or
-// `max_steps` (>= 1) steps; `on_step` sees each step as it is made.
-WALK_SUMMARY walk_bob(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world, long long max_steps,
-                      const std::function<void(const WALK_STEP&)>& on_step);
+// Runs the driver's run loop (environment/walk.h); a box the driver would
+// show fails the walk (exit 1) with its text.
+WALK_SUMMARY walk_bob_or_fail(GENERIC_BACKPROP_NETWORK& network, GRID_WORLD& world,
+                              long long max_steps,
+                              const std::function<void(const WALK_STEP&)>& on_step);
 
 // "end: a bad move after 12 steps (bad moves 1, wall hits 3)", or "all steps
 // made" for a walk that ended without one: the last line of walk's text.
