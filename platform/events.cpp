@@ -118,6 +118,8 @@ bool DIALOG_WINDOW::key_pressed(QKeyEvent* key, bool first_stop) {
         return true;
     }
     if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (focus_wants_return())
+            return false; // the box takes it: a new line
         impl->enter_pressed();
         return true;
     }
@@ -136,6 +138,15 @@ bool DIALOG_WINDOW::key_pressed(QKeyEvent* key, bool first_stop) {
         impl->menu_bar->setActiveAction(impl->menu_bar->actions().first());
         return true;
     }
+    return false;
+}
+
+bool DIALOG_WINDOW::focus_wants_return() const {
+    for (const QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (const int id = impl->id_of(w); id >= 0) {
+            const CONTROL* c = impl->find(id);
+            return c && c->kind == EDIT && (c->style & WANTS_RETURN);
+        }
     return false;
 }
 

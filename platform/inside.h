@@ -165,6 +165,8 @@ private:
     // (the control with the focus, else the window), where Home and Space
     // are routed, once.
     bool key_pressed(QKeyEvent* key, bool first_stop);
+    // The control with the focus is an edit box that takes Enter itself.
+    bool focus_wants_return() const;
     bool first_stop(const QObject* watched) const;
 };
 

@@ -59,6 +59,9 @@ enum control_style : unsigned {
     SCROLLS = 1u << 9,     // black frame: a view that scrolls when set smaller than the picture
     LARGE_TEXT = 1u << 10, // edit box: text half as large again as the dialog font's
     SELECTABLE = 1u << 11, // read-only edit box: a Tab stop whose text the keys select and copy
+    // Multi-line edit box: Enter starts a new line in it instead of pressing
+    // the window's default button.
+    WANTS_RETURN = 1u << 12,
 };
 
 // One control of a template; position and size are in dialog units.

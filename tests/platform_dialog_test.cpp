@@ -40,7 +40,9 @@ const DIALOG_TEMPLATE with_default{901,
                                    50,
                                    {{1, DEFAULT_BUTTON, "OK", 4, 4, 40, 14},
                                     {30, BUTTON, "Other", 50, 4, 40, 14},
-                                    {31, EDIT, "", 4, 24, 40, 14}}};
+                                    {31, EDIT, "", 4, 24, 40, 14},
+                                    {32, EDIT, "", 50, 24, 40, 20, MULTILINE},
+                                    {33, EDIT, "", 50, 24, 40, 20, MULTILINE | WANTS_RETURN}}};
 
 const MENU_TEMPLATE sample_menu{129,
                                 {{"&File", {{"&About", 32783}, {"", 0}, {"E&xit", 32776}}},
@@ -450,6 +452,21 @@ TEST_F(PlatformDialog, EnterPressesFocusedThenDefaultButtonElseOk) {
         d.set_focus(30);
         pt::press_key(d, pt::KEY_ENTER);
         EXPECT_EQ(d.events.back(), "command 30");
+        // A box that takes Enter keeps it as a new line; a plain
+        // multi-line box does not.
+        d.set_focus(33);
+        pt::press_key(d, pt::KEY_ENTER);
+        EXPECT_EQ(d.events.back(), "command 30");
+        EXPECT_EQ(d.text(33), "\r\n");
+        EXPECT_TRUE(d.is_open());
+        d.set_focus(32);
+        pt::press_key(d, pt::KEY_ENTER);
+        EXPECT_EQ(d.events.back(), "ok");
+        EXPECT_EQ(d.text(32), "");
+    }
+    {
+        RECORDER d(with_default);
+        d.open();
         d.set_focus(31);
         pt::press_key(d, pt::KEY_ENTER);
         EXPECT_EQ(d.events.back(), "ok"); // the default button is OK here
