@@ -34,9 +34,9 @@ inline constexpr const char* not_finite_text =
     io::tr_noop("Can't run network because\nit holds a number that is not finite!");
 
 // Menu commands grayed for the length of a run, in the order they are grayed
-// and enabled again.
+// and enabled again: the five a run has always locked, then Open Experiment.
 constexpr int RUN_LOCKED_COMMANDS[] = {IDM_OPEN_NETWORK, IDM_OPEN_LAYOUT, IDM_SAVE_LAYOUT,
-                                       IDM_CLEAR, IDM_RESET};
+                                       IDM_CLEAR,        IDM_RESET,       IDM_OPEN_EXPERIMENT};
 
 // One step that asked the network, as the driver tells its host.
 struct STEP_RECORD {

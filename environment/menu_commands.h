@@ -32,6 +32,10 @@ constexpr int IDM_OPEN_EXAMPLE = 32810;
 constexpr int IDM_OPEN_EXAMPLE_LAST = 32829;
 constexpr int IDM_LET_BOB_EXPLORE = 32830;
 constexpr int IDM_LARGER_TEXT = 32831;
+// File's experiment commands, after a separator below Exit.
+constexpr int IDM_OPEN_EXPERIMENT = 32832;
+constexpr int IDM_SAVE_EXPERIMENT = 32833;
+constexpr int IDM_EXPORT_REPORT = 32834;
 
 // The ids a command owns: one, or the run of the example mazes.
 struct MENU_IDS {
@@ -56,6 +60,9 @@ constexpr MENU_IDS menu_command_ids[] = {
     {IDM_OPEN_EXAMPLE, IDM_OPEN_EXAMPLE_LAST},
     {IDM_LET_BOB_EXPLORE, IDM_LET_BOB_EXPLORE},
     {IDM_LARGER_TEXT, IDM_LARGER_TEXT},
+    {IDM_OPEN_EXPERIMENT, IDM_OPEN_EXPERIMENT},
+    {IDM_SAVE_EXPERIMENT, IDM_SAVE_EXPERIMENT},
+    {IDM_EXPORT_REPORT, IDM_EXPORT_REPORT},
 };
 
 // Each run starts after the one before it ends: so no id is used twice.

@@ -590,7 +590,8 @@ TEST_F(DriverTest, StopDuringTheWaitEndsTheRunWithoutAnotherStep) {
     EXPECT_EQ(host.draws[0].at, 200u);
     EXPECT_EQ(host.draws[0].bob_x, 1);
     EXPECT_EQ(host.start_texts.back(), "Start Network");
-    EXPECT_EQ(host.commands.back(), (std::pair<int, bool>{32771, true}));
+    EXPECT_EQ(host.commands.back(),
+              (std::pair<int, bool>{std::end(RUN_LOCKED_COMMANDS)[-1], true}));
     EXPECT_EQ(world.bad_moves(), 0);
 }
 

@@ -51,7 +51,11 @@ TEST_F(MenuKeys, EveryCommandIsReachableByKeys) {
     } cases[] = {
         {"alt+f a", IDM_ABOUT},
         {"alt+f x", IDM_EXIT},
-        {"alt+f down down return", IDM_ABOUT}, // the menu wraps round
+        {"alt+f down down return", IDM_OPEN_EXPERIMENT}, // past the separator
+        {"alt+f up return", IDM_EXPORT_REPORT},          // the menu wraps round
+        {"alt+f p", IDM_OPEN_EXPERIMENT},
+        {"alt+f m", IDM_SAVE_EXPERIMENT},
+        {"alt+f r", IDM_EXPORT_REPORT},
         // Network has no mnemonic: F10 opens the first menu, the arrow keys
         // move along the bar.
         {"f10 right o", IDM_OPEN_NETWORK},

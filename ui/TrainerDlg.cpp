@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "io/numbers.h"
 #include "io/save_file.h"
@@ -98,6 +99,23 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> TrainerDlg::take_trained_network() {
     return std::move(trained_);
 }
 
+std::optional<EXPERIMENT_RUN> TrainerDlg::take_last_run() {
+    return std::exchange(last_run_, std::nullopt);
+}
+
+void TrainerDlg::show_next(const EXPERIMENT_RUN& values) {
+    shown_next_ = values;
+}
+
+void TrainerDlg::show_values(const EXPERIMENT_RUN& v) {
+    set_text(IDC_TRAINER_LEARNING_RATE, io::shortest(v.learning_rate));
+    set_text(IDC_TRAINER_MOMENTUM, io::shortest(v.momentum));
+    set_text(IDC_TRAINER_TOLERANCE, io::shortest(v.tolerance));
+    set_text(IDC_TRAINER_MAX_EPOCHS, v.max_epochs ? std::to_string(*v.max_epochs) : "");
+    set_text(IDC_TRAINER_TARGET, v.target_error ? io::shortest(*v.target_error) : "");
+    set_text(IDC_TRAINER_SEED, v.seed ? std::to_string(*v.seed) : "");
+}
+
 std::optional<double> TrainerDlg::read_parameter(const std::string& text) {
     std::optional<double> value = io::leading_double(text);
     // nan and inf are numbers to strtod, but no learning rate, momentum term
@@ -112,8 +130,11 @@ void TrainerDlg::on_init_dialog() {
     trained_.reset();
     learning_rate_ = momentum_ = tolerance_ = 0.0;
     chart_.clear();
+    last_run_.reset();
     for (int box : {IDC_TRAINER_LEARNING_RATE, IDC_TRAINER_MOMENTUM, IDC_TRAINER_TOLERANCE})
         set_text(box, "0.00");
+    if (shown_next_)
+        show_values(*std::exchange(shown_next_, std::nullopt));
     keep_last_lines(IDC_TRAINER_PROGRESS, progress_lines);
     set_chart_axes(
         IDC_TRAINER_CHART, {io::tr("epoch"), false, 0.0, 0.0, true},
@@ -224,7 +245,9 @@ void TrainerDlg::train_or_stop() {
 
     set_text(IDC_TRAINER_TRAIN, io::tr("Stop Training"));
     const TRAINING_SET& set = set_ && count_ > 0 ? *set_ : empty_set_;
-    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network = new_training_network(parameters);
+    EXPERIMENT_RUN run;
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network =
+        new_training_network(parameters, &run.start);
     set_text(IDC_TRAINER_SUMMARY, before_run_text(set));
     start_curves(parameters);
     running_ = true;
@@ -243,7 +266,11 @@ void TrainerDlg::train_or_stop() {
         held.clear();
         written_at = now;
     };
-    hooks.curve = [this](const EPOCH_REPORT& point) { on_curve_point(point); };
+    CURVE_RECORDER curve;
+    hooks.curve = [this, &curve](const EPOCH_REPORT& point) {
+        on_curve_point(point);
+        curve.add(point);
+    };
     hooks.diverged = [&](const EPOCH_REPORT& report) {
         // Said at once; with no stop rule the run goes on until Stop.
         if (!parameters.rules.stop_on_divergence)
@@ -258,6 +285,15 @@ void TrainerDlg::train_or_stop() {
     set_text(IDC_TRAINER_SUMMARY, training_summary(outcome, parameters));
     // The earlier run's network, if any, goes now.
     trained_ = std::move(network);
+    run.learning_rate = learning_rate;
+    run.momentum = momentum;
+    run.tolerance = tolerance;
+    run.max_epochs = parameters.rules.max_epochs;
+    run.target_error = parameters.rules.target_error;
+    run.seed = parameters.seed;
+    run.outcome = outcome;
+    run.curve = curve.finish();
+    last_run_ = std::move(run);
     set_text(IDC_TRAINER_TRAIN, io::tr("Train Network"));
 }
 

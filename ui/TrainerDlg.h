@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "experiment/experiment.h"
 #include "learning/backprop.h"
 #include "platform/dialog.h"
 #include "training/trainer.h"
@@ -34,6 +35,13 @@ public:
     // The network the last run of this opening built; none when no run took
     // place. Taking it leaves none.
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> take_trained_network();
+    // The last run of this opening as an experiment keeps it: the values as
+    // the user gave them, where the process stood as it began, how it ended
+    // and its curve; none when no run took place. Taking it leaves none.
+    std::optional<EXPERIMENT_RUN> take_last_run();
+    // The next opening shows these values in its boxes (an opened
+    // experiment's run) instead of "0.00" and blanks; later ones as before.
+    void show_next(const EXPERIMENT_RUN& values);
 
     // Called from the progress sink with the network a run is training, at
     // each of its progress texts (every report and the closing line); the
@@ -69,6 +77,8 @@ private:
     // its valid range, moves the focus into it and returns false.
     bool take_rules_and_seed(TRAINING_PARAMETERS& parameters);
     void start_curves(const TRAINING_PARAMETERS& parameters);
+    // The boxes as an opened experiment's run had them.
+    void show_values(const EXPERIMENT_RUN& values);
     // Each progress report, as it goes out: the one place the numbers of a
     // progress line reach the dialog.
     void on_curve_point(const EPOCH_REPORT& point);
@@ -79,6 +89,8 @@ private:
     int count_ = 0;
     TRAINING_SET empty_set_;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained_;
+    std::optional<EXPERIMENT_RUN> last_run_;
+    std::optional<EXPERIMENT_RUN> shown_next_;
     std::function<void(const GENERIC_BACKPROP_NETWORK&)> watcher_;
     bool running_ = false;
     double learning_rate_ = 0.0;

@@ -303,6 +303,11 @@ bool TrainingDlg::replace_with_file(const std::string& path) {
     bool full = false;
     if (!read_file(incoming, path, full))
         return false;
+    replace_with_lines(incoming);
+    return true;
+}
+
+void TrainingDlg::replace_with_lines(TRAINING_SET& incoming) {
     LINES_CHANGE change;
     take_all(change);
     while (incoming.count() > 0)
@@ -310,7 +315,6 @@ bool TrainingDlg::replace_with_file(const std::string& path) {
     remember(io::tr("Open"), std::move(change));
     if (is_open())
         refresh();
-    return true;
 }
 
 void TrainingDlg::save_set() {

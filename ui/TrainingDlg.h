@@ -48,6 +48,9 @@ public:
     // editor's history (an example's training set). Reports a file that
     // cannot be read as Open does; false then, and the set is unchanged.
     bool replace_with_file(const std::string& path);
+    // Replaces the whole set with these lines (an experiment's), as one
+    // step of the editor's history; `incoming` is left empty.
+    void replace_with_lines(TRAINING_SET& incoming);
 
     // "The training set is full (1000 lines).", with the detail under it.
     static void say_full(const std::string& detail = {});

@@ -6,6 +6,7 @@
 #include "core/records.h"
 #include "environment/examples.h"
 #include "environment/layout_file.h"
+#include "experiment/experiment_file.h"
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "io/translate.h"
@@ -80,12 +81,18 @@ std::vector<MENU_ITEM> example_items() {
 } // namespace
 
 // The original menus keep their places and items; what is new comes after
-// them: driving, recording, the examples and exploring at the end of Grid,
-// and Edit at the end of the menu bar.
+// them: the experiment's commands at the end of File, driving, recording,
+// the examples and exploring at the end of Grid, and Edit and View at the end
+// of the menu bar.
 const MENU_TEMPLATE vortle_menu{
     IDR_MAIN_MENU,
     {{io::tr_noop("&File"),
-      {{io::tr_noop("&About ORVE"), IDM_ABOUT}, {io::tr_noop("E&xit"), IDM_EXIT}}},
+      {{io::tr_noop("&About ORVE"), IDM_ABOUT},
+       {io::tr_noop("E&xit"), IDM_EXIT},
+       {"", 0},
+       {io::tr_noop("Open Ex&periment..."), IDM_OPEN_EXPERIMENT},
+       {io::tr_noop("Save Experi&ment..."), IDM_SAVE_EXPERIMENT},
+       {io::tr_noop("Export &Report..."), IDM_EXPORT_REPORT}}},
      {io::tr_noop("Network"),
       {{io::tr_noop("&Open Network"), IDM_OPEN_NETWORK},
        {io::tr_noop("&Save Network"), IDM_SAVE_NETWORK},
@@ -146,7 +153,8 @@ icon_kind platform_icon(message_icon icon) {
 
 VortleDlg::VortleDlg()
     : DIALOG(vortle_template, nullptr, &vortle_menu), driver_(world_, *this), about_(this),
-      training_dlg_(this), trainer_dlg_(this), explore_dlg_(this), network_view_(this) {
+      training_dlg_(this), trainer_dlg_(this), explore_dlg_(this), network_view_(this),
+      note_dlg_(this) {
     // A view opened before the trainer shows its network as it learns.
     trainer_dlg_.watch_training(
         [this](const GENERIC_BACKPROP_NETWORK& trained) { network_view_.show_training(trained); });
@@ -154,7 +162,7 @@ VortleDlg::VortleDlg()
     // taken as the trainer's network is.
     network_view_.set_training_set(&training_dlg_.training_set());
     network_view_.on_keep_weights([this](std::unique_ptr<GENERIC_BACKPROP_NETWORK> kept) {
-        take_trained_network(std::move(kept));
+        take_trained_network(std::move(kept), network_origin::lesson);
     });
     // The grid shows Bob's path while he explores, and his own world after.
     explore_dlg_.watch_path(
@@ -278,6 +286,9 @@ const VortleDlg::COMMAND VortleDlg::commands_[] = {
     {IDM_REDO, &VortleDlg::redo},
     {IDM_LARGER_TEXT, &VortleDlg::toggle_larger_text},
     {IDM_LET_BOB_EXPLORE, &VortleDlg::open_explorer},
+    {IDM_OPEN_EXPERIMENT, &VortleDlg::open_experiment},
+    {IDM_SAVE_EXPERIMENT, &VortleDlg::save_experiment},
+    {IDM_EXPORT_REPORT, &VortleDlg::export_report},
 };
 
 void VortleDlg::on_command(int id) {
@@ -394,6 +405,87 @@ void VortleDlg::open_example(int index) {
         training_dlg_.replace_with_file(example_training_path(examples_folder_, example)))
         follow_training_set();
 }
+
+// ---- File menu: experiments ----------------------------------------------------
+
+EXPERIMENT VortleDlg::experiment() const {
+    const TRAINING_SET& set = training_dlg_.training_set();
+    return session_.experiment(world_, lines_of(set, set.count()), note_);
+}
+
+void VortleDlg::open_experiment() {
+    std::optional<std::string> path = ask_for_file(*this, file_kind::experiment, file_action::open);
+    if (!path)
+        return;
+    // Everything is read, the network too, before anything changes.
+    EXPERIMENT opened;
+    std::string error;
+    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network;
+    if (open_experiment_file(*path, opened, error) &&
+        (!opened.network || (network = read_experiment_network(*opened.network, error)))) {
+        if (may_replace_with_experiment())
+            restore_experiment(opened, std::move(network));
+        return;
+    }
+    platform::message_box("This experiment cannot be opened!", "ERROR!", ICON_STOP, error);
+}
+
+bool VortleDlg::may_replace_with_experiment() {
+    if (!network_loaded_ && training_dlg_.training_set().count() == 0)
+        return true; // nothing to lose but the grid, which Undo brings back
+    return platform::ask_yes_no(
+        "Replace the training set and the network with the experiment's?", "ORVE",
+        "The grid and the trainer's values come from the experiment too. Ctrl+Z brings the grid "
+        "back, and in the training set editor the lines; the network cannot come back.");
+}
+
+void VortleDlg::restore_experiment(const EXPERIMENT& e,
+                                   std::unique_ptr<GENERIC_BACKPROP_NETWORK> network) {
+    history_.record("Open Experiment", [&] { restore_grid(e.grid, world_); });
+    TRAINING_SET lines;
+    fill_training_set(e.training_set, lines);
+    training_dlg_.replace_with_lines(lines);
+    follow_training_set();
+    if (network) {
+        set_text(IDC_STATUS_BOX, loaded_text(*network));
+        hand_over_network(std::move(network), e.network->origin);
+    } else {
+        network_.reset();
+        network_loaded_ = false;
+        network_view_.show_network(nullptr);
+        set_text(IDC_STATUS_BOX, no_network_text);
+    }
+    session_.restore(e);
+    note_ = e.note;
+    if (e.run)
+        trainer_dlg_.show_next(*e.run);
+    grid_.show_world();
+    if (!note_.empty()) {
+        note_dlg_.note = note_;
+        note_dlg_.ok_text = "OK";
+        if (note_dlg_.do_modal() == ID_OK)
+            note_ = note_dlg_.note;
+    }
+}
+
+void VortleDlg::save_experiment() {
+    note_dlg_.note = note_;
+    note_dlg_.ok_text = "Save...";
+    if (note_dlg_.do_modal() != ID_OK)
+        return;
+    note_ = note_dlg_.note; // kept even when no file is chosen
+    std::optional<std::string> path = ask_for_file(*this, file_kind::experiment, file_action::save);
+    if (!path)
+        return;
+    std::string error;
+    if (!save_experiment_file(experiment(), *path, error)) {
+        platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+        return;
+    }
+    set_text(IDC_STATUS_BOX, "Experiment Saved");
+}
+
+void VortleDlg::export_report() {}
 
 // ---- Driving Bob -------------------------------------------------------------------
 
@@ -546,7 +638,7 @@ void VortleDlg::open_network() {
         return;
     }
     set_text(IDC_STATUS_BOX, loaded_text(*opened));
-    hand_over_network(std::move(opened));
+    hand_over_network(std::move(opened), network_origin::file);
 }
 
 void VortleDlg::save_network() {
@@ -566,9 +658,12 @@ void VortleDlg::save_network() {
     set_text(IDC_STATUS_BOX, io::tr("Neural Network Saved"));
 }
 
-void VortleDlg::hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained) {
+void VortleDlg::hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained,
+                                  network_origin origin) {
     if (!trained)
         return;
+    // Its text as it came: the steps of a walk change what its nodes hold.
+    session_.network_taken(origin, network_file_text(*trained));
     network_ = std::move(trained);
     network_loaded_ = true;
     network_view_.show_network(network_.get());
@@ -594,24 +689,29 @@ void VortleDlg::open_network_trainer() {
     trainer_dlg_.do_modal();
     // Only a run replaces the loaded network; opening and closing the trainer
     // without one leaves it as it was.
-    take_trained_network(trainer_dlg_.take_trained_network());
+    if (std::optional<EXPERIMENT_RUN> run = trainer_dlg_.take_last_run())
+        session_.run_ended(std::move(*run), training_set_
+                                                ? lines_of(*training_set_, training_count_)
+                                                : std::vector<EXPERIMENT_LINE>{});
+    take_trained_network(trainer_dlg_.take_trained_network(), network_origin::trained);
 }
 
 void VortleDlg::open_explorer() {
     explore_dlg_.set_world(&world_);
     explore_dlg_.do_modal();
     // The same hand-over: only a run replaces the loaded network.
-    take_trained_network(explore_dlg_.take_explored_network());
+    take_trained_network(explore_dlg_.take_explored_network(), network_origin::explored);
 }
 
-void VortleDlg::take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained) {
+void VortleDlg::take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained,
+                                     network_origin origin) {
     if (!trained)
         return;
     // A status that says no network is loaded would now be wrong; any other
     // status (a step of Bob's, a save) stays.
     if (text(IDC_STATUS_BOX) == io::tr(no_network_text))
         set_text(IDC_STATUS_BOX, loaded_text(*trained));
-    hand_over_network(std::move(trained));
+    hand_over_network(std::move(trained), origin);
 }
 
 // ---- DRIVER_HOST ---------------------------------------------------------------
@@ -652,12 +752,19 @@ void VortleDlg::message_box(const MESSAGE_BOX& box) {
 
 void VortleDlg::run_changed(bool running) {
     // A run owns Bob: Start Network turns driving off.
-    if (running)
+    if (running) {
         set_driving(false);
+        last_step_moved_ = true;
+        session_.walk_begun(world_);
+    } else {
+        session_.walk_ended(world_, !last_step_moved_);
+    }
     update_menus();
 }
 
 void VortleDlg::step_taken(const STEP_RECORD& step, const GENERIC_BACKPROP_NETWORK& network) {
+    session_.walk_step();
+    last_step_moved_ = step.moved;
     network_view_.show_step(step, network);
 }
 

@@ -12,10 +12,12 @@
 
 #include "environment/driver.h"
 #include "environment/grid_world.h"
+#include "experiment/session.h"
 #include "platform/dialog.h"
 #include "ui/AboutDlg.h"
 #include "ui/ExploreDlg.h"
 #include "ui/NetworkViewDlg.h"
+#include "ui/NoteDlg.h"
 #include "ui/TrainerDlg.h"
 #include "ui/TrainingDlg.h"
 #include "ui/file_dialogs.h"
@@ -38,11 +40,13 @@ public:
 
     // A network the trainer hands over or a file gave: it replaces the loaded
     // one (if any) and counts as loaded; none changes nothing. The status box
-    // is not changed.
-    void hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained);
+    // is not changed. `origin` is where it came from, for the experiment.
+    void hand_over_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained,
+                           network_origin origin = network_origin::file);
     // A network the trainer trained, exploring built or a lesson kept:
     // handed over, the status box saying it is loaded if it said none was.
-    void take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained);
+    void take_trained_network(std::unique_ptr<GENERIC_BACKPROP_NETWORK> trained,
+                              network_origin origin);
 
     // State the window tests look at.
     GRID_WORLD& world() { return world_; }
@@ -65,6 +69,10 @@ public:
     // when not set.
     void set_examples_folder(std::string folder) { examples_folder_ = std::move(folder); }
     NetworkViewDlg& network_view() { return network_view_; }
+    // The experiment the window would save now (File -> Save Experiment),
+    // its note included.
+    EXPERIMENT experiment() const;
+    NoteDlg& note_dialog() { return note_dlg_; }
 
 protected:
     void on_init_dialog() override;
@@ -127,6 +135,15 @@ private:
     void redo();
     void toggle_larger_text();
     void open_example(int index);
+    void open_experiment();
+    void save_experiment();
+    void export_report();
+
+    // Open Experiment's steps once the file has read: the question, then
+    // everything restored.
+    bool may_replace_with_experiment();
+    void restore_experiment(const EXPERIMENT& experiment,
+                            std::unique_ptr<GENERIC_BACKPROP_NETWORK> network);
 
     // What Open Layout and Save Layout share: the file asked for, opened or
     // saved, its message shown; true when that worked.
@@ -166,6 +183,11 @@ private:
     // The network view: modeless, one at a time; fed by the steps, the
     // hand-overs and the trainer's progress.
     NetworkViewDlg network_view_;
+    // What an experiment keeps of this session, and its note.
+    SESSION_RECORD session_;
+    std::string note_;
+    NoteDlg note_dlg_;
+    bool last_step_moved_ = true; // of the walk in progress
 
     GRID_VIEW grid_{*this, world_, history_};
 };

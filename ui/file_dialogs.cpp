@@ -94,6 +94,18 @@ constexpr FILE_DIALOG dialogs[] = {
      "Worksheet.csv",
      "csv",
      {any_file, csv_file}},
+    {file_kind::experiment,
+     "Open Experiment...",
+     "Save Experiment As...",
+     "Experiment.orvx",
+     "orvx",
+     {any_file, {"Experiment (*.orvx)", "*.orvx"}}},
+    {file_kind::report_pdf,
+     "",
+     "Export Report As...",
+     "Report.pdf",
+     "pdf",
+     {any_file, {"PDF Document (*.pdf)", "*.pdf"}}},
 };
 
 constexpr bool one_row_per_kind_in_order() {

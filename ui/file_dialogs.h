@@ -24,6 +24,8 @@ enum class file_kind {
     picture_png,
     picture_svg,
     worksheet_csv,
+    experiment,
+    report_pdf,
     count // not a kind: how many there are (a new kind goes before it)
 };
 enum class file_action { open, save };

@@ -169,3 +169,10 @@ constexpr int IDC_EXPLORE_RUN = 1317;
 constexpr int IDC_EXPLORE_CLOSE = 1318;
 constexpr int IDC_EXPLORE_CHART = 1319;
 constexpr int IDC_EXPLORE_SUMMARY = 1320;
+
+// Experiment note (template 170): the note an experiment file carries.
+constexpr int IDD_EXPERIMENT_NOTE = 170;
+constexpr int IDC_NOTE_LABEL = 1260;
+constexpr int IDC_NOTE_BOX = 1261;
+constexpr int IDC_NOTE_HINT = 1262;
+constexpr int IDC_NOTE_OK = 1263;
