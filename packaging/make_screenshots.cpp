@@ -1,6 +1,7 @@
 // Pictures and example files for the README, made from the real windows on
 // the offscreen platform: a maze is painted, Bob placed, a training set typed
 // in the editor, a network trained in the trainer, and Bob driven by it; the
+// walk is handed on as an experiment and a printed report; the
 // network view steps through a training line's arithmetic; then the trainer
 // compares a few learning rates, and Bob is driven by hand
 // around the pillar of an example maze to record his moves, and Bob explores
@@ -12,7 +13,8 @@
 //
 // writes main_window.png, training_set_editor.png, line_item.png,
 // trainer.png, network_view.png, lesson.png, driving.png, recorded_moves.png,
-// exploring.png, explore.png and, under
+// exploring.png, explore.png, report.png (with Experiment.orvx and report.pdf,
+// as saved) and, under
 // examples/, ORVENet.trn, ORVENet.net and Layout.txt.
 
 #include <cstdint>
@@ -22,13 +24,16 @@
 #include <string>
 #include <vector>
 
+#include "io/save_file.h"
 #include "platform/application.h"
+#include "platform/report.h"
 #include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/road_set.h"
 #include "tests/support/trainer_dialog.h"
 #include "ui/TrainingSetLine.h"
 #include "ui/VortleDlg.h"
+#include "ui/experiment_report.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -72,6 +77,7 @@ public:
         train();
         save_files();
         watch_bob();
+        hand_on();
         step_through_a_line();
         compare_rates();
         drive_and_record();
@@ -216,6 +222,31 @@ private:
         pt::clear_scripts();
         check(shot, "Bob never reached (11, 4)");
     }
+
+    // The walk handed on: Save Experiment with a note, and Export Report;
+    // the report's page as a picture too.
+    void hand_on() {
+        pt::on_next_modal([](DIALOG& note) {
+            note.set_text(IDC_NOTE_BOX,
+                          "Task: teach Bob to walk east along the top row, then down the "
+                          "east edge.\r\nAnswer: five lines, one run; stopped on his way "
+                          "down.");
+            pt::click(note, IDC_NOTE_OK);
+        });
+        prompter_.answer_file((out_ / "Experiment.orvx").string());
+        pt::choose_menu(window_, IDM_SAVE_EXPERIMENT);
+        prompter_.answer_file((out_ / "report.pdf").string());
+        pt::choose_menu(window_, IDM_EXPORT_REPORT);
+        check(fs::exists(out_ / "Experiment.orvx") && fs::exists(out_ / "report.pdf"),
+              "Save Experiment or Export Report wrote no file");
+        const std::string png =
+            report_png(experiment_report(window_.experiment(), "2027-01-04 10:00 UTC"), 1190);
+        check(!png.empty() && io::save_file((out_ / "report.png").string(), png, error_),
+              "cannot write report.png: " + error_);
+        if (!failed)
+            std::printf("%s\n", (out_ / "report.png").c_str());
+    }
+    std::string error_;
 
     // The view of that step: the mouse on the winning output, a hidden node
     // pinned with its links.

@@ -15,7 +15,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev groff-base
   dpkg-dev desktop-file-utils clang-format
   gettext qt6-translations-l10n
-  qt6-svg-dev libxml2-utils
+  qt6-svg-dev libxml2-utils poppler-utils
 )
 
 if [ $# -gt 0 ]; then

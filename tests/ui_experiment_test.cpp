@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "experiment/experiment_file.h"
+#include "io/numbers.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
 #include "platform/testing/testing.h"
@@ -252,6 +253,58 @@ TEST_F(ExperimentWindow, ANetworkFromAFileIsSavedAsSuchAndDoesNotCheckOut) {
     const PROGRAM_RESULT r = run_lab({"check", path});
     EXPECT_EQ(r.exit_code, 3) << r.err;
     EXPECT_EQ(r.out.rfind("not reproducible: ", 0), 0u) << r.out;
+}
+
+TEST_F(ExperimentWindow, TheReportIsOneA4PageWithTheValuesTheEndingAndTheWalkAsText) {
+    two_runs_and_a_walk();
+    const EXPERIMENT e = window.experiment();
+    prompter.answer_file(dir.file("report.pdf"));
+    pt::choose_menu(window, IDM_EXPORT_REPORT);
+    EXPECT_EQ(prompter.calls().back().request.title, "Export Report As...");
+
+    const PROGRAM_RESULT info = orve_test::run_program({ORVE_PDFINFO, dir.file("report.pdf")});
+    ASSERT_EQ(info.exit_code, 0) << info.err;
+    const std::size_t pages = info.out.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info.out;
+    EXPECT_EQ(std::stoi(info.out.substr(pages + 6)), 1) << info.out;
+    EXPECT_NE(info.out.find("595 x 842 pts (A4)"), std::string::npos) << info.out;
+    // Words that wrap in the table are joined by pdftotext's own layout:
+    // compare without line breaks and runs of blanks.
+    const PROGRAM_RESULT text =
+        orve_test::run_program({ORVE_PDFTOTEXT, "-raw", dir.file("report.pdf"), "-"});
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    std::string words;
+    for (char c : text.out)
+        if (c == '\n' || c == ' ') {
+            if (!words.empty() && words.back() != ' ')
+                words += ' ';
+        } else {
+            words += c;
+        }
+    const std::string wanted[] = {
+        "Task: the road.",
+        "Learning rate 0.25",
+        "Momentum term 0.8",
+        "Tolerance 0.1",
+        "Max Epochs 300",
+        "Target Error none",
+        "Seed 7",
+        training_summary(e.run->outcome, e.run->parameters()),
+        "Steps " + std::to_string(e.walk->summary.steps),
+        "Bad moves " + std::to_string(e.walk->summary.bad_moves),
+        "Wall hits " + io::format("%.0f", e.walk->summary.wall_hits),
+        "Start 0,0",
+    };
+    for (const std::string& w : wanted)
+        EXPECT_NE(words.find(w), std::string::npos) << w << "\nin: " << words;
+}
+
+TEST_F(ExperimentWindow, AReportThatCannotBeSavedSaysWhyAndLeavesNoFile) {
+    prompter.answer_file(dir.file("no-such-folder/report.pdf"));
+    prompter.answer_message();
+    pt::choose_menu(window, IDM_EXPORT_REPORT);
+    EXPECT_EQ(prompter.calls().back().text, "Unable to save to file!");
+    EXPECT_FALSE(prompter.calls().back().detail.empty());
 }
 
 } // namespace

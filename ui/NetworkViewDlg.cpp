@@ -179,6 +179,8 @@ bool can_be_studied(const GENERIC_BACKPROP_NETWORK& network) {
     return can_drive_bob(network);
 }
 
+} // namespace
+
 NETWORK_PICTURE_DATA picture_of(const NETWORK_SNAPSHOT& s, int marked_output) {
     NETWORK_PICTURE_DATA data;
     data.layers = s.layers;
@@ -209,8 +211,6 @@ NETWORK_PICTURE_DATA picture_of(const NETWORK_SNAPSHOT& s, int marked_output) {
         data.links.push_back({l.source, l.dest, l.weight});
     return data;
 }
-
-} // namespace
 
 NetworkViewDlg::NetworkViewDlg(DIALOG* parent)
     : DIALOG(network_view_template, parent),

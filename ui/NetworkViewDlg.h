@@ -32,6 +32,11 @@
 
 class GENERIC_BACKPROP_NETWORK;
 
+// A network as the view draws it: the sensors' and moves' names on an
+// 8-input, 4-output network, the bias apart, `marked_output` (if not -1)
+// ringed. The printed report draws it too.
+platform::NETWORK_PICTURE_DATA picture_of(const NETWORK_SNAPSHOT& snapshot, int marked_output);
+
 extern const platform::DIALOG_TEMPLATE network_view_template;
 
 class NetworkViewDlg : public platform::DIALOG {

@@ -1,6 +1,7 @@
 #include "ui/VortleDlg.h"
 
 #include <algorithm>
+#include <ctime>
 #include <iterator>
 
 #include "core/records.h"
@@ -9,11 +10,14 @@
 #include "experiment/experiment_file.h"
 #include "io/numbers.h"
 #include "io/read_file.h"
+#include "io/save_file.h"
 #include "io/translate.h"
 #include "learning/network_file.h"
 #include "platform/application.h"
 #include "platform/prompter.h"
+#include "platform/report.h"
 #include "ui/art.h"
+#include "ui/experiment_report.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_texts.h"
 #include "ui/resource.h"
@@ -485,7 +489,20 @@ void VortleDlg::save_experiment() {
     set_text(IDC_STATUS_BOX, "Experiment Saved");
 }
 
-void VortleDlg::export_report() {}
+void VortleDlg::export_report() {
+    std::optional<std::string> path = ask_for_file(*this, file_kind::report_pdf, file_action::save);
+    if (!path)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char printed[32] = "";
+    if (gmtime_r(&now, &utc))
+        std::strftime(printed, sizeof printed, "%Y-%m-%d %H:%M UTC", &utc);
+    const std::string pdf = report_pdf(experiment_report(experiment(), printed));
+    std::string error = "the report could not be drawn";
+    if (pdf.empty() || !io::save_file(*path, pdf, error))
+        platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+}
 
 // ---- Driving Bob -------------------------------------------------------------------
 

@@ -31,7 +31,7 @@ set(platform_testing_may platform)
 # The window units see the platform only through its public headers, which
 # carry no Qt type.
 set(platform_public platform/application.h platform/dialog.h platform/prompter.h
-  platform/surface.h platform/types.h)
+  platform/report.h platform/surface.h platform/types.h)
 set(ui_files "ui/*")
 set(ui_may ui ${platform_public} experiment environment training learning core io)
 # orve-lab: the program's libraries without a window (CLI11 and nlohmann-json
