@@ -49,7 +49,7 @@ void wrapped_text(QPainter& p, const QRectF& box, const std::string& text) {
         return metrics.boundingRect(box, Qt::TextWordWrap, t).height() <= box.height();
     };
     if (!fits(shown)) {
-        const QString cut = QStringLiteral(" ... (the rest is in the experiment file)");
+        const QString cut = to_qt(localized(" ... (the rest is in the experiment file)"));
         int low = 0, high = static_cast<int>(shown.size());
         while (low < high) { // the longest start that fits with the cut mark
             const int mid = (low + high + 1) / 2;
@@ -135,7 +135,7 @@ void draw_curve(QPainter& p, const QRectF& box, const REPORT_CURVE& c) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
     if (c.error.empty()) {
-        p.drawText(plot, Qt::AlignCenter, QStringLiteral("no run"));
+        p.drawText(plot, Qt::AlignCenter, to_qt(localized("no run")));
         return;
     }
     const double last = std::max(1.0, c.error.back().x);
@@ -188,18 +188,18 @@ void draw_curve(QPainter& p, const QRectF& box, const REPORT_CURVE& c) {
     p.drawText(QRectF(plot.right() - 80, plot.bottom() + 1, 80, 12), Qt::AlignRight,
                QString::number(static_cast<long long>(last)));
     p.drawText(QRectF(plot.left(), plot.bottom() + 1, plot.width(), 12), Qt::AlignHCenter,
-               QStringLiteral("epoch"));
+               to_qt(localized("epoch")));
     // The legend, by line style, a row each.
     const double ly = box.bottom() - 18;
     p.setPen(QPen(Qt::black, 1.4));
     p.drawLine(QPointF(plot.left(), ly), QPointF(plot.left() + 22, ly));
     p.setPen(Qt::black);
     p.drawText(QPointF(plot.left() + 26, ly + 3),
-               QStringLiteral("error of the epoch's last line (log scale, left)"));
+               to_qt(localized("error of the epoch's last line (log scale, left)")));
     p.setPen(QPen(QColor(90, 90, 90), 1.0, Qt::DashLine));
     p.drawLine(QPointF(plot.left(), ly + 12), QPointF(plot.left() + 22, ly + 12));
     p.setPen(Qt::black);
-    p.drawText(QPointF(plot.left() + 26, ly + 15), QStringLiteral("lines learned (right)"));
+    p.drawText(QPointF(plot.left() + 26, ly + 15), to_qt(localized("lines learned (right)")));
 }
 
 // ---- the network ------------------------------------------------------------------
@@ -211,7 +211,7 @@ void draw_network(QPainter& p, const QRectF& box, const NETWORK_PICTURE_DATA& n)
         total += static_cast<std::size_t>(std::max(0, size));
     if (n.layers.size() < 2 || total != n.nodes.size()) {
         p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("no network"));
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, to_qt(localized("no network")));
         return;
     }
     const QRectF area = box.adjusted(34, 4, -44, -30);
@@ -257,14 +257,15 @@ void draw_network(QPainter& p, const QRectF& box, const NETWORK_PICTURE_DATA& n)
         p.drawText(label, (input ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                    to_qt(n.nodes[i].label));
     }
-    p.drawText(QRectF(box.left(), box.bottom() - 24, box.width(), 24), Qt::TextWordWrap,
-               links.size() < n.links.size()
-                   ? QStringLiteral("Solid: positive weight, dashed: negative; width: its size. "
-                                    "The strongest %1 of %2 links.")
-                         .arg(links.size())
-                         .arg(n.links.size())
-                   : QStringLiteral("Solid: positive weight, dashed: negative; width: its size. "
-                                    "Nodes: darker for a larger value."));
+    p.drawText(
+        QRectF(box.left(), box.bottom() - 24, box.width(), 24), Qt::TextWordWrap,
+        links.size() < n.links.size()
+            ? to_qt(localized("Solid: positive weight, dashed: negative; width: its size. The "
+                              "strongest %1 of %2 links."))
+                  .arg(links.size())
+                  .arg(n.links.size())
+            : to_qt(localized("Solid: positive weight, dashed: negative; width: its size. Nodes: "
+                              "darker for a larger value.")));
 }
 
 // ---- the page ---------------------------------------------------------------------
@@ -280,27 +281,28 @@ void draw_page(QPainter& p, const REPORT& r) {
     p.setPen(QPen(Qt::black, 0.8));
     p.drawLine(QPointF(margin, margin + 40), QPointF(page_width - margin, margin + 40));
 
-    double y = heading(p, margin, margin + 48, "Note");
+    double y = heading(p, margin, margin + 48, localized("Note"));
     wrapped_text(p, QRectF(margin, y, page_width - 2 * margin, 76),
-                 r.note.empty() ? std::string("(none)") : r.note);
+                 r.note.empty() ? localized("(none)") : r.note);
     y += 84;
 
     const double right = margin + column_width + column_gap;
-    const double top = heading(p, margin, y, "Grid and Bob's walk");
+    const double top = heading(p, margin, y, localized("Grid and Bob's walk"));
     draw_grid(p, QRectF(margin, top, column_width, column_width), r.grid);
     p.setFont(font(8));
-    p.drawText(QRectF(margin, top + column_width + 3, column_width, 22), Qt::TextWordWrap,
-               QStringLiteral("Black: wall. Dashed: Bob's path from S (start) to E (end; "
-                              "crossed when his last move was a bad one)."));
+    p.drawText(
+        QRectF(margin, top + column_width + 3, column_width, 22), Qt::TextWordWrap,
+        to_qt(localized("Black: wall. Dashed: Bob's path from S (start) to E (end; crossed when "
+                        "his last move was a bad one).")));
     double ty = y;
     for (const REPORT_TABLE& t : r.tables)
         ty = draw_table(p, right, ty, column_width, t);
 
     y = std::max(top + column_width + 30, ty) + 4;
     const double figure = page_height - margin - y - 17;
-    heading(p, margin, y, "Training curve");
+    heading(p, margin, y, localized("Training curve"));
     draw_curve(p, QRectF(margin, y + 17, column_width, figure), r.curve);
-    heading(p, right, y, "Network");
+    heading(p, right, y, localized("Network"));
     draw_network(p, QRectF(right, y + 17, column_width, figure), r.network);
 }
 

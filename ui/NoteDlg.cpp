@@ -2,6 +2,7 @@
 
 #include "experiment/experiment.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "platform/prompter.h"
 #include "ui/resource.h"
 
@@ -9,15 +10,15 @@ using namespace platform;
 
 const DIALOG_TEMPLATE note_template{
     IDD_EXPERIMENT_NOTE,
-    "Experiment Note",
+    io::tr_noop("Experiment Note"),
     260,
     170,
-    {{IDC_NOTE_LABEL, LABEL, "Note", 7, 7, 100, 8},
+    {{IDC_NOTE_LABEL, LABEL, io::tr_noop("Note"), 7, 7, 100, 8},
      {IDC_NOTE_BOX, EDIT, "", 7, 18, 246, 116, MULTILINE | VSCROLL | WANTS_RETURN},
-     {IDC_NOTE_HINT, LABEL, "A task, an answer: whatever the next reader should know.", 7, 138, 246,
-      8},
-     {IDC_NOTE_OK, DEFAULT_BUTTON, "OK", 149, 150, 50, 14},
-     {ID_CANCEL, BUTTON, "Cancel", 203, 150, 50, 14}}};
+     {IDC_NOTE_HINT, LABEL, io::tr_noop("A task, an answer: whatever the next reader should know."),
+      7, 138, 246, 8},
+     {IDC_NOTE_OK, DEFAULT_BUTTON, io::tr_noop("OK"), 149, 150, 50, 14},
+     {ID_CANCEL, BUTTON, io::tr_noop("Cancel"), 203, 150, 50, 14}}};
 
 namespace {
 
@@ -52,9 +53,9 @@ void NoteDlg::on_command(int id) {
         return;
     std::string typed = with_line_ends(text(IDC_NOTE_BOX), "\r\n", "\n");
     if (typed.size() > max_note_bytes) {
-        platform::message_box(io::format("The note is too long: %zu bytes, at most %zu.",
+        platform::message_box(io::format(io::tr("The note is too long: %zu bytes, at most %zu."),
                                          typed.size(), max_note_bytes),
-                              "ERROR!", ICON_EXCLAMATION);
+                              io::tr("ERROR!"), ICON_EXCLAMATION);
         set_focus(IDC_NOTE_BOX);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "io/translate.h"
 #include "platform/dialog.h"
 
 extern const platform::DIALOG_TEMPLATE note_template;
@@ -17,8 +18,9 @@ public:
 
     // The note, read back when the dialog ends with ID_OK.
     std::string note;
-    // The OK button's text: "Save..." before a save, "OK" after an opening.
-    std::string ok_text = "OK";
+    // The OK button's text, translated: "Save..." before a save, "OK" after
+    // an opening.
+    std::string ok_text = io::tr_noop("OK");
 
 protected:
     void on_init_dialog() override;

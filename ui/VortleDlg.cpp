@@ -431,21 +431,24 @@ void VortleDlg::open_experiment() {
             restore_experiment(opened, std::move(network));
         return;
     }
-    platform::message_box("This experiment cannot be opened!", "ERROR!", ICON_STOP, error);
+    platform::message_box(io::tr("This experiment cannot be opened!"), io::tr("ERROR!"), ICON_STOP,
+                          error);
 }
 
 bool VortleDlg::may_replace_with_experiment() {
     if (!network_loaded_ && training_dlg_.training_set().count() == 0)
         return true; // nothing to lose but the grid, which Undo brings back
     return platform::ask_yes_no(
-        "Replace the training set and the network with the experiment's?", "ORVE",
-        "The grid and the trainer's values come from the experiment too. Ctrl+Z brings the grid "
-        "back, and in the training set editor the lines; the network cannot come back.");
+        io::tr("Replace the training set and the network with the experiment's?"),
+        io::verbatim("ORVE"),
+        io::tr("The grid and the trainer's values come from the experiment too. Ctrl+Z brings the "
+               "grid back, and in the training set editor the lines; the network cannot come "
+               "back."));
 }
 
 void VortleDlg::restore_experiment(const EXPERIMENT& e,
                                    std::unique_ptr<GENERIC_BACKPROP_NETWORK> network) {
-    history_.record("Open Experiment", [&] { restore_grid(e.grid, world_); });
+    history_.record(io::tr("Open Experiment"), [&] { restore_grid(e.grid, world_); });
     TRAINING_SET lines;
     fill_training_set(e.training_set, lines);
     training_dlg_.replace_with_lines(lines);
@@ -457,7 +460,7 @@ void VortleDlg::restore_experiment(const EXPERIMENT& e,
         network_.reset();
         network_loaded_ = false;
         network_view_.show_network(nullptr);
-        set_text(IDC_STATUS_BOX, no_network_text);
+        set_text(IDC_STATUS_BOX, io::tr(no_network_text));
     }
     session_.restore(e);
     note_ = e.note;
@@ -466,7 +469,7 @@ void VortleDlg::restore_experiment(const EXPERIMENT& e,
     grid_.show_world();
     if (!note_.empty()) {
         note_dlg_.note = note_;
-        note_dlg_.ok_text = "OK";
+        note_dlg_.ok_text = io::tr("OK");
         if (note_dlg_.do_modal() == ID_OK)
             note_ = note_dlg_.note;
     }
@@ -474,7 +477,7 @@ void VortleDlg::restore_experiment(const EXPERIMENT& e,
 
 void VortleDlg::save_experiment() {
     note_dlg_.note = note_;
-    note_dlg_.ok_text = "Save...";
+    note_dlg_.ok_text = io::tr("Save...");
     if (note_dlg_.do_modal() != ID_OK)
         return;
     note_ = note_dlg_.note; // kept even when no file is chosen
@@ -483,10 +486,10 @@ void VortleDlg::save_experiment() {
         return;
     std::string error;
     if (!save_experiment_file(experiment(), *path, error)) {
-        platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+        platform::message_box(io::tr(unable_to_save_text), io::tr("ERROR!"), ICON_STOP, error);
         return;
     }
-    set_text(IDC_STATUS_BOX, "Experiment Saved");
+    set_text(IDC_STATUS_BOX, io::tr("Experiment Saved"));
 }
 
 void VortleDlg::export_report() {
@@ -497,11 +500,11 @@ void VortleDlg::export_report() {
     std::tm utc{};
     char printed[32] = "";
     if (gmtime_r(&now, &utc))
-        std::strftime(printed, sizeof printed, "%Y-%m-%d %H:%M UTC", &utc);
+        std::strftime(printed, sizeof printed, io::verbatim("%Y-%m-%d %H:%M UTC"), &utc);
     const std::string pdf = report_pdf(experiment_report(experiment(), printed));
-    std::string error = "the report could not be drawn";
+    std::string error = io::tr("the report could not be drawn");
     if (pdf.empty() || !io::save_file(*path, pdf, error))
-        platform::message_box(unable_to_save_text, "ERROR!", ICON_STOP, error);
+        platform::message_box(io::tr(unable_to_save_text), io::tr("ERROR!"), ICON_STOP, error);
 }
 
 // ---- Driving Bob -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "experiment/experiment_file.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "learning/network_snapshot.h"
 #include "orve_version.h"
 #include "ui/NetworkViewDlg.h"
@@ -13,61 +14,63 @@ using namespace platform;
 namespace {
 
 std::string or_none(bool set, const std::string& value) {
-    return set ? value : "none";
+    return set ? value : io::tr("none");
 }
 
 std::string origin_text(const EXPERIMENT_NETWORK& n) {
     switch (n.origin) {
     case network_origin::trained:
-        return n.set_changed    ? "trained by this run; the training set was changed since"
-               : n.grid_changed ? "trained by this run; the grid was changed after the walk"
-                                : "trained by this run";
+        return n.set_changed    ? io::tr("trained by this run; the training set was changed since")
+               : n.grid_changed ? io::tr("trained by this run; the grid was changed after the walk")
+                                : io::tr("trained by this run");
     case network_origin::explored:
-        return "learnt by Bob's exploring";
+        return io::tr("learnt by Bob's exploring");
     case network_origin::lesson:
-        return "weights kept from a lesson";
+        return io::tr("weights kept from a lesson");
     case network_origin::file:
-        return "opened from a network file";
+        return io::tr("opened from a network file");
     }
     return "";
 }
 
 REPORT_TABLE run_table(const EXPERIMENT& e) {
-    REPORT_TABLE t{"Training run", {}};
+    REPORT_TABLE t{io::tr("Training run"), {}};
     if (!e.run) {
-        t.rows = {{"", "No trainer run."}};
+        t.rows = {{"", io::tr("No trainer run.")}};
         return t;
     }
     const EXPERIMENT_RUN& r = *e.run;
-    t.rows = {{"Learning rate", io::shortest(r.learning_rate)},
-              {"Momentum term", io::shortest(r.momentum)},
-              {"Tolerance", io::shortest(r.tolerance)},
-              {"Max Epochs",
-               or_none(r.max_epochs.has_value(), r.max_epochs ? io::grouped(*r.max_epochs) : "")},
-              {"Target Error", or_none(r.target_error.has_value(),
-                                       r.target_error ? io::shortest(*r.target_error) : "")},
-              {"Seed", or_none(r.seed.has_value(), r.seed ? std::to_string(*r.seed) : "")},
-              {"Lines", std::to_string(r.outcome.count)},
-              {"Ending", training_summary(r.outcome, r.parameters())}};
-    t.rows.emplace_back("Network", e.network ? origin_text(*e.network) : "none");
+    t.rows = {
+        {io::tr("Learning rate"), io::shortest(r.learning_rate)},
+        {io::tr("Momentum term"), io::shortest(r.momentum)},
+        {io::tr("Tolerance"), io::shortest(r.tolerance)},
+        {io::tr("Max Epochs"),
+         or_none(r.max_epochs.has_value(), r.max_epochs ? io::grouped(*r.max_epochs) : "")},
+        {io::tr("Target Error"),
+         or_none(r.target_error.has_value(), r.target_error ? io::shortest(*r.target_error) : "")},
+        {io::tr("Seed"), or_none(r.seed.has_value(), r.seed ? std::to_string(*r.seed) : "")},
+        {io::tr("Lines"), std::to_string(r.outcome.count)},
+        {io::tr("Ending"), training_summary(r.outcome, r.parameters())}};
+    t.rows.emplace_back(io::tr("Network"), e.network ? origin_text(*e.network) : io::tr("none"));
     return t;
 }
 
 REPORT_TABLE walk_table(const EXPERIMENT& e) {
-    REPORT_TABLE t{"Bob's walk", {}};
+    REPORT_TABLE t{io::tr("Bob's walk"), {}};
     if (!e.walk) {
-        t.rows = {{"", "No walk since the run."}};
+        t.rows = {{"", io::tr("No walk since the run.")}};
         return t;
     }
     const EXPERIMENT_WALK& w = *e.walk;
-    t.rows = {{"Start", io::format("%d,%d", w.start.x, w.start.y)},
-              {"Steps", io::grouped(w.summary.steps)},
-              {"Bad moves", std::to_string(w.summary.bad_moves)},
-              {"Wall hits", io::format("%.0f", w.summary.wall_hits)},
-              {"Ended", w.summary.end == walk_end::bad_move ? "by a bad move"
-                                                            : "without a bad move (stopped)"}};
+    t.rows = {{io::tr("Start"), io::format("%d,%d", w.start.x, w.start.y)},
+              {io::tr("Steps"), io::grouped(w.summary.steps)},
+              {io::tr("Bad moves"), std::to_string(w.summary.bad_moves)},
+              {io::tr("Wall hits"), io::format("%.0f", w.summary.wall_hits)},
+              {io::tr("Ended"), w.summary.end == walk_end::bad_move
+                                    ? io::tr("by a bad move")
+                                    : io::tr("without a bad move (stopped)")}};
     if (e.grid.bob)
-        t.rows.emplace_back("End", io::format("%d,%d", e.grid.bob->x, e.grid.bob->y));
+        t.rows.emplace_back(io::tr("End"), io::format("%d,%d", e.grid.bob->x, e.grid.bob->y));
     return t;
 }
 
@@ -99,10 +102,11 @@ REPORT_CURVE curve_figure(const EXPERIMENT& e) {
 
 REPORT experiment_report(const EXPERIMENT& e, const std::string& printed) {
     REPORT r;
-    r.title = "ORVE experiment";
-    r.subtitle = "Printed " + printed + " by ORVE " + orve::version;
+    r.title = io::tr("ORVE experiment");
+    r.subtitle = io::format(io::tr("Printed %s by ORVE %s"), printed.c_str(), orve::version);
     if (!e.program_version.empty() && e.program_version != orve::version)
-        r.subtitle += " (the experiment was written by ORVE " + e.program_version + ")";
+        r.subtitle += io::format(io::tr(" (the experiment was written by ORVE %s)"),
+                                 e.program_version.c_str());
     r.note = e.note;
     r.grid = grid_figure(e);
     r.tables = {run_table(e), walk_table(e)};

@@ -95,17 +95,17 @@ constexpr FILE_DIALOG dialogs[] = {
      "csv",
      {any_file, csv_file}},
     {file_kind::experiment,
-     "Open Experiment...",
-     "Save Experiment As...",
+     tr_noop("Open Experiment..."),
+     tr_noop("Save Experiment As..."),
      "Experiment.orvx",
      "orvx",
-     {any_file, {"Experiment (*.orvx)", "*.orvx"}}},
+     {any_file, {tr_noop("Experiment (*.orvx)"), "*.orvx"}}},
     {file_kind::report_pdf,
      "",
-     "Export Report As...",
+     tr_noop("Export Report As..."),
      "Report.pdf",
      "pdf",
-     {any_file, {"PDF Document (*.pdf)", "*.pdf"}}},
+     {any_file, {tr_noop("PDF Document (*.pdf)"), "*.pdf"}}},
 };
 
 constexpr bool one_row_per_kind_in_order() {
