@@ -121,14 +121,18 @@ QWidget* make_line_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
     return edit;
 }
 
+// A LARGE_TEXT box's font, which it sets itself, so it must set it again
+// when the window's font changes.
+QFont large_text_font(QFont font) {
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    return font;
+}
+
 QWidget* make_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
     QWidget* edit = (entry.style & MULTILINE) ? make_multiline_edit(dialog, entry)
                                               : make_line_edit(dialog, entry);
-    if (entry.style & LARGE_TEXT) {
-        QFont font = dialog.window->font();
-        font.setPointSizeF(font.pointSizeF() * 1.5);
-        edit->setFont(font);
-    }
+    if (entry.style & LARGE_TEXT)
+        edit->setFont(large_text_font(dialog.window->font()));
     return edit;
 }
 
@@ -256,6 +260,8 @@ void DIALOG::IMPL::add_control(const CONTROL_TEMPLATE& entry) {
 }
 
 void DIALOG::IMPL::place(CONTROL& c, const CONTROL_TEMPLATE& entry) {
+    if (c.style & LARGE_TEXT)
+        c.widget->setFont(large_text_font(window->font()));
     // The template's height of a drop-down list includes the open list;
     // closed, the box is one line high at the font it has now.
     if (auto* combo = qobject_cast<QComboBox*>(c.widget)) {

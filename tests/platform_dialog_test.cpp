@@ -345,6 +345,29 @@ TEST_F(PlatformDialog, HomeAndSpaceReachTheWindowBeforeTheControl) {
     EXPECT_EQ(d.events, (std::vector<std::string>{"plain 1", "plain 0"}));
 }
 
+TEST_F(PlatformDialog, ALargeTextBoxStaysHalfAsLargeAgainAtEveryTextScale) {
+    const DIALOG_TEMPLATE large{
+        903,
+        "Large",
+        120,
+        60,
+        {{50, LABEL, "Plain", 4, 4, 40, 8},
+         {51, EDIT, "", 4, 16, 100, 30, READ_ONLY | MULTILINE | LARGE_TEXT}}};
+    struct SCALE_BACK {
+        ~SCALE_BACK() { set_text_scale(1.0); }
+    } scale_back;
+    RECORDER d(large);
+    d.open();
+    const double plain = pt::font_points(d, 50), box = pt::font_points(d, 51);
+    EXPECT_DOUBLE_EQ(box, plain * 1.5);
+    for (double scale : {1.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        set_text_scale(scale);
+        EXPECT_DOUBLE_EQ(pt::font_points(d, 50), plain * scale);
+        EXPECT_DOUBLE_EQ(pt::font_points(d, 51), box * scale);
+    }
+}
+
 TEST_F(PlatformDialog, ALabelsUnderlinedLetterGivesTheFocusToTheControlAfterIt) {
     const DIALOG_TEMPLATE labelled{902,
                                    "Labelled",

@@ -262,6 +262,8 @@ void turn_wheel(DIALOG& dialog, int id, int notches);
 std::string top_line_in_view(DIALOG& dialog, int id);
 bool end_in_view(DIALOG& dialog, int id);
 bool whole_text_in_view(DIALOG& dialog, int id);
+// The size of a control's font, in points.
+double font_points(DIALOG& dialog, int id);
 std::string selected_text(DIALOG& dialog, int id);
 
 // The class name of the toolkit's event dispatcher for this thread, empty

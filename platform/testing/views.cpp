@@ -152,6 +152,11 @@ bool whole_text_in_view(DIALOG& dialog, int id) {
     return edit && edit->verticalScrollBar()->maximum() == 0;
 }
 
+double font_points(DIALOG& dialog, int id) {
+    CONTROL* c = control_or_fail(dialog, id);
+    return c ? c->widget->font().pointSizeF() : 0.0;
+}
+
 std::string selected_text(DIALOG& dialog, int id) {
     QTextEdit* edit = box(dialog, id);
     if (!edit)
