@@ -222,7 +222,11 @@ void CHART_WIDGET::make_line(SERIES& s) {
     // as they are, its line ends break the line.
     s.line->setName(to_qt(s.style.name).toHtmlEscaped().replace('\n', QStringLiteral("<br>")));
     QPen pen(QColor(s.style.colour.r, s.style.colour.g, s.style.colour.b));
-    // Solid: a dashed line takes the toolkit several times as long to draw.
+    // Solid unless asked: a dashed line takes the toolkit several times as
+    // long to draw.
+    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
+                                              Qt::DashDotLine, Qt::DashDotDotLine};
+    pen.setStyle(styles[s.style.dashes]);
     pen.setWidthF(s.style.width);
     s.line->setPen(pen);
     chart()->addSeries(s.line);

@@ -96,6 +96,10 @@ public:
     // A list box line's background, until the lines are cleared; none reads
     // as the platform's own colour.
     void set_line_background(int id, int index, COLOR colour);
+    // A "!" before the line, so that what its colour says shows without
+    // colour too; lines without it keep their text where marked ones have it.
+    void set_line_mark(int id, int index, bool marked);
+    bool line_marked(int id, int index) const;
     std::optional<COLOR> line_background(int id, int index) const;
 
     // Spinners. The position stays within the range.

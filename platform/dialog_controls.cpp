@@ -5,9 +5,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -325,6 +328,45 @@ void DIALOG::set_line_background(int id, int index, COLOR colour) {
     auto* list = c ? qobject_cast<QListWidget*>(c->widget) : nullptr;
     if (list && index >= 0 && index < list->count())
         list->item(index)->setBackground(QColor(colour.r, colour.g, colour.b));
+}
+
+namespace {
+
+// The mark drawn before a line, or room of the same size.
+QIcon line_mark(const QListWidget& list, bool marked) {
+    const int side = list.fontMetrics().height();
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    if (marked) {
+        QPainter painter(&pixmap);
+        QFont bold = list.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.setPen(QColor(20, 20, 20));
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("!"));
+    }
+    return QIcon(pixmap);
+}
+
+constexpr int mark_role = Qt::UserRole + 1;
+
+} // namespace
+
+void DIALOG::set_line_mark(int id, int index, bool marked) {
+    CONTROL* c = impl_->find(id);
+    auto* list = c ? qobject_cast<QListWidget*>(c->widget) : nullptr;
+    if (!list || index < 0 || index >= list->count())
+        return;
+    list->setIconSize(QSize(list->fontMetrics().height(), list->fontMetrics().height()));
+    list->item(index)->setIcon(line_mark(*list, marked));
+    list->item(index)->setData(mark_role, marked);
+}
+
+bool DIALOG::line_marked(int id, int index) const {
+    const CONTROL* c = impl_->find(id);
+    auto* list = c ? qobject_cast<QListWidget*>(c->widget) : nullptr;
+    return list && index >= 0 && index < list->count() &&
+           list->item(index)->data(mark_role).toBool();
 }
 
 std::optional<COLOR> DIALOG::line_background(int id, int index) const {

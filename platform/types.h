@@ -138,11 +138,15 @@ struct CHART_AXIS {
 
 enum chart_side { CHART_LEFT, CHART_RIGHT };
 
+// How a series' line is drawn, so that series differ without their colours.
+enum line_style { SOLID_LINE, DASHED_LINE, DOTTED_LINE, DASH_DOT_LINE, DASH_DOT_DOT_LINE };
+
 struct CHART_SERIES {
     std::string name; // its legend entry, "\n" between its lines; empty: none
     COLOR colour;
     chart_side side = CHART_LEFT;
     double width = 2.0; // of its line, in pixels
+    line_style dashes = SOLID_LINE;
 };
 
 // The most points a series keeps. A series that is full makes room by

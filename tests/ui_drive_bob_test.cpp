@@ -10,6 +10,7 @@
 
 #include "platform/application.h"
 #include "platform/testing/testing.h"
+#include "tests/support/colour_vision.h"
 #include "tests/support/window_test.h"
 #include "training/contradictions.h"
 #include "training/trainer.h"
@@ -204,14 +205,16 @@ TEST_F(Driving, RecordedMovesBecomeLinesOnceEachAndContradictionsAreMarked) {
     EXPECT_EQ(summary, "2 lines contradict each other: the network cannot learn them all");
 
     // In the editor: the lines as typed lines would read, the two
-    // contradicting ones coloured.
+    // contradicting ones coloured and marked with a "!", the texts as they
+    // were.
     std::vector<std::string> texts;
-    std::vector<bool> marked;
+    std::vector<bool> marked, with_mark;
     pt::on_next_modal([&](DIALOG& editor) {
         for (int i = 0; i < editor.line_count(IDC_TRAINING_LIST); ++i) {
             texts.push_back(editor.line_text(IDC_TRAINING_LIST, i));
             marked.push_back(editor.line_background(IDC_TRAINING_LIST, i) ==
                              TrainingDlg::contradiction_colour);
+            with_mark.push_back(editor.line_marked(IDC_TRAINING_LIST, i));
         }
         pt::click(editor, ID_CANCEL);
     });
@@ -220,6 +223,14 @@ TEST_F(Driving, RecordedMovesBecomeLinesOnceEachAndContradictionsAreMarked) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(texts[i], TrainingDlg::list_line(i, set().pattern_at(i)));
     EXPECT_EQ(marked, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(with_mark, marked);
+    // The colour alone stays apart from the list's white under the common
+    // colour blindnesses too.
+    for (orve_test::vision v : {orve_test::vision::protanopia, orve_test::vision::deuteranopia})
+        EXPECT_GE(
+            orve_test::colour_distance(orve_test::as_seen(TrainingDlg::contradiction_colour, v),
+                                       orve_test::as_seen(STOCK_WHITE, v)),
+            10.0);
 }
 
 TEST_F(Driving, RecordingStopsAtTheFullSetAndSaysSoOnce) {

@@ -16,6 +16,7 @@
 #include "io/numbers.h"
 #include "platform/application.h"
 #include "platform/testing/testing.h"
+#include "tests/support/colour_vision.h"
 #include "tests/support/epoch_watch.h"
 #include "tests/support/test_support.h"
 #include "tests/support/trainer_dialog.h"
@@ -325,10 +326,19 @@ TEST_F(Watch, TheChartShowsEveryReportOfTheLastFiveRuns) {
     // run's, whose curves are gone.
     const std::vector<pt::LEGEND_ENTRY> legend = pt::chart_legend(trainer, IDC_TRAINER_CHART);
     ASSERT_EQ(legend.size(), 5u);
+    // Each run has a line style of its own as well, and the colours stay
+    // clearly apart under protanopia and deuteranopia too.
     for (std::size_t i = 0; i < legend.size(); ++i) {
         EXPECT_EQ(legend[i].text, names[i + 1]);
-        for (std::size_t j = 0; j < i; ++j)
-            EXPECT_NE(legend[i].colour, legend[j].colour) << i << " " << j;
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(legend[i].dashes, legend[j].dashes) << i << " " << j;
+            for (orve_test::vision v : {orve_test::vision::normal, orve_test::vision::protanopia,
+                                        orve_test::vision::deuteranopia})
+                EXPECT_GE(orve_test::colour_distance(orve_test::as_seen(legend[i].colour, v),
+                                                     orve_test::as_seen(legend[j].colour, v)),
+                          10.0)
+                    << i << " " << j << " vision " << int(v);
+        }
     }
     // A new opening shows its own runs only, from the first colour again.
     pt::click(trainer, IDC_TRAINER_CLOSE);

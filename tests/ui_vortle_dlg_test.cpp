@@ -247,6 +247,23 @@ TEST_F(MainWindow, PaintsWithBothButtonsAndByDragging) {
     EXPECT_EQ(pt::control_pixel(window, IDC_GRID_PICTURE, 16, 5), STOCK_BLACK); // grid line
 }
 
+TEST_F(MainWindow, BobIsToldFromAnotherStartingPointWithoutColour) {
+    place_bob(2, 2);
+    window.world().store_cell(6, 6, STARTING_POINT); // a starting point Bob is not on
+    window.grid_view().draw_grid();
+    const int s = window.world().cell_size();
+    auto pixel = [&](int x, int y, int dx, int dy) {
+        return pt::control_pixel(window, IDC_GRID_PICTURE, x * (s + 1) + 1 + dx,
+                                 y * (s + 1) + 1 + dy);
+    };
+    // A black ring inside Bob's cell, its centre green as a starting point's.
+    EXPECT_EQ(pixel(2, 2, s / 5, s / 2), STOCK_BLACK);
+    EXPECT_EQ(pixel(2, 2, s / 2, s / 5), STOCK_BLACK);
+    EXPECT_EQ(pixel(2, 2, s / 2, s / 2), green);
+    for (POINT at : {POINT{s / 5, s / 2}, POINT{s / 2, s / 2}, POINT{1, 1}})
+        EXPECT_EQ(pixel(6, 6, at.x, at.y), green) << at.x << "," << at.y;
+}
+
 TEST_F(MainWindow, StartingPointRulesWhenDragging) {
     click_cell(3, 0); // a wall in Bob's way
     place_bob(0, 0);

@@ -1,5 +1,6 @@
 #include "ui/TrainingDlg.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -81,15 +82,20 @@ void TrainingDlg::on_init_dialog() {
 void TrainingDlg::refresh() {
     // Three-digit positions sort in position order, so a line's index in
     // the sorted list is its pattern's position. Contradictions are marked
-    // by colour alone: the texts, and so their order, stay.
+    // by colour and a "!" before the line: the texts, and so their order,
+    // stay.
     const TRAINING_SET& set = lines_.set();
     clear_list(IDC_TRAINING_LIST);
     for (int i = 0; i < set.count(); ++i)
         add_line(IDC_TRAINING_LIST, list_line(i, set.pattern_at(i)));
     const std::vector<bool> marked = contradicting_lines(set);
-    for (int i = 0; i < set.count(); ++i)
+    const bool any = std::find(marked.begin(), marked.end(), true) != marked.end();
+    for (int i = 0; i < set.count(); ++i) {
         if (marked[i])
             set_line_background(IDC_TRAINING_LIST, i, contradiction_colour);
+        if (any)
+            set_line_mark(IDC_TRAINING_LIST, i, marked[i]);
+    }
 }
 
 void TrainingDlg::on_command(int id) {

@@ -166,6 +166,19 @@ void GRID_VIEW::paint_cells(const GRID_WORLD& world, const std::vector<CELL>& pa
         if (c.x < world.grid_size() && c.y < world.grid_size() &&
             world.cell(c.x, c.y) == EMPTY_SPACE)
             paint(c.x, c.y, path_colour);
+    // Bob stands on a starting-point cell: a black ring inside it tells him
+    // from the other starting points without their colour (its centre stays
+    // the cell's colour). Cells too small for a ring show the colour alone.
+    const int bx = world.bob_x(), by = world.bob_y();
+    if (s >= bob_ring_min_cell && bx >= 0 && by >= 0 && bx < world.grid_size() &&
+        by < world.grid_size()) {
+        const int left = bx * (s + 1) + 1, top = by * (s + 1) + 1;
+        const int out = s / 5, in = out + std::max(1, s / 7);
+        memory_.rectangle(left + out, top + out, left + s - out, top + s - out, STOCK_BLACK,
+                          STOCK_BLACK);
+        const COLOR cell = world.cell(bx, by) == STARTING_POINT ? green : STOCK_WHITE;
+        memory_.rectangle(left + in, top + in, left + s - in, top + s - in, cell, cell);
+    }
 }
 
 void GRID_VIEW::draw_grid() {

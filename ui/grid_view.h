@@ -26,6 +26,8 @@ public:
     };
     // The empty cells Bob has stood on in the episode show_episode shows.
     static constexpr platform::COLOR path_colour = platform::rgb(255, 224, 128);
+    // The smallest cell that shows the ring that marks Bob.
+    static constexpr int bob_ring_min_cell = 7;
 
     // The window opens: default sizes, grid shown, the collapsed size
     // measured, the window laid out, the world cleared and drawn; then the

@@ -241,10 +241,11 @@ std::pair<double, double> chart_axis_range(DIALOG& dialog, int id, int axis);
 std::vector<std::string> chart_axis_labels(DIALOG& dialog, int id, int axis);
 std::vector<std::string> chart_texts_shown(DIALOG& dialog, int id);
 // The chart's legend as drawn: each entry's text ("\n" between its lines)
-// and its line's colour, in the order the lines are drawn.
+// and its line's colour and style, in the order the lines are drawn.
 struct LEGEND_ENTRY {
     std::string text;
     COLOR colour;
+    line_style dashes = SOLID_LINE;
     bool operator==(const LEGEND_ENTRY&) const = default;
 };
 std::vector<LEGEND_ENTRY> chart_legend(DIALOG& dialog, int id);

@@ -107,7 +107,13 @@ std::vector<LEGEND_ENTRY> chart_legend(DIALOG& dialog, int id) {
              {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
             text.replace(QString::fromLatin1(entity), QString::fromLatin1(character));
         const QColor colour = line->pen().color();
-        out.push_back({from_qt(text), rgb(colour.red(), colour.green(), colour.blue())});
+        const Qt::PenStyle style = line->pen().style();
+        const line_style dashes = style == Qt::DashLine         ? DASHED_LINE
+                                  : style == Qt::DotLine        ? DOTTED_LINE
+                                  : style == Qt::DashDotLine    ? DASH_DOT_LINE
+                                  : style == Qt::DashDotDotLine ? DASH_DOT_DOT_LINE
+                                                                : SOLID_LINE;
+        out.push_back({from_qt(text), rgb(colour.red(), colour.green(), colour.blue()), dashes});
     }
     return out;
 }
