@@ -253,6 +253,8 @@ TEST_F(Lesson, NextLineGoesOnFromTheWeightsReachedAndKeepHandsThemOver) {
     EXPECT_EQ(window.text(IDC_STATUS_BOX), "Network is loaded. (8 Inputs, 4 Outputs)");
     EXPECT_EQ(view().text(IDC_VIEW_HOVER),
               "These weights drive Bob now: the main window took them.");
+    ASSERT_TRUE(window.experiment().network);
+    EXPECT_EQ(window.experiment().network->origin, network_origin::lesson);
     // Any other status stays, as after the trainer's hand-over.
     window.set_text(IDC_STATUS_BOX, "Neural Network Saved");
     const GENERIC_BACKPROP_NETWORK* first_kept = window.loaded_network();
