@@ -248,6 +248,8 @@ TEST_F(Explore, ARunIsTheSameRunAsExploresAndItsNetworkBecomesBobs) {
     EXPECT_EQ(window.text(IDC_STATUS_BOX), "Network is loaded. (8 Inputs, 4 Outputs)");
     expect_same_weights(*window.loaded_network(), *twin.network);
     EXPECT_EQ(explorer().explored_network(), nullptr);
+    // An experiment saved now says where it came from.
+    EXPECT_EQ(window.experiment().network->origin, network_origin::explored);
 
     // Exploring is not a run: the counters, Bob and the cells are as they were.
     EXPECT_EQ(window.world().bad_moves(), before.bad_moves());

@@ -247,6 +247,7 @@ TEST_F(Lesson, NextLineGoesOnFromTheWeightsReachedAndKeepHandsThemOver) {
     pt::click(view(), IDC_LESSON_KEEP);
     ASSERT_NE(window.loaded_network(), nullptr);
     EXPECT_EQ(network_file_text(*window.loaded_network()), after_first);
+    EXPECT_EQ(window.experiment().network->origin, network_origin::lesson);
     for (int l = 0; l < 48; ++l)
         EXPECT_TRUE(same_bits(window.loaded_network()->get_link(l)->get_value(1),
                               lesson.before().get_link(l)->get_value(1)));
