@@ -225,11 +225,24 @@ int open_in_child(void* context) {
     return open_experiment_file(o->path, e, o->error) ? 0 : 1;
 }
 
+// A large file written piece by piece: the test's own process never holds it,
+// so the child that reads it starts small (a forked child's peak counts what
+// it shares with its parent).
+void write_in_pieces(const std::string& path, const std::string& head, const std::string& piece,
+                     int pieces, const std::string& tail) {
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    for (int i = 0; i < pieces; ++i)
+        out << piece;
+    out << tail;
+    ASSERT_TRUE(out.good());
+}
+
 TEST(ExperimentFile, HostileFilesCostBoundedMemory) {
     TEMP_DIR dir;
     {
         const std::string path = dir.file("blank.orvx");
-        orve_test::write_file(path, std::string(100'000'000, ' '));
+        write_in_pieces(path, "", std::string(1'000'000, ' '), 100, "");
         OPENED o{path, ""};
         const orve_test::CHILD_END end = orve_test::in_child(20, open_in_child, &o);
         ASSERT_TRUE(end.exited);
@@ -239,14 +252,11 @@ TEST(ExperimentFile, HostileFilesCostBoundedMemory) {
     {
         // 60 MB of "0,": a value tree of the whole file would take a
         // gigabyte; the limit on values refuses it at its first megabyte.
-        std::string list = "[";
-        list.reserve(60'000'002);
-        while (list.size() < 60'000'000)
-            list += "0,";
-        list += "0]";
+        std::string zeros;
+        while (zeros.size() < 1'000'000)
+            zeros += "0,";
         const std::string path = dir.file("zeros.orvx");
-        orve_test::write_file(path, list);
-        list = std::string();
+        write_in_pieces(path, "[", zeros, 60, "0]");
         OPENED o{path, ""};
         const orve_test::CHILD_END end = orve_test::in_child(30, open_in_child, &o);
         ASSERT_TRUE(end.exited);
