@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/save_file.h"
@@ -40,6 +43,9 @@ protected:
         RECT r = window.control_rect(IDC_GRID_PICTURE);
         return {r.left + px, r.top + py};
     }
+    struct CELL_AT {
+        int x, y;
+    };
     // Centre of cell (x, y) in picture coordinates.
     POINT cell_centre(int x, int y) {
         int s = window.world().cell_size();
@@ -262,6 +268,59 @@ TEST_F(MainWindow, BobIsToldFromAnotherStartingPointWithoutColour) {
     EXPECT_EQ(pixel(2, 2, s / 2, s / 2), green);
     for (POINT at : {POINT{s / 5, s / 2}, POINT{s / 2, s / 2}, POINT{1, 1}})
         EXPECT_EQ(pixel(6, 6, at.x, at.y), green) << at.x << "," << at.y;
+}
+
+TEST_F(MainWindow, AFastStrokePaintsEveryCellItCrossesAsOnePaintStep) {
+    // Each stroke is reported as its two ends only, as a fast hand gives.
+    auto stroke = [&](CELL_AT from, CELL_AT to, bool right = false) {
+        POINT a = cell_centre(from.x, from.y), b = cell_centre(to.x, to.y);
+        pt::mouse(window, right ? RIGHT_DOWN : LEFT_DOWN, at_picture(a.x, a.y));
+        pt::mouse(window, MOUSE_MOVE, at_picture(b.x, b.y));
+        pt::mouse(window, right ? RIGHT_UP : LEFT_UP, at_picture(b.x, b.y));
+    };
+    const UNDO_HISTORY& steps = window.history().steps();
+    stroke({0, 2}, {19, 2});
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(window.world().cell(x, 2), WALL) << x;
+    stroke({5, 19}, {5, 0});
+    for (int y = 0; y < 20; ++y)
+        EXPECT_EQ(window.world().cell(5, y), WALL) << y;
+    EXPECT_EQ(steps.undo_count(), 2u);
+    EXPECT_EQ(steps.undo_name(), "Paint");
+
+    // A slant: the walls form an unbroken chain from end to end, every one
+    // of them on the way (within a cell of the straight line).
+    pt::choose_menu(window, IDM_CLEAR);
+    stroke({1, 1}, {12, 7});
+    std::set<std::pair<int, int>> walls;
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            if (window.world().cell(x, y) == WALL) {
+                walls.insert({x, y});
+                EXPECT_LE(std::abs(11 * (y - 1) - 6 * (x - 1)), 11) << x << "," << y;
+            }
+    std::set<std::pair<int, int>> reached{{1, 1}}, next{{1, 1}};
+    while (!next.empty()) {
+        std::set<std::pair<int, int>> found;
+        for (auto [x, y] : next)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (walls.count({x + dx, y + dy}) && reached.insert({x + dx, y + dy}).second)
+                        found.insert({x + dx, y + dy});
+        next = found;
+    }
+    EXPECT_EQ(reached, walls);
+    EXPECT_TRUE(walls.count({12, 7}));
+    EXPECT_GE(walls.size(), 12u);
+
+    // The right button's stroke empties them again; Undo takes the whole
+    // stroke back at once.
+    stroke({1, 1}, {12, 7}, true);
+    for (auto [x, y] : walls)
+        EXPECT_EQ(window.world().cell(x, y), EMPTY_SPACE) << x << "," << y;
+    pt::choose_menu(window, IDM_UNDO);
+    for (auto [x, y] : walls)
+        EXPECT_EQ(window.world().cell(x, y), WALL) << x << "," << y;
 }
 
 TEST_F(MainWindow, StartingPointRulesWhenDragging) {

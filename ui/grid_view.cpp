@@ -1,6 +1,7 @@
 #include "ui/grid_view.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "environment/driver.h"
 #include "io/numbers.h"
@@ -269,6 +270,32 @@ void GRID_VIEW::paint_point(POINT picture_point, int kind) {
         draw_grid();
 }
 
+void GRID_VIEW::paint_stroke(POINT from, POINT to, int kind) {
+    // The pointer reports where it is now and then, not every pixel it
+    // passed: every cell on the way from the last point takes the paint.
+    // Only what is in view takes paint: a drag past the edge of a scrolled
+    // view paints no hidden cell.
+    const int steps = std::max({std::abs(to.x - from.x), std::abs(to.y - from.y), 1});
+    std::optional<CELL> last;
+    bool painted = false;
+    history_.record("", [&] {
+        for (int i = 1; i <= steps; ++i) {
+            const POINT at{from.x + (to.x - from.x) * i / steps,
+                           from.y + (to.y - from.y) * i / steps};
+            const POINT p = window_.client_to_control(IDC_GRID_PICTURE, at);
+            if (p.x < 0 || p.y < 0 || !window_.shows_point(IDC_GRID_PICTURE, at))
+                continue;
+            std::optional<CELL> cell = cell_at_point(p.x, p.y);
+            if (!cell || cell == last)
+                continue;
+            last = cell;
+            painted = world_.set_cell(cell->x, cell->y, kind) || painted;
+        }
+    });
+    if (painted)
+        draw_grid();
+}
+
 void GRID_VIEW::start_painting(bool left) {
     // One press-drag-release is one step of the history.
     const int kind = left ? left_kind_ : right_kind_;
@@ -290,6 +317,7 @@ void GRID_VIEW::on_mouse(mouse_event event, POINT point) {
         window_.capture_mouse();
         if (grid_shown_) {
             start_painting(left);
+            stroke_at_ = point;
             if (window_.shows_point(IDC_GRID_PICTURE, point))
                 paint_point(window_.client_to_control(IDC_GRID_PICTURE, point),
                             left ? left_kind_ : right_kind_);
@@ -306,17 +334,12 @@ void GRID_VIEW::on_mouse(mouse_event event, POINT point) {
         if (!left_painting_ && !right_painting_)
             history_.close_step();
         break;
-    case MOUSE_MOVE: {
+    case MOUSE_MOVE:
         if (!grid_shown_ || (!left_painting_ && !right_painting_))
             break;
-        // Only what is in view takes paint: a drag past the edge of a
-        // scrolled view paints no hidden cell.
-        POINT p = window_.client_to_control(IDC_GRID_PICTURE, point);
-        if (p.x < 0 || p.y < 0 || !window_.shows_point(IDC_GRID_PICTURE, point))
-            break;
-        paint_point(p, left_painting_ ? left_kind_ : right_kind_);
+        paint_stroke(stroke_at_, point, left_painting_ ? left_kind_ : right_kind_);
+        stroke_at_ = point;
         break;
-    }
     }
 }
 

@@ -90,6 +90,8 @@ private:
     // marked.
     void paint_cells(const GRID_WORLD& world, const std::vector<CELL>& path);
     void paint_point(platform::POINT picture_point, int kind);
+    // A drag from one reported point to the next (client coordinates).
+    void paint_stroke(platform::POINT from, platform::POINT to, int kind);
     void start_painting(bool left);
     // Narrows the window to the screen it is on: what the window cannot
     // widen by goes off the view of the grid, which then scrolls.
@@ -103,6 +105,7 @@ private:
     bool episode_shown_ = false; // the picture holds show_episode's world
     bool left_painting_ = false;
     bool right_painting_ = false;
+    platform::POINT stroke_at_; // where the drag was last reported
     int left_kind_ = WALL;
     int right_kind_ = EMPTY_SPACE;
     int bitmap_side_ = 0;
