@@ -50,8 +50,9 @@ TEST(FileDialogs, EachCommandAsksWithItsOwnSettingsOverItsWindow) {
     const double in[8] = {}, out[4] = {};
     editor.training_set().append(std::make_unique<PATTERN>(8, 4, 0, in, out));
     editor.open();
-    // The trainer's exports need a run, even one on an empty set.
+    // The trainer's exports need a run, on a set with a line.
     TrainerDlg& trainer = window.network_trainer();
+    trainer.set_training_set(&editor.training_set(), editor.training_set().count());
     trainer.open();
     orve_test::enter_values(trainer, "0.9", "0.5", "0.1");
     pt::click(trainer, IDC_TRAINER_TRAIN);

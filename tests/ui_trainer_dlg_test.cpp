@@ -479,23 +479,33 @@ TEST_F(WithMainWindow, ClosingDuringARunStopsItAndHandsOverItsNetwork) {
     }
 }
 
-TEST_F(WithMainWindow, ARunOnAnEmptySetStillHandsOverItsNetwork) {
-    // The editor was never opened: the trainer sees an empty set.
-    std::string progress;
-    pt::on_next_modal([&](DIALOG& d) {
-        enter_values(d, "0.9", "0.5", "0.1");
-        EPOCH_WATCH watch(trainer());
-        pt::click(d, IDC_TRAINER_TRAIN);
-        EXPECT_EQ(watch.epochs, 0);
-        progress = d.text(IDC_TRAINER_PROGRESS);
-        pt::click(d, IDC_TRAINER_CLOSE);
-    });
-    pt::choose_menu(window, IDM_NETWORK_TRAINER);
-    EXPECT_EQ(progress, closing_line);
-    EXPECT_TRUE(window.network_loaded());
-    ASSERT_NE(window.loaded_network(), nullptr);
-    EXPECT_EQ(window.loaded_network()->layer_size(0), 8);
-    EXPECT_EQ(window.loaded_network()->layer_size(2), 4);
+TEST_F(WithMainWindow, TrainNetworkOnAnEmptySetBuildsNoNetworkAndHandsNothingOver) {
+    // The editor was never opened: the trainer sees an empty set. Before a
+    // network is loaded and after, the press trains nothing and says why.
+    for (bool loaded : {false, true}) {
+        if (loaded)
+            open_network(orve_test::write_network(dir, "a.net"));
+        GENERIC_BACKPROP_NETWORK* before = window.loaded_network();
+        const std::string status = window.text(IDC_STATUS_BOX);
+        std::string progress, summary;
+        pt::on_next_modal([&](DIALOG& d) {
+            enter_values(d, "0.9", "0.5", "0.1");
+            EPOCH_WATCH watch(trainer());
+            pt::click(d, IDC_TRAINER_TRAIN);
+            EXPECT_EQ(watch.epochs, 0);
+            EXPECT_EQ(d.text(IDC_TRAINER_TRAIN), "Train Network");
+            progress = d.text(IDC_TRAINER_PROGRESS);
+            summary = d.text(IDC_TRAINER_SUMMARY);
+            EXPECT_FALSE(d.is_enabled(IDC_TRAINER_SAVE_CSV)); // no run to save
+            pt::click(d, IDC_TRAINER_CLOSE);
+        });
+        pt::choose_menu(window, IDM_NETWORK_TRAINER);
+        EXPECT_EQ(progress, "");
+        EXPECT_EQ(summary, empty_set_no_run_text);
+        EXPECT_EQ(window.network_loaded(), loaded);
+        EXPECT_EQ(window.loaded_network(), before);
+        EXPECT_EQ(window.text(IDC_STATUS_BOX), status);
+    }
 }
 
 TEST_F(WithMainWindow, ANetworkTrainedDuringARunOfBobDrivesTheFollowingSteps) {

@@ -441,13 +441,14 @@ TEST_F(Watch, ExportsSaveTheChartAndTheLastRunsCurve) {
     EXPECT_FALSE(orve_test::file_exists(dir.file("no such folder")));
 }
 
-TEST_F(Watch, AnEmptySetIsNamedBeforeTheRunAndStillTrains) {
+TEST_F(Watch, AnEmptySetIsNamedBeforeAndTrainNetworkStartsNoRun) {
     open({});
     EXPECT_EQ(summary(), empty_set_text);
-    EXPECT_EQ(run({}), 0);
-    EXPECT_EQ(summary(), empty_set_text);
-    EXPECT_EQ(trainer.text(IDC_TRAINER_PROGRESS), closing_line);
-    EXPECT_NE(trainer.trained_network(), nullptr);
+    EXPECT_EQ(run({.seed = "7"}), 0);
+    EXPECT_EQ(summary(), empty_set_no_run_text);
+    EXPECT_EQ(trainer.text(IDC_TRAINER_PROGRESS), "");
+    EXPECT_EQ(trainer.chart_series_count(IDC_TRAINER_CHART), 0);
+    EXPECT_EQ(trainer.trained_network(), nullptr);
 }
 
 TEST_F(Watch, TheProgressBoxKeepsItsLast10000Lines) {

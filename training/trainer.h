@@ -203,6 +203,10 @@ std::string divergence_warning(long long epoch, double error,
 // Shown before a run on an empty set, and its summary.
 inline constexpr const char* empty_set_text =
     io::tr_noop("The training set is empty: there is nothing to learn.");
+// The trainer dialog's line after Train Network on an empty set, which
+// starts no run and builds no network.
+inline constexpr const char* empty_set_no_run_text =
+    io::tr_noop("The training set is empty: no network was trained.");
 
 // Shown before a run when lines of the set contradict each other (the same
 // inputs, another move: training/contradictions.h): "2 lines contradict each

@@ -237,14 +237,19 @@ void TrainerDlg::train_or_stop() {
     TRAINING_PARAMETERS parameters;
     if (!take_rules_and_seed(parameters))
         return;
+    // An empty set has nothing to teach: no run, and no untrained network to
+    // replace the one the main window holds.
+    if (!set_ || count_ <= 0) {
+        set_text(IDC_TRAINER_SUMMARY, io::tr(empty_set_no_run_text));
+        return;
+    }
     // The run works on these copies: typing during a run changes nothing
     // until the next start.
     momentum_ = parameters.momentum = momentum;
     learning_rate_ = parameters.learning_rate = learning_rate;
     tolerance_ = parameters.tolerance = tolerance;
-
+    const TRAINING_SET& set = *set_;
     set_text(IDC_TRAINER_TRAIN, io::tr("Stop Training"));
-    const TRAINING_SET& set = set_ && count_ > 0 ? *set_ : empty_set_;
     EXPERIMENT_RUN run;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> network =
         new_training_network(parameters, &run.start);
