@@ -13,6 +13,10 @@ void GRID_WORLD::clear_grid() {
             code = EMPTY_SPACE;
     bob_x_ = -1;
     bob_y_ = -1;
+    reset_counters();
+}
+
+void GRID_WORLD::reset_counters() {
     bad_moves_ = 0;
     wall_hits_ = 0.0;
 }

@@ -76,6 +76,8 @@ public:
 
     int bad_moves() const { return bad_moves_; }
     void add_bad_move() { ++bad_moves_; }
+    // Both counters to zero (a new maze).
+    void reset_counters();
     // Kept as a double and shown without decimals.
     double wall_hits() const { return wall_hits_; }
     void add_wall_hits(double hits) { wall_hits_ += hits; }

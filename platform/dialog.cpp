@@ -507,9 +507,14 @@ bool DIALOG::shows_point(int id, POINT point) const {
 
 void DIALOG::scroll_into_view(int id, const RECT& part) {
     CONTROL* c = impl_->find(id);
-    if (auto* view = c ? dynamic_cast<SCROLL_VIEW*>(c->frame) : nullptr)
-        view->ensureVisible(part.left + part.width / 2, part.top + part.height / 2,
-                            (part.width + 1) / 2, (part.height + 1) / 2);
+    auto* view = c ? dynamic_cast<SCROLL_VIEW*>(c->frame) : nullptr;
+    if (!view)
+        return;
+    // A part larger than the view is centred in it.
+    const QSize room = view->viewport()->size();
+    view->ensureVisible(part.left + part.width / 2, part.top + part.height / 2,
+                        std::min((part.width + 1) / 2, room.width() / 2),
+                        std::min((part.height + 1) / 2, room.height() / 2));
 }
 
 bool DIALOG::is_minimized() const {

@@ -187,7 +187,8 @@ public:
     // window shows.
     bool shows_point(int id, POINT point) const;
     // Scrolls a picture that SCROLLS as little as it takes to show the
-    // rectangle (in the picture's own coordinates) whole, where it fits.
+    // rectangle (in the picture's own coordinates) whole; a rectangle larger
+    // than the view is centred in it.
     void scroll_into_view(int id, const RECT& part);
     bool is_minimized() const;
 

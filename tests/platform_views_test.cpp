@@ -217,6 +217,19 @@ TEST_F(PlatformViews, AScrollingViewShowsPartOfThePictureAndMapsPointsIntoIt) {
     EXPECT_EQ(d.events,
               (std::vector<std::string>{"mouse " + std::to_string(LEFT_DOWN) + " " + point,
                                         "mouse " + std::to_string(LEFT_UP) + " " + point}));
+
+    // Scrolled into view: a part whole; the middle of one larger than the view.
+    auto shown = [&](POINT p) {
+        const POINT origin = d.client_to_control(picture, {place.left, place.top});
+        return d.shows_point(picture, {place.left + p.x - origin.x, place.top + p.y - origin.y});
+    };
+    d.scroll_into_view(picture, {300, 320, 40, 30});
+    EXPECT_TRUE(shown({300, 320}));
+    EXPECT_TRUE(shown({339, 349}));
+    d.scroll_into_view(picture, {0, 0, 20, 20});
+    EXPECT_TRUE(shown({0, 0}));
+    d.scroll_into_view(picture, {40, 60, 300, 300});
+    EXPECT_TRUE(shown({190, 210}));
 }
 
 TEST_F(PlatformViews, TheScreensRoomIsTheAvailableAreaLessTheFrame) {

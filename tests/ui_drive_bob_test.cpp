@@ -179,12 +179,19 @@ TEST_F(Driving, RecordedMovesBecomeLinesOnceEachAndContradictionsAreMarked) {
         EXPECT_EQ(first.in_value(i), at_start.sensor_value(i)) << "sensor " << i;
     for (int j = 0; j < 4; ++j)
         EXPECT_EQ(first.out_value(j), j == EAST ? 1.0 : 0.0);
+    // The status box says so under the move, with the line's number as the
+    // editor shows it.
+    EXPECT_EQ(window.text(IDC_STATUS_BOX), "OldX = 5, OldY = 5\r\nNewX = 6, NewY = 5!\r\n"
+                                           "Recorded line 0: sensors 1 0 0 0 0 0 0 0, move East");
     // The trainer sees it at once, though the editor was never opened.
     EXPECT_EQ(window.training_count(), 1);
     EXPECT_EQ(window.training_set(), &set());
 
-    pt::send_keys(window, "left");  // a second line, moving west
+    pt::send_keys(window, "left"); // a second line, moving west
+    EXPECT_NE(window.text(IDC_STATUS_BOX).find("\r\nRecorded line 1: sensors "), std::string::npos);
     pt::send_keys(window, "right"); // the first line again: not added
+    EXPECT_EQ(window.text(IDC_STATUS_BOX), "OldX = 5, OldY = 5\r\nNewX = 6, NewY = 5!\r\n"
+                                           "Line 0 holds this move already: not recorded again.");
     pt::send_keys(window, "left");
     EXPECT_EQ(set().count(), 2);
     window.world().store_cell(5, 7, WALL); // two cells south: unchanged sensors

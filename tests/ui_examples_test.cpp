@@ -88,6 +88,26 @@ TEST_F(OpenExample, NoKeepsTheSet) {
     EXPECT_EQ(window.training_count(), 0); // the editor was never opened
 }
 
+TEST_F(OpenExample, StartsWithNoneOfTheLastMazesCountersOutputsOrStatus) {
+    // What a run in the last maze left on show.
+    window.world().add_bad_move();
+    window.world().add_wall_hits(1066);
+    window.draw_grid();
+    ASSERT_EQ(window.text(IDC_WALL_HITS), "Wall Hits: 1066");
+    window.set_text(IDC_OUTPUTS_BOX, "Prev. Outputs:\r\nNorth = 0.90000");
+    window.set_text(IDC_STATUS_BOX, "The neural network has attempted\r\nto make a bad move.");
+
+    prompter.answer_yes_no(false);
+    pt::choose_menu(window, IDM_OPEN_EXAMPLE);
+    EXPECT_EQ(window.world().bad_moves(), 0);
+    EXPECT_EQ(window.world().wall_hits(), 0.0);
+    EXPECT_EQ(window.text(IDC_BAD_MOVES), "Bad Moves: 0");
+    EXPECT_EQ(window.text(IDC_WALL_HITS), "Wall Hits: 0");
+    EXPECT_EQ(window.text(IDC_OUTPUTS_BOX), "");
+    EXPECT_EQ(window.text(IDC_STATUS_BOX), "No neural network currently loaded.");
+    EXPECT_EQ(window.text(IDC_BOB_LABEL), bob_position_text(window.world()));
+}
+
 TEST_F(OpenExample, MissingExamplesAreReportedAndChangeNothing) {
     window.set_examples_folder("/nonexistent/share/orve/examples");
     prompter.answer_message();

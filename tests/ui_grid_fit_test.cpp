@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/application.h"
 #include "platform/testing/testing.h"
 #include "tests/support/window_test.h"
@@ -167,15 +169,25 @@ TEST_F(GridFit, ADrivenBobStaysInView) {
     pt::send_keys(window, "alt+g d");
     ASSERT_EQ(window.focus_id(), IDC_GRID_PICTURE);
     // Right to the far column, then down to the last row: the view follows
-    // him, as little as it takes.
+    // him, as little as it takes to show two cells round him (as far as the
+    // grid goes).
+    auto in_view_round = [&](int bx, int by) {
+        for (int x = std::max(0, bx - 2); x <= std::min(49, bx + 2); ++x)
+            for (int y = std::max(0, by - 2); y <= std::min(49, by + 2); ++y)
+                if (!on_screen(centre(x, y)))
+                    return false;
+        return true;
+    };
     for (int x = 3; x < 50; ++x) {
         pt::send_keys(window, "right");
         ASSERT_EQ(window.world().bob_x(), x);
         ASSERT_EQ(shown(x, 2), green) << "Bob at " << x << ",2 out of view";
+        ASSERT_TRUE(in_view_round(x, 2)) << "Bob at " << x << ",2";
     }
     for (int y = 3; y < 50; ++y) {
         pt::send_keys(window, "down");
         ASSERT_EQ(shown(49, y), green) << "Bob at 49," << y << " out of view";
+        ASSERT_TRUE(in_view_round(49, y)) << "Bob at 49," << y;
     }
     // Back up one row: he is in view already, so the view stays.
     RECT view = window.control_rect(IDC_GRID_PICTURE);

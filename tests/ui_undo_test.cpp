@@ -130,13 +130,29 @@ TEST_F(MainHistory, EachKindOfChangeIsOneStepTheMenuNames) {
         EXPECT_TRUE(window.is_menu_item_enabled(IDM_UNDO));
         EXPECT_FALSE(window.is_menu_item_enabled(IDM_REDO));
 
+        // The status box says what was undone and redone; a grid with the
+        // focus keeps it, with its frame.
+        const bool grid_focused = window.focus_id() == IDC_GRID_PICTURE;
+        auto keeps_focus = [&](const char* after_keys) {
+            if (!grid_focused)
+                return;
+            EXPECT_EQ(window.focus_id(), IDC_GRID_PICTURE) << after_keys << " " << name;
+            EXPECT_NE(pt::control_pixel(window, IDC_GRID_PICTURE, 0, 50), STOCK_BLACK)
+                << "no focus frame after " << after_keys << " " << name;
+        };
         pt::send_keys(window, "ctrl+z");
         EXPECT_EQ(state(), before) << "undo " << name;
         EXPECT_EQ(redo_text(), "&Redo " + name);
+        EXPECT_EQ(window.text(IDC_STATUS_BOX), "Undone: " + name);
+        keeps_focus("ctrl+z");
         pt::send_keys(window, "ctrl+shift+z");
         EXPECT_EQ(state(), after) << "redo " << name;
+        EXPECT_EQ(window.text(IDC_STATUS_BOX), "Redone: " + name);
+        keeps_focus("ctrl+shift+z");
         pt::send_keys(window, "ctrl+z ctrl+y");
         EXPECT_EQ(state(), after) << "undo and redo " << name;
+        EXPECT_EQ(window.text(IDC_STATUS_BOX), "Redone: " + name);
+        keeps_focus("ctrl+y");
     }
     // A recorded move takes its line back with Bob.
     while (undo_text() != "&Undo Record Move")

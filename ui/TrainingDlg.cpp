@@ -187,15 +187,17 @@ void TrainingDlg::add() {
 }
 
 TrainingDlg::recorded TrainingDlg::record_move(const double sensors[8], int direction,
-                                               LINES_CHANGE& change) {
+                                               LINES_CHANGE& change, int& line) {
     double outputs[4] = {};
     outputs[direction] = 1;
-    auto line = std::make_unique<PATTERN>(8, 4, lines_.count(), sensors, outputs);
-    if (find_line(lines_.set(), *line) >= 0)
+    auto pattern = std::make_unique<PATTERN>(8, 4, lines_.count(), sensors, outputs);
+    line = find_line(lines_.set(), *pattern);
+    if (line >= 0)
         return recorded::duplicate;
     if (lines_.set().full())
         return recorded::full;
-    change.added(lines_, lines_.append(std::move(line)), true);
+    change.added(lines_, lines_.append(std::move(pattern)), true);
+    line = lines_.count() - 1;
     return recorded::added;
 }
 

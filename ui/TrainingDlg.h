@@ -40,9 +40,10 @@ public:
     // as the four outputs (1 for the move), with id = the set's count, as
     // the line item dialog would give it. It is appended, and noted in
     // `change`, unless an equal line is in the set already or the set is
-    // full.
+    // full. `line` is then the number of the line added, or of the equal
+    // line (-1 when the set is full).
     enum class recorded { added, duplicate, full };
-    recorded record_move(const double sensors[8], int direction, LINES_CHANGE& change);
+    recorded record_move(const double sensors[8], int direction, LINES_CHANGE& change, int& line);
 
     // Replaces the whole set with the lines of a file, as one step of the
     // editor's history (an example's training set). Reports a file that

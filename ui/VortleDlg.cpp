@@ -139,6 +139,18 @@ std::string loaded_text(const GENERIC_BACKPROP_NETWORK& network) {
                       network.layer_size(network.layer_count() - 1));
 }
 
+// Under a recorded move's own text: "Recorded line 12: sensors 1 1 0 0 0 1
+// 1 1, move East", or the line that holds it already.
+std::string recorded_text(bool added, int line, const DRIVEN_MOVE& driven) {
+    if (!added)
+        return io::format(io::tr("Line %d holds this move already: not recorded again."), line);
+    std::string sensors;
+    for (double value : driven.sensors)
+        sensors += (sensors.empty() ? "" : " ") + io::format("%g", value);
+    return io::format(io::tr("Recorded line %d: sensors %s, move %s"), line, sensors.c_str(),
+                      io::tr(direction_name(driven.direction)));
+}
+
 icon_kind platform_icon(message_icon icon) {
     switch (icon) {
     case message_icon::exclamation:
@@ -344,12 +356,16 @@ void VortleDlg::close_request() {
 
 void VortleDlg::clear() {
     world_.clear_grid();
+    show_fresh_texts();
+    grid_.draw_grid();
+}
+
+void VortleDlg::show_fresh_texts() {
     set_text(IDC_OUTPUTS_BOX, "");
     set_text(IDC_BAD_MOVES, io::tr("Bad Moves:"));
     set_text(IDC_WALL_HITS, io::tr("Wall Hits:"));
     set_text(IDC_STATUS_BOX,
              network_loaded_ ? io::tr("Network is loaded.") : io::tr(no_network_text));
-    grid_.draw_grid();
 }
 
 void VortleDlg::reset() {
@@ -401,6 +417,9 @@ void VortleDlg::open_example(int index) {
         message_box(*result.message);
     if (!result.ok)
         return;
+    // A new maze: nothing of the last one's runs stays on show.
+    world_.reset_counters();
+    show_fresh_texts();
     grid_.show_world();
     if (platform::ask_yes_no(
             io::tr("Replace the training set with the example's?"), io::verbatim("ORVE"),
@@ -560,9 +579,14 @@ void VortleDlg::drive_bob(int direction) {
 void VortleDlg::record_line(const DRIVEN_MOVE& driven) {
     // A refused move never gets here; a line the set holds already is not
     // added again. At the limit recording stops, and says so once.
+    int line = -1;
     TrainingDlg::recorded r =
-        training_dlg_.record_move(driven.sensors, driven.direction, history_.open_lines());
+        training_dlg_.record_move(driven.sensors, driven.direction, history_.open_lines(), line);
     follow_training_set();
+    if (r != TrainingDlg::recorded::full)
+        set_text(IDC_STATUS_BOX,
+                 text(IDC_STATUS_BOX) + "\r\n" +
+                     recorded_text(r == TrainingDlg::recorded::added, line, driven));
     if (r == TrainingDlg::recorded::full || training_dlg_.training_set().full()) {
         set_recording(false);
         TrainingDlg::say_full(io::tr("Record Moves has been turned off."));
@@ -600,10 +624,13 @@ void VortleDlg::redo() {
 
 void VortleDlg::undo_redo(bool undo) {
     history_.close_step(); // a drag in progress is a step of its own
+    const std::string name = undo ? history_.steps().undo_name() : history_.steps().redo_name();
     if (driver_.running() || !(undo ? history_.undo() : history_.redo()))
         return;
     grid_.show_world();
     follow_training_set();
+    set_text(IDC_STATUS_BOX,
+             io::format(undo ? io::tr("Undone: %s") : io::tr("Redone: %s"), name.c_str()));
 }
 
 void VortleDlg::update_menus() {

@@ -145,6 +145,10 @@ private:
     void restore_experiment(const EXPERIMENT& experiment,
                             std::unique_ptr<GENERIC_BACKPROP_NETWORK> network);
 
+    // The outputs box, the counters' labels and the status box as Clear
+    // leaves them.
+    void show_fresh_texts();
+
     // What Open Layout and Save Layout share: the file asked for, opened or
     // saved, its message shown; true when that worked.
     bool layout_file(file_action action);

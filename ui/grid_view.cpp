@@ -206,10 +206,13 @@ void GRID_VIEW::show_episode(const GRID_WORLD& world, const std::vector<CELL>& p
 }
 
 void GRID_VIEW::show_bob() {
-    const int s = world_.cell_size();
-    // His cell and its grid lines.
+    // His cell and its grid lines with two cells all round, so the user sees
+    // where he can go next; at the grid's edge the view goes no further.
+    constexpr int margin = 2;
+    const int pitch = world_.cell_size() + 1;
     window_.scroll_into_view(IDC_GRID_PICTURE,
-                             {world_.bob_x() * (s + 1), world_.bob_y() * (s + 1), s + 2, s + 2});
+                             {(world_.bob_x() - margin) * pitch, (world_.bob_y() - margin) * pitch,
+                              (2 * margin + 1) * pitch + 1, (2 * margin + 1) * pitch + 1});
 }
 
 void GRID_VIEW::on_paint() {

@@ -58,7 +58,7 @@ public:
     // size): the collapsed size is measured again and the window sized around
     // the grid, whose cells keep their size.
     void rescale();
-    // Scrolls the view to Bob's cell.
+    // Scrolls the view to Bob's cell and two cells round it.
     void show_bob();
     // A move of Bob during a drag: what the drag paints after it is a step
     // of its own.
