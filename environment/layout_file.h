@@ -13,12 +13,29 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "environment/grid_world.h"
 #include "environment/message_box.h"
 
+// What a file held that Save Layout would not write, as the reader passed
+// over it, first line first: "line 3: 'abc' read as 0", "47 rows missing".
+// The first ten are kept; `more` counts the rest.
+struct LAYOUT_FAULTS {
+    std::vector<std::string> notes;
+    int more = 0;
+
+    void add(int line, const std::string& what); // line 0: of no one line
+    bool empty() const { return notes.empty(); }
+    int count() const;
+    // The notes on one line: "line 3: 'abc' read as 0; 47 rows missing".
+    std::string text() const;
+};
+
 struct LAYOUT_RESULT {
     bool ok = false;
+    // What the file held that Save Layout would not write (Open Layout).
+    LAYOUT_FAULTS faults;
     // The box to show, if any. A failure's box carries the one-line reason
     // as its detail.
     std::optional<MESSAGE_BOX> message;
@@ -38,7 +55,8 @@ LAYOUT_RESULT save_layout(const GRID_WORLD& world, const std::string& path);
 // Open Layout once a file name is chosen. A file that cannot be opened (a
 // folder, anything but a regular file) or read to its end gives "Unable to
 // open file!" / "ERROR!" / stop icon with the reason, and changes nothing; otherwise ok and no
-// message: the caller then shows the new sizes and redraws.
+// message, with the faults the reader passed over: the caller then shows the
+// new sizes, redraws and tells the user of the faults.
 LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path);
 
 // Reads layout text into the world:
@@ -58,4 +76,8 @@ LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path);
 // - Rows: each further line fills row y = 0, 1, ... up to 49 from x = 0 with
 //   at most 50 of its tokens. Cells not reached keep their codes; Bob's
 //   position is never changed.
-void read_layout(GRID_WORLD& world, std::istream& in);
+// Gives what the text held that Save Layout would not write: a token that is
+// not a number as it writes them, a size corrected, a code other than 0, 1
+// and 2, a row of more or fewer than 50 codes, a line longer than a read,
+// a first line without sizes, rows missing, text after the 50th row.
+LAYOUT_FAULTS read_layout(GRID_WORLD& world, std::istream& in);

@@ -295,6 +295,61 @@ TEST(LayoutRows, ArbitraryTextReadsTheSameWithCrLfOrALoneCrAsWithLf) {
     }
 }
 
+// What a file held that Save Layout would not write, as the reader names it:
+// first line first, at most ten notes and a count of the rest. The reading
+// itself stays as lenient as ever (the tests above).
+TEST(LayoutFaults, WhatSaveLayoutWouldNotWriteIsNamedFirstLineFirst) {
+    const std::string zeros = row_of(50, "0");
+    std::string rows;
+    for (int i = 0; i < 50; ++i)
+        rows += zeros;
+    std::string crlf = layout_text(filled_world(1));
+    for (std::size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
+        crlf.replace(at, 1, "\r\n");
+    struct CASE {
+        const char* what;
+        std::string text;
+        std::string faults;
+    } cases[] = {
+        {"as saved", layout_text(filled_world(2, 30, 50)), ""},
+        {"saved, CR LF", crlf, ""},
+        {"a word, rows missing", "15,20\n" + zeros + "abc," + row_of(49, "0"),
+         "line 3: 'abc' read as 0; 48 rows missing"},
+        {"numbers not as written",
+         "15,20\n" + row_of(47, "0").substr(0, 94) + "+1,05,12x,\n" + rows,
+         "line 2: '+1' read as 1; line 2: '05' read as 5; line 2: '12x' read as 12; "
+         "line 2: code 5 (x = 48) is not 0, 1 or 2; line 2: code 12 (x = 49) is not 0, 1 or 2; "
+         "line 52: after the 50th row: not read"},
+        {"beyond int", "15,20\n99999999999," + row_of(49, "0") + rows.substr(0, 49 * 101),
+         "line 2: '99999999999' read as 2147483647; "
+         "line 2: code 2147483647 (x = 0) is not 0, 1 or 2"},
+        {"codes", "15,20\n0,3,-1," + row_of(47, "0") + rows.substr(0, 49 * 101),
+         "line 2: code 3 (x = 1) is not 0, 1 or 2; line 2: code -1 (x = 2) is not 0, 1 or 2"},
+        {"sizes corrected", "0,99\n" + rows,
+         "line 1: cell size 0 read as 15; line 1: grid size 99 read as 50"},
+        {"sizes on two lines", "15\n20\n" + rows, ""},
+        {"no sizes", rows, "line 1: no sizes: cell size 15 and grid size 20 kept"},
+        {"short and long rows", "15,20\n0,1,\n" + row_of(60, "0") + rows.substr(0, 48 * 101),
+         "line 2: 2 codes, not 50: the rest of row 0 kept; "
+         "line 3: 60 codes: the 10 after the 50th ignored"},
+        {"a line too long", "15,20\n" + std::string(250, ',') + "0,0,0,0,0\n" + rows,
+         "line 2: 3 codes, not 50: the rest of row 0 kept; "
+         "line 2: longer than 255 characters: the rest read as row 1; "
+         "line 51: after the 50th row: not read"},
+        {"empty", "", "the file holds no text"},
+        {"many", "15,20\n" + row_of(12, "x"),
+         "line 2: 'x' read as 0; line 2: 'x' read as 0; line 2: 'x' read as 0; "
+         "line 2: 'x' read as 0; line 2: 'x' read as 0; line 2: 'x' read as 0; "
+         "line 2: 'x' read as 0; line 2: 'x' read as 0; line 2: 'x' read as 0; "
+         "line 2: 'x' read as 0; and 4 more"},
+    };
+    for (const CASE& c : cases) {
+        GRID_WORLD w;
+        std::istringstream in(c.text);
+        EXPECT_EQ(read_layout(w, in).text(), c.faults) << c.what;
+    }
+}
+
 TEST(LayoutFile, FileThatCannotBeOpenedChangesNothing) {
     TEMP_DIR dir;
     const struct {

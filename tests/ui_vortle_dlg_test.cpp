@@ -642,6 +642,35 @@ TEST_F(MainWindow, SaveAndOpenLayout) {
     EXPECT_EQ(last_call().text, "Unable to open file!");
 }
 
+TEST_F(MainWindow, OpenLayoutWarnsOfWhatItPassedOverAndReadsTheFileAsEver) {
+    click_cell(4, 5); // a wall the file does not reach
+    std::string zeros;
+    for (int x = 0; x < 50; ++x)
+        zeros += "0,";
+    const std::string path = dir.file("odd.txt");
+    orve_test::write_file(path,
+                          "15,20\n" + zeros + "\nabc,1," + zeros.substr(4) + "\n" + zeros + "\n");
+    prompter.answer_file(path);
+    prompter.answer_message();
+    pt::choose_menu(window, IDM_OPEN_LAYOUT);
+    ASSERT_EQ(prompter.calls().size(), 2u);
+    EXPECT_EQ(last_call().text, "A layout with 2 faults was read from\n" + path);
+    EXPECT_EQ(last_call().caption, "WARNING!");
+    EXPECT_EQ(last_call().icon, ICON_EXCLAMATION);
+    EXPECT_EQ(last_call().detail, "line 3: 'abc' read as 0; 47 rows missing");
+    // Read as the lenient reader always read it, and drawn before the box.
+    EXPECT_EQ(window.world().cell(0, 1), EMPTY_SPACE);
+    EXPECT_EQ(window.world().cell(1, 1), WALL);
+    EXPECT_EQ(window.world().cell(4, 5), WALL);
+    POINT wall = cell_centre(1, 1);
+    EXPECT_EQ(pt::control_pixel(window, IDC_GRID_PICTURE, wall.x, wall.y), STOCK_BLACK);
+    // Undo takes the whole reading back.
+    EXPECT_EQ(pt::menu_item_text(window, IDM_UNDO), "&Undo Open Layout");
+    pt::choose_menu(window, IDM_UNDO);
+    EXPECT_EQ(window.world().cell(1, 1), EMPTY_SPACE);
+    EXPECT_EQ(window.world().cell(4, 5), WALL);
+}
+
 // ---- the run -----------------------------------------------------------------
 
 TEST_F(MainWindow, StartWithoutNetworkOrBob) {

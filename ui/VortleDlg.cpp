@@ -20,6 +20,7 @@
 #include "ui/experiment_report.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_texts.h"
+#include "ui/read_warning.h"
 #include "ui/resource.h"
 
 using namespace platform;
@@ -376,24 +377,43 @@ void VortleDlg::reset() {
     clear();
 }
 
-bool VortleDlg::layout_file(file_action action) {
-    std::optional<std::string> path = ask_for_file(*this, file_kind::layout, action);
-    if (!path)
-        return false;
+std::optional<LAYOUT_RESULT> VortleDlg::layout_file(file_action action, std::string& path) {
+    std::optional<std::string> chosen = ask_for_file(*this, file_kind::layout, action);
+    if (!chosen)
+        return std::nullopt;
+    path = *chosen;
     LAYOUT_RESULT result =
-        action == file_action::open ? ::open_layout(world_, *path) : ::save_layout(world_, *path);
+        action == file_action::open ? ::open_layout(world_, path) : ::save_layout(world_, path);
     if (result.message)
         message_box(*result.message);
-    return result.ok;
+    return result;
 }
 
 void VortleDlg::open_layout() {
-    if (layout_file(file_action::open))
-        grid_.show_world();
+    std::string path;
+    std::optional<LAYOUT_RESULT> result = layout_file(file_action::open, path);
+    if (!result || !result->ok)
+        return;
+    grid_.show_world();
+    warn_of_faults(path, result->faults);
 }
 
 void VortleDlg::save_layout() {
-    layout_file(file_action::save);
+    std::string path;
+    layout_file(file_action::save, path);
+}
+
+void VortleDlg::warn_of_faults(const std::string& path, const LAYOUT_FAULTS& faults) {
+    // The file was read as ever (stored files rely on it); the user hears
+    // what it held that Save Layout would not have written.
+    if (faults.empty())
+        return;
+    const int n = faults.count();
+    warn_read_in_part(path,
+                      io::format(io::tr_plural("A layout with %s fault was read",
+                                               "A layout with %s faults was read", n),
+                                 io::grouped(n).c_str()),
+                      faults.text());
 }
 
 void VortleDlg::open_example(int index) {
@@ -421,6 +441,7 @@ void VortleDlg::open_example(int index) {
     world_.reset_counters();
     show_fresh_texts();
     grid_.show_world();
+    warn_of_faults(example_layout_path(examples_folder_, example), result.faults);
     if (platform::ask_yes_no(
             io::tr("Replace the training set with the example's?"), io::verbatim("ORVE"),
             io::tr("The example's lines teach a network to walk this maze. "

@@ -12,6 +12,7 @@
 
 #include "environment/driver.h"
 #include "environment/grid_world.h"
+#include "environment/layout_file.h"
 #include "experiment/session.h"
 #include "platform/dialog.h"
 #include "ui/AboutDlg.h"
@@ -149,9 +150,11 @@ private:
     // leaves them.
     void show_fresh_texts();
 
-    // What Open Layout and Save Layout share: the file asked for, opened or
-    // saved, its message shown; true when that worked.
-    bool layout_file(file_action action);
+    // What Open Layout and Save Layout share: the file asked for (`path`),
+    // opened or saved, its message shown; none when the dialog was cancelled.
+    std::optional<LAYOUT_RESULT> layout_file(file_action action, std::string& path);
+    // The warning after a layout read with faults; none without.
+    void warn_of_faults(const std::string& path, const LAYOUT_FAULTS& faults);
 
     // Driving Bob by the arrow keys, recording his moves.
     void set_driving(bool on);
