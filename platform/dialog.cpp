@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -44,14 +46,26 @@ void DIALOG::IMPL::build(DIALOG::showing how) {
     if (owner->has_menu_)
         make_menu();
     make_accelerators();
-    client = new DIALOG_CLIENT(this, window);
-    client->installEventFilter(window);
-    window->installEventFilter(window);
+    make_client();
     for (const CONTROL_TEMPLATE& entry : owner->template_.controls)
         add_control(translated(entry));
     link_label_mnemonics();
     size_from_template();
     built_windows.push_back(this);
+}
+
+void DIALOG::IMPL::make_client() {
+    client_view = new QScrollArea(window);
+    client_view->setFrameShape(QFrame::NoFrame);
+    client_view->setFocusPolicy(Qt::NoFocus);
+    client_view->setWidgetResizable(false);
+    client_view->viewport()->setBackgroundRole(QPalette::Window);
+    for (QScrollBar* bar : {client_view->horizontalScrollBar(), client_view->verticalScrollBar()})
+        bar->setFocusPolicy(Qt::NoFocus);
+    client = new DIALOG_CLIENT(this, window);
+    client_view->setWidget(client);
+    client->installEventFilter(window);
+    window->installEventFilter(window);
 }
 
 CONTROL_TEMPLATE DIALOG::IMPL::translated(const CONTROL_TEMPLATE& entry) {
@@ -64,8 +78,8 @@ CONTROL_TEMPLATE DIALOG::IMPL::translated(const CONTROL_TEMPLATE& entry) {
 
 void DIALOG::IMPL::size_from_template() {
     const SIZE size = owner->template_window_size();
-    window->setFixedSize(size.width, size.height);
-    layout_children();
+    wanted = QSize(size.width, size.height);
+    apply_size();
 }
 
 void DIALOG::IMPL::set_font() {
@@ -219,11 +233,35 @@ void DIALOG::IMPL::tear_down() {
     gone->removeEventFilter(gone);
     delete gone;
     client = nullptr;
+    client_view = nullptr;
     menu_bar = nullptr;
 }
 
 int DIALOG::IMPL::menu_height() const {
     return menu_bar ? menu_bar->sizeHint().height() : 0;
+}
+
+void DIALOG::IMPL::apply_size() {
+    if (!window)
+        return;
+    QSize shown = wanted;
+    bool across = false, down = false;
+    if (std::optional<QSize> room = screen_room()) {
+        // A scroll bar takes room from the other side, which may then need
+        // its own bar too.
+        const int bar = bar_width();
+        down = wanted.height() > room->height();
+        across = wanted.width() + (down ? bar : 0) > room->width();
+        down = down || (across && wanted.height() + bar > room->height());
+        shown = QSize(std::min(room->width(), wanted.width() + (down ? bar : 0)),
+                      std::min(room->height(), wanted.height() + (across ? bar : 0)));
+    }
+    client_view->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAlwaysOff);
+    client_view->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (window->size() != shown)
+        window->setFixedSize(std::max(1, shown.width()), std::max(1, shown.height()));
+    layout_children();
 }
 
 void DIALOG::IMPL::layout_children() {
@@ -232,7 +270,8 @@ void DIALOG::IMPL::layout_children() {
     int top = menu_height();
     if (menu_bar)
         menu_bar->setGeometry(0, 0, window->width(), top);
-    client->setGeometry(0, top, window->width(), window->height() - top);
+    client_view->setGeometry(0, top, window->width(), window->height() - top);
+    client->resize(std::max(1, wanted.width()), std::max(1, wanted.height() - top));
 }
 
 CONTROL* DIALOG::IMPL::find(int id) {
@@ -367,7 +406,7 @@ RECT DIALOG::dialog_units_to_pixels(const RECT& units) const {
 SIZE DIALOG::window_size() const {
     if (!impl_->window)
         return {};
-    return {impl_->window->width(), impl_->window->height()};
+    return {impl_->wanted.width(), impl_->wanted.height()};
 }
 
 SIZE DIALOG::template_window_size() const {
@@ -390,8 +429,10 @@ RECT DIALOG::control_rect(int id) const {
 }
 
 void DIALOG::set_window_size(int width, int height) {
-    if (impl_->window)
-        impl_->window->setFixedSize(std::max(1, width), std::max(1, height));
+    if (!impl_->window)
+        return;
+    impl_->wanted = QSize(std::max(1, width), std::max(1, height));
+    impl_->apply_size();
 }
 
 void DIALOG::set_control_size(int id, int width, int height) {
@@ -410,14 +451,30 @@ void DIALOG::set_view_size(int id, int width, int height) {
         view->set_sizes(QSize(std::max(0, width), std::max(0, height)), c->widget->size());
 }
 
-std::optional<SIZE> DIALOG::available_window_size() const {
-    QWidget* w = impl_->window;
-    if (!w || !w->screen())
+std::optional<QSize> DIALOG::IMPL::screen_room() const {
+    if (!window || !window->screen())
         return std::nullopt;
     // The window manager's frame comes on top of the window's own size.
-    QRect area = w->screen()->availableGeometry();
-    QSize frame = w->frameGeometry().size() - w->geometry().size();
-    return SIZE{area.width() - frame.width(), area.height() - frame.height()};
+    const QRect area = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    return area.size() - frame;
+}
+
+int DIALOG::IMPL::bar_width() const {
+    return client_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, client_view);
+}
+
+std::optional<SIZE> DIALOG::available_window_size() const {
+    std::optional<QSize> room = impl_->screen_room();
+    if (!room)
+        return std::nullopt;
+    // Where the client scrolls one way, its bar takes room the other way.
+    SIZE size{room->width(), room->height()};
+    if (impl_->wanted.height() > size.height)
+        size.width -= impl_->bar_width();
+    if (impl_->wanted.width() > size.width)
+        size.height -= impl_->bar_width();
+    return size;
 }
 
 void DIALOG::keep_on_screen() {

@@ -149,6 +149,9 @@ public:
     // Geometry, in pixels. The window size is the menu bar and the client
     // area together (the frame around them belongs to the window manager);
     // client coordinates start at the top-left corner below the menu bar.
+    // A window set larger than its screen has room for is shown at that
+    // room, and its client area scrolls (the keyboard focus brings a control
+    // into view); the sizes here stay the ones set.
     RECT dialog_units_to_pixels(const RECT& units) const;
     SIZE window_size() const;
     // The window's size that its template gives at the font it has now, menu

@@ -109,6 +109,11 @@ void DIALOG_WINDOW::resizeEvent(QResizeEvent* event) {
     impl->size_changed();
 }
 
+void DIALOG_WINDOW::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    impl->apply_size();
+}
+
 // Escape, Enter, F10, the arrows, Home and Space anywhere in the window; true
 // when handled here.
 bool DIALOG_WINDOW::key_pressed(QKeyEvent* key, bool first_stop) {
@@ -291,6 +296,9 @@ void DIALOG::IMPL::size_changed() {
 }
 
 void DIALOG::IMPL::focus_in(int id) {
+    // A control the keys reach comes into view where the client scrolls.
+    if (const CONTROL* c = find(id); c && client_view)
+        client_view->ensureWidgetVisible(c->frame, 4, 4);
     HANDLING scope(*this);
     owner->on_focus(id);
 }

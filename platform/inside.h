@@ -8,9 +8,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,10 @@ struct DIALOG::IMPL {
     DIALOG_WINDOW* window = nullptr;
     QMenuBar* menu_bar = nullptr;
     DIALOG_CLIENT* client = nullptr;
+    // The client area in a view that scrolls where the window's size is
+    // more than its screen has room for; otherwise the two are one size.
+    QScrollArea* client_view = nullptr;
+    QSize wanted; // the window's size as the program set it
     std::map<int, CONTROL> controls;
     std::map<int, QAction*> actions;
     QEventLoop* loop = nullptr;
@@ -102,6 +108,14 @@ struct DIALOG::IMPL {
     void link_label_mnemonics();
     void tear_down();
     void tear_down_modeless();
+    void make_client();
+    // The window at the size wanted, or at the room its screen has, the
+    // client area then scrolling; the children laid out.
+    void apply_size();
+    // The largest window its screen's available area takes, frame aside;
+    // none before the window exists.
+    std::optional<QSize> screen_room() const;
+    int bar_width() const; // a scroll bar's
     void layout_children();
     int menu_height() const;
     void set_initial_focus();
@@ -158,6 +172,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The window manager's frame is known once the window is shown: the
+    // size is fitted to the screen again then.
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -132,4 +132,64 @@ TEST_F(HighDpi, MousePointsHitTheSameCellsAsAtRatioOne) {
     EXPECT_EQ(window.world().cell(19, 19), WALL);
 }
 
+// On a small screen (1024 x 768 device pixels, 512 x 384 logical) the
+// window is no larger than the screen's room: its client area scrolls, the
+// controls keep their places in it, and the keyboard brings each into view.
+class SmallScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scaled);
+        window.open();
+    }
+    static bool inside(const RECT& part, const RECT& whole) {
+        return part.left >= whole.left && part.top >= whole.top &&
+               part.left + part.width <= whole.left + whole.width &&
+               part.top + part.height <= whole.top + whole.height;
+    }
+
+    orve_test::SCREEN_SIZE screen{1024, 768};
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+};
+
+TEST_F(SmallScreen, TheClientScrollsSoEveryControlCanBeReached) {
+    const RECT frame = pt::window_frame(window);
+    EXPECT_LE(frame.left + frame.width, 512);
+    EXPECT_LE(frame.top + frame.height, 384);
+    // The window keeps its own sizes; the screen shows the top of it.
+    const SIZE client = window.client_size();
+    RECT shown = pt::client_in_view(window);
+    EXPECT_GT(client.height, shown.height);
+    EXPECT_EQ(shown.top, 0);
+    EXPECT_EQ(window.window_size().width, window.grid_view().collapsed_size().width +
+                                              window.control_rect(IDC_GRID_PICTURE).width + 15);
+    EXPECT_FALSE(inside(window.control_rect(IDC_SPEED), shown));
+
+    // Tab reaches every stop, each shown whole when it has the focus.
+    std::set<int> reached;
+    for (int i = 0; i < 40 && !reached.count(IDC_SPEED); ++i) {
+        pt::send_keys(window, "tab");
+        const int id = window.focus_id();
+        reached.insert(id);
+        EXPECT_TRUE(inside(window.control_rect(id), pt::client_in_view(window))) << id;
+    }
+    EXPECT_TRUE(reached.count(IDC_SPEED));
+    EXPECT_TRUE(reached.count(IDC_START_STOP));
+
+    // The wheel over the client (here between two controls) scrolls it too,
+    // from its top to its bottom.
+    const RECT start = window.control_rect(IDC_START_STOP);
+    auto turn_wheel = [&](int down) {
+        for (int i = 0; i < 20; ++i)
+            pt::wheel(window, {start.left + start.width + 4, start.top + start.height / 2}, down);
+    };
+    turn_wheel(-1);
+    EXPECT_EQ(pt::client_in_view(window).top, 0);
+    turn_wheel(1);
+    shown = pt::client_in_view(window);
+    EXPECT_EQ(shown.top + shown.height, client.height);
+    EXPECT_TRUE(inside(window.control_rect(IDC_WALL_HITS), shown));
+}
+
 } // namespace

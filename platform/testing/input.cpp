@@ -170,10 +170,12 @@ void wheel(DIALOG& dialog, POINT point, int down, int right) {
         return;
     }
     QPoint p(point.x, point.y);
+    // A turn the client does not take goes on to the view it scrolls in (a
+    // sent wheel event, unlike the window system's, does not go on by itself).
     QWidget* target = impl->client->childAt(p);
     if (!target)
-        target = impl->client;
-    QPoint local = target->mapFrom(impl->client, p);
+        target = impl->client_view ? impl->client_view->viewport() : impl->client;
+    QPoint local = target->mapFromGlobal(impl->client->mapToGlobal(p));
     // A wheel turns one way at a time: down first, then right.
     for (QPoint delta : {QPoint(0, -120 * down), QPoint(-120 * right, 0)}) {
         if (delta.isNull())
@@ -277,6 +279,15 @@ RECT window_frame(DIALOG& dialog) {
         return {};
     const QRect frame = window->frameGeometry();
     return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+RECT client_in_view(DIALOG& dialog) {
+    const DIALOG::IMPL& impl = INSIDE::of(dialog);
+    if (!impl.client_view)
+        return {};
+    const QWidget* viewport = impl.client_view->viewport();
+    const QPoint at = impl.client->mapFrom(viewport, QPoint(0, 0));
+    return {at.x(), at.y(), viewport->width(), viewport->height()};
 }
 
 void paint(DIALOG& dialog) {

@@ -124,6 +124,9 @@ void restore(DIALOG& dialog);
 void move_window(DIALOG& dialog, POINT top_left);
 // Where the window stands on the screen, its frame included.
 RECT window_frame(DIALOG& dialog);
+// The part of the client area the window shows now, in client coordinates
+// (all of it unless the client scrolls).
+RECT client_in_view(DIALOG& dialog);
 // Sends a paint of the whole client area now.
 void paint(DIALOG& dialog);
 
