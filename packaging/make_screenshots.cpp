@@ -14,9 +14,10 @@
 // writes main_window.png, training_set_editor.png, line_item.png,
 // trainer.png, network_view.png, lesson.png, driving.png, recorded_moves.png,
 // exploring.png, explore.png, report.png (with Experiment.orvx and report.pdf,
-// as saved) and, under
+// as saved), main_window_de.png (the main window in German) and, under
 // examples/, ORVENet.trn, ORVENet.net and Layout.txt.
 
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +25,10 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "io/save_file.h"
+#include "io/translate.h"
 #include "platform/application.h"
 #include "platform/report.h"
 #include "platform/testing/testing.h"
@@ -82,6 +86,7 @@ public:
         compare_rates();
         drive_and_record();
         let_bob_explore();
+        in_german();
     }
 
 private:
@@ -370,6 +375,28 @@ private:
         check(window_.network_loaded(), "no explored network reached the main window");
     }
 
+    // The main window as a German classroom sees it, with the maze Bob
+    // explored: the catalogue beside the program, whatever the user's locale.
+    void in_german() {
+        setenv("LANGUAGE", "de", 1);
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+        io::start_translation();
+        if (io::translation_language() != "de") {
+            check(false,
+                  "no German catalogue beside the program (build the target orve_catalogues)");
+            return;
+        }
+        set_translator(&io::tr);
+        {
+            VortleDlg german;
+            german.open();
+            german.world() = window_.world();
+            german.grid_view().show_world();
+            shoot(german, out_ / "main_window_de.png");
+        }
+        set_translator(nullptr);
+    }
+
     fs::path out_;
     std::uint32_t now_ = 5000;
     APPLICATION app_;
@@ -384,6 +411,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_screenshots OUTPUT_FOLDER\n");
         return 2;
     }
+    // The pictures at the desktop's text size, whatever the user chose:
+    // remembered settings from a folder of the tool's own.
+    char settings[] = "/tmp/orve-screenshots.XXXXXX";
+    if (!mkdtemp(settings)) {
+        std::fprintf(stderr, "make_screenshots: cannot make a temporary folder\n");
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", settings, 1);
     {
         STUDIO studio(argv[1]);
         studio.run();

@@ -149,6 +149,9 @@ CHART_WIDGET::CHART_WIDGET(QWidget* parent)
     setRenderHint(QPainter::Antialiasing);
     setFocusPolicy(Qt::NoFocus);
     chart()->legend()->setAlignment(Qt::AlignRight);
+    // Each entry drawn as its line, dashes and all, so runs differ without
+    // their colours in the legend too.
+    chart()->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     chart()->setMargins(QMargins(2, 2, 2, 2));
     set_axes({}, {}, {});
 }

@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/testing/testing.h"
+#include "tests/support/colour_vision.h"
 #include "tests/support/test_support.h"
 
 using namespace platform;
@@ -156,6 +157,38 @@ TEST_F(NetworkPicture, ValuesAndWeightsGiveTheirColoursAndWidths) {
     EXPECT_TRUE(reddish(pixel({strong.x, strong.y + 1})));
     EXPECT_TRUE(reddish(pixel(weak)) || !whitish(pixel(weak)));
     EXPECT_TRUE(whitish(pixel({weak.x, weak.y + 2})));
+}
+
+TEST_F(NetworkPicture, ANegativeLinkIsDashedAsWellAsBlue) {
+    // Two level links of the same strength, one of each sign.
+    NETWORK_PICTURE_DATA data = layered({2, 2}, 0.5, 0.0);
+    data.links = {{0, 2, 2.0}, {1, 3, -2.0}};
+    const pt::PICTURE_GEOMETRY g = show(data);
+    ASSERT_EQ(g.centres[0].y, g.centres[2].y);
+    ASSERT_EQ(g.centres[1].y, g.centres[3].y);
+    const int from = g.centres[0].x + int(g.radius) + 4, to = g.centres[2].x - int(g.radius) - 4;
+    int positive_gaps = 0, negative_gaps = 0, negative_drawn = 0;
+    COLOR seen_red{}, seen_blue{};
+    for (int x = from; x < to; ++x) {
+        const COLOR p = pixel({x, g.centres[0].y}), n = pixel({x, g.centres[1].y});
+        positive_gaps += reddish(p) ? 0 : 1;
+        negative_gaps += whitish(n) ? 1 : 0;
+        negative_drawn += bluish(n) ? 1 : 0;
+        if (reddish(p))
+            seen_red = p;
+        if (bluish(n))
+            seen_blue = n;
+    }
+    EXPECT_EQ(positive_gaps, 0);
+    EXPECT_GT(negative_gaps, (to - from) / 5);
+    EXPECT_GT(negative_drawn, (to - from) / 3);
+    // Their colours stay apart under the common colour blindnesses too.
+    for (orve_test::vision v : {orve_test::vision::normal, orve_test::vision::protanopia,
+                                orve_test::vision::deuteranopia})
+        EXPECT_GE(orve_test::colour_distance(orve_test::as_seen(seen_red, v),
+                                             orve_test::as_seen(seen_blue, v)),
+                  10.0)
+            << int(v);
 }
 
 TEST_F(NetworkPicture, FindsTheNodeOrLinkUnderAPoint) {

@@ -7,7 +7,7 @@ if(NOT status EQUAL 0)
 endif()
 set(failures "")
 foreach(picture main_window training_set_editor line_item trainer network_view lesson driving
-    recorded_moves exploring explore report)
+    recorded_moves exploring explore report main_window_de)
   set(png ${OUT}/${picture}.png)
   if(NOT EXISTS ${png})
     string(APPEND failures "  no ${picture}.png\n")
