@@ -508,9 +508,30 @@ QRect within(QRect r, const QRect& area) {
     return r;
 }
 
+// How far to move a window (`beside`) for one of `size` to fit next to it
+// in the area: to its right or left, or below or above it, whichever moves
+// it least; none when the two fit neither way.
+std::optional<QPoint> room_beside(const QRect& beside, const QSize& size, const QRect& area) {
+    std::optional<QPoint> least;
+    auto consider = [&](QPoint shift) {
+        if (!least || shift.manhattanLength() < least->manhattanLength())
+            least = shift;
+    };
+    if (beside.width() + size.width() <= area.width()) {
+        // Moved left so this one fits at its right, or right for its left.
+        consider({std::min(0, area.right() + 1 - size.width() - beside.right() - 1), 0});
+        consider({std::max(0, area.left() + size.width() - beside.left()), 0});
+    }
+    if (beside.height() + size.height() <= area.height()) {
+        consider({0, std::min(0, area.bottom() + 1 - size.height() - beside.bottom() - 1)});
+        consider({0, std::max(0, area.top() + size.height() - beside.top())});
+    }
+    return least;
+}
+
 } // namespace
 
-void DIALOG::place_beside(const DIALOG& other, int keep_clear) {
+void DIALOG::place_beside(DIALOG& other, int keep_clear) {
     QWidget* w = impl_->window;
     const QWidget* o = other.impl_->window;
     if (!w || !o || !o->screen())
@@ -540,6 +561,20 @@ void DIALOG::place_beside(const DIALOG& other, int keep_clear) {
             least = covered;
             best = r;
         }
+    }
+    // Nowhere clear of the part to keep clear: where the two windows fit the
+    // area side by side or one above the other, the other one moves over,
+    // as little as it takes, and this one goes beside it.
+    const std::optional<QPoint> shift =
+        least.first > 0 ? room_beside(beside, size, area) : std::nullopt;
+    if (shift && !shift->isNull()) {
+        other.impl_->window->move(other.impl_->window->pos() + *shift);
+        const QRect moved = beside.translated(*shift);
+        QPoint at(moved.left(), shift->y() < 0 ? moved.bottom() + 1 : moved.top() - size.height());
+        if (shift->x() != 0)
+            at = QPoint(shift->x() < 0 ? moved.right() + 1 : moved.left() - size.width(),
+                        moved.top());
+        best = within(QRect(at, size), area);
     }
     w->move(best.topLeft());
 }

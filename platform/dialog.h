@@ -180,9 +180,11 @@ public:
     // Moves the window beside another, on that window's screen: to its right
     // where the available area has room, else to its left, else where it
     // covers the other's control `keep_clear` least and then the other
-    // window least. For a window about to show (from on_init_dialog), whose
-    // frame is taken to be like the other's.
-    void place_beside(const DIALOG& other, int keep_clear);
+    // window least; where every place covers that control, the other window
+    // moves as little as it takes for the two to stand side by side or one
+    // above the other, if the area has room for that. For a window about to
+    // show (from on_init_dialog), whose frame is taken to be like the other's.
+    void place_beside(DIALOG& other, int keep_clear);
     // Converts a point of the client area to a control's own coordinates (a
     // scrolled picture's: where the point lies in the whole picture).
     POINT client_to_control(int id, POINT point) const;

@@ -194,6 +194,41 @@ TEST(NetworkViewPlace, OpensBesideTheMainWindow) {
     }
 }
 
+// In the middle of a 1280 x 1024 screen no place beside the main window is
+// free, and every corner of the screen would cover part of the grid: the
+// main window moves over as little as it takes, and the view opens beside
+// it, covering neither.
+TEST(NetworkViewPlace, NeverOverTheGridTheMainWindowMakesRoomIfItMust) {
+    orve_test::SCREEN_SIZE screen{1280, 1024};
+    orve_test::FAKE_CLOCK clock;
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+    window.open();
+    const RECT before = pt::window_frame(window);
+    pt::move_window(window, {(1280 - before.width) / 2, (1024 - before.height) / 2});
+    const RECT middle = pt::window_frame(window);
+    pt::choose_menu(window, IDM_NETWORK_VIEW);
+    const RECT m = pt::window_frame(window);
+    const RECT v = pt::window_frame(window.network_view());
+    ASSERT_GT(v.width + m.width, 1280); // they cannot stand side by side
+    auto apart = [](const RECT& a, const RECT& b) {
+        return a.left + a.width <= b.left || b.left + b.width <= a.left ||
+               a.top + a.height <= b.top || b.top + b.height <= a.top;
+    };
+    EXPECT_TRUE(apart(v, m));
+    for (const RECT& r : {m, v}) {
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.left + r.width, 1280);
+        EXPECT_LE(r.top + r.height, 1024);
+    }
+    // One above the other, the main window moved up only as far as it must.
+    EXPECT_EQ(m.left, middle.left);
+    EXPECT_EQ(std::pair(v.left, v.top), std::pair(m.left, m.top + m.height));
+    EXPECT_EQ(v.top + v.height, 1024);
+}
+
 // ---- live ---------------------------------------------------------------------
 
 TEST_F(NetworkView, OpenedDuringAWalkItShowsEachStepAsTheOutputsBoxDoes) {
