@@ -101,6 +101,13 @@ std::string cut_texts_of_every_window(double scale = 1.0) {
             d->open();
         for (const std::string& cut : pt::cut_texts(*d))
             report += d->dialog_template().caption + ": " + cut + "\n";
+        // A chart's titles and labels, which it cuts short with "...".
+        const int chart = d == &trainer ? IDC_TRAINER_CHART : d == &explore ? IDC_EXPLORE_CHART : 0;
+        if (chart)
+            for (const std::string& shown : pt::chart_texts_shown(*d, chart))
+                if (shown.find("...") != std::string::npos ||
+                    shown.find("\u2026") != std::string::npos)
+                    report += d->dialog_template().caption + ": chart \"" + shown + "\"\n";
         if (d != &main)
             d->end_dialog(ID_CANCEL);
     }
