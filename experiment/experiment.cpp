@@ -1,5 +1,6 @@
 #include "experiment/experiment.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "environment/walk.h"
@@ -114,9 +115,9 @@ std::optional<std::string> not_reproducible(const EXPERIMENT& e) {
     return std::nullopt;
 }
 
-std::vector<GRID_POSITION> walk_path(const EXPERIMENT& e) {
+std::vector<GRID_POSITION> walk_path(const EXPERIMENT& e, long long max_steps) {
     std::vector<GRID_POSITION> path;
-    if (!e.walk || !e.network || e.walk->summary.steps < 1)
+    if (!e.walk || !e.network || e.walk->summary.steps < 1 || max_steps < 1)
         return path;
     std::string error;
     const std::unique_ptr<GENERIC_BACKPROP_NETWORK> network =
@@ -126,9 +127,10 @@ std::vector<GRID_POSITION> walk_path(const EXPERIMENT& e) {
     GRID_WORLD world;
     restore_walk_start(e.grid, *e.walk, world);
     path.push_back(e.walk->start);
-    walk_bob(*network, world, e.walk->summary.steps, [&path](const WALK_STEP& s) {
-        if (!s.bad)
-            path.push_back({s.new_x, s.new_y});
-    });
+    walk_bob(*network, world, std::min(e.walk->summary.steps, max_steps),
+             [&path](const WALK_STEP& s) {
+                 if (!s.bad)
+                     path.push_back({s.new_x, s.new_y});
+             });
     return path;
 }

@@ -148,6 +148,10 @@ std::optional<std::string> not_reproducible(const EXPERIMENT& experiment);
 
 // The cells Bob stood on in the experiment's walk, its start first and the
 // cell the walk ended on last: the walk made again by the experiment's
-// network from its start (a walk is the same every time). Empty without a
-// walk, or a network that reads and can drive Bob.
-std::vector<GRID_POSITION> walk_path(const EXPERIMENT& experiment);
+// network from its start (a walk is the same every time), for at most
+// `max_steps` of its steps (a file may claim any number: the window must not
+// walk for hours to draw a picture). Empty without a walk, or a network that
+// reads and can drive Bob.
+inline constexpr long long walk_path_steps = 100000;
+std::vector<GRID_POSITION> walk_path(const EXPERIMENT& experiment,
+                                     long long max_steps = walk_path_steps);

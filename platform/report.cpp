@@ -292,8 +292,11 @@ void draw_page(QPainter& p, const REPORT& r) {
     p.setFont(font(8));
     p.drawText(
         QRectF(margin, top + column_width + 3, column_width, 22), Qt::TextWordWrap,
-        to_qt(localized("Black: wall. Dashed: Bob's path from S (start) to E (end; crossed when "
-                        "his last move was a bad one).")));
+        to_qt(r.grid.path_cut
+                  ? localized("Black: wall. Dashed: the beginning of Bob's path, from S (start) "
+                              "to E; the walk went on.")
+                  : localized("Black: wall. Dashed: Bob's path from S (start) to E (end; crossed "
+                              "when his last move was a bad one).")));
     double ty = y;
     for (const REPORT_TABLE& t : r.tables)
         ty = draw_table(p, right, ty, column_width, t);

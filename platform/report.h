@@ -21,6 +21,7 @@ struct REPORT_GRID {
                              // 2 the starting point; any other code is drawn as a wall
     std::vector<POINT> path; // the cells of a walk, its start first; empty: none
     bool ended_on_bad_move = false; // the walk's last move was refused
+    bool path_cut = false;          // the path is the walk's beginning only: E marks where it stops
 };
 
 struct REPORT_CURVE {

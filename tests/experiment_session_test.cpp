@@ -70,6 +70,10 @@ TEST_F(SessionOnTheRoad, AWalkKeepsItsOwnFiguresAndItsPathComesAgain) {
     EXPECT_EQ(path.back(), *e.grid.bob);
     EXPECT_EQ(static_cast<long long>(path.size()) - 1,
               e.walk->summary.steps - (e.walk->summary.end == walk_end::bad_move ? 1 : 0));
+    // A walk longer than the limit is made again only as far as it goes.
+    const std::vector<GRID_POSITION> first = walk_path(e, 2);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(std::vector<GRID_POSITION>(path.begin(), path.begin() + 3), first);
 }
 
 TEST_F(SessionOnTheRoad, ChangesSinceTheRunAndTheWalkAreFoundAndChangingBackUndoesThem) {

@@ -255,6 +255,24 @@ TEST_F(ExperimentWindow, ANetworkFromAFileIsSavedAsSuchAndDoesNotCheckOut) {
     EXPECT_EQ(r.out.rfind("not reproducible: ", 0), 0u) << r.out;
 }
 
+TEST_F(ExperimentWindow, ANoteAbove64KiBOfUtf8IsRefusedAndTheDialogStays) {
+    std::string long_note;
+    for (int i = 0; i < 40000; ++i)
+        long_note += "\xc3\xa9"; // 40,000 characters, 80,000 bytes
+    bool still_open = false;
+    pt::on_next_modal([&](DIALOG& d) {
+        d.set_text(IDC_NOTE_BOX, long_note);
+        prompter.answer_message();
+        pt::click(d, IDC_NOTE_OK);
+        still_open = d.is_open();
+        pt::click(d, ID_CANCEL);
+    });
+    pt::choose_menu(window, IDM_SAVE_EXPERIMENT);
+    EXPECT_TRUE(still_open);
+    EXPECT_EQ(prompter.calls().back().text, "The note is too long: 80000 bytes, at most 65536.");
+    EXPECT_EQ(window.experiment().note, ""); // nothing saved, nothing kept
+}
+
 TEST_F(ExperimentWindow, TheReportIsOneA4PageWithTheValuesTheEndingAndTheWalkAsText) {
     two_runs_and_a_walk();
     const EXPERIMENT e = window.experiment();

@@ -82,7 +82,8 @@ REPORT_GRID grid_figure(const EXPERIMENT& e) {
             g.cells.push_back(e.grid.cell(x, y));
     for (const GRID_POSITION& c : walk_path(e))
         g.path.push_back({c.x, c.y});
-    g.ended_on_bad_move = e.walk && e.walk->summary.end == walk_end::bad_move;
+    g.path_cut = e.walk && e.walk->summary.steps > walk_path_steps;
+    g.ended_on_bad_move = e.walk && e.walk->summary.end == walk_end::bad_move && !g.path_cut;
     return g;
 }
 
