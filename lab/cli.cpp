@@ -59,10 +59,20 @@ public:
     }
 };
 
+// The help's own words (its headings, REQUIRED) in the user's language.
+std::shared_ptr<LAB_FORMATTER> translated_formatter() {
+    auto formatter = std::make_shared<LAB_FORMATTER>();
+    for (const char* label : {io::tr_noop("Positionals"), io::tr_noop("REQUIRED"),
+                              io::tr_noop("Needs"), io::tr_noop("Excludes")})
+        formatter->label(label, io::tr(label));
+    return formatter;
+}
+
 class COMMAND_LINE {
 public:
     COMMAND_LINE() {
-        app_.formatter(std::make_shared<LAB_FORMATTER>());
+        app_.formatter(translated_formatter());
+        app_.set_help_flag(io::verbatim("-h,--help"), io::tr("Print this help message and exit"));
         app_.description(io::tr("ORVE's laboratory on the command line: train networks, walk "
                                 "Bob, evaluate, explain a line's arithmetic and sweep, on one "
                                 "machine or a cluster."));
@@ -72,8 +82,11 @@ public:
         // An option given twice takes its last value, as with most tools.
         app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         for (auto add : {add_train, add_explore, add_walk, add_eval, add_explain, add_sweep,
-                         add_merge, add_run, add_check, add_sweep_row})
+                         add_merge, add_run, add_check, add_sweep_row}) {
             subcommands_.push_back(add(app_));
+            if (!subcommands_.back().app->get_group().empty())
+                subcommands_.back().app->group(io::tr("Subcommands"));
+        }
         set_synopsis(&app_, io::format(io::verbatim("%s SUBCOMMAND ...   (%s)"), program_name,
                                        listed_names().c_str()));
     }
