@@ -111,6 +111,15 @@ std::string why_not_read(const io::TEXT_INPUT& in, int begins, int taken) {
            ")";
 }
 
+// A file refused whole leaves the set as it was: the records this reading
+// appended go again.
+void drop_records_after(TRAINING_SET& set, int before) {
+    while (set.count() > before)
+        set.remove_at(set.count() - 1);
+}
+
+const char* const out_of_memory = "not enough memory to read the file";
+
 } // namespace
 
 bool TRAINING_SET::load_records(std::istream& in, std::optional<READ_STOP>* stop) {
@@ -146,14 +155,13 @@ bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& fu
     try {
         full = !set.load_records(in, stop);
     } catch (const std::bad_alloc&) {
-        in.refuse_text("not enough memory to read the file");
+        in.refuse_text(out_of_memory);
     }
     if (!in.refused())
         return true;
     // A word too long for any number, or a file that cannot be read: the
     // file is refused whole and the set stays as it was.
-    while (set.count() > before)
-        set.remove_at(set.count() - 1);
+    drop_records_after(set, before);
     full = false;
     if (stop)
         stop->reset();
@@ -262,12 +270,11 @@ bool read_training_set_strictly(TRAINING_SET& set, io::TEXT_INPUT& in, bool& ful
             set.append(record_of(line));
         }
     } catch (const std::bad_alloc&) {
-        in.refuse_text("not enough memory to read the file");
+        in.refuse_text(out_of_memory);
     }
     if (!in.refused())
         return true;
-    while (set.count() > before)
-        set.remove_at(set.count() - 1);
+    drop_records_after(set, before);
     full = false;
     return false;
 }
