@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/lab.h"
 #include "lab/shard_file.h"
 
@@ -14,8 +15,12 @@ namespace lab {
 
 namespace {
 
+const char* const cannot_write = io::tr_noop("cannot write the journal");
+
+// `what` the journal cannot do (English; given in the user's words) and the
+// system's reason.
 [[noreturn]] void cannot(const std::string& path, const char* what) {
-    fail(exit_error, about(path, std::string(what) + ": " + std::strerror(errno)));
+    fail(exit_error, about(path, std::string(io::tr(what)) + ": " + std::strerror(errno)));
 }
 
 void write_all(int fd, const std::string& path, std::string_view bytes) {
@@ -24,7 +29,7 @@ void write_all(int fd, const std::string& path, std::string_view bytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            cannot(path, "cannot write the journal");
+            cannot(path, cannot_write);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
@@ -39,14 +44,14 @@ JOURNAL::JOURNAL(const std::string& output_path, const SHARD_TITLE& title, const
     if (there)
         fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
     if (fd_ < 0)
-        cannot(path_, "cannot open the journal");
+        cannot(path_, io::tr_noop("cannot open the journal"));
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
-        fail(exit_error, about(path_, "the journal is in use by another sweep"));
+        fail(exit_error, about(path_, io::tr("the journal is in use by another sweep")));
     if (there)
         take_up(title, resume);
     if (rows_ == 0) {
         if (::ftruncate(fd_, 0) != 0)
-            cannot(path_, "cannot write the journal");
+            cannot(path_, cannot_write);
         write_all(fd_, path_, head);
     }
 }
@@ -56,18 +61,21 @@ void JOURNAL::take_up(const SHARD_TITLE& title, bool resume) {
     if (kept.rows.empty())
         return; // nothing finished there: this sweep starts it afresh
     if (!resume)
-        fail(exit_error,
-             about(path_, io::format("an interrupted sweep's journal with %zu finished rows; run "
-                                     "the sweep again with --resume to keep them, or remove it",
-                                     kept.rows.size())));
+        fail(
+            exit_error,
+            about(path_, io::format(io::tr("an interrupted sweep's journal with %zu finished rows; "
+                                           "run the sweep again with --resume to keep them, or "
+                                           "remove it"),
+                                    kept.rows.size())));
     if (kept.title.sweep_id != title.sweep_id || kept.title.shard.k != title.shard.k ||
         kept.title.shard.n != title.shard.n)
-        fail(exit_error, about(path_, "the journal of another sweep (another plan, set, layout or "
-                                      "shard); remove it to start this sweep afresh"));
+        fail(exit_error,
+             about(path_, io::tr("the journal of another sweep (another plan, set, layout or "
+                                 "shard); remove it to start this sweep afresh")));
     // A row its sweep was killed in the middle of writing is left out, and
     // the next one is written where it began.
     if (::ftruncate(fd_, kept.complete_bytes) != 0 || ::lseek(fd_, 0, SEEK_END) < 0)
-        cannot(path_, "cannot take up the journal");
+        cannot(path_, io::tr_noop("cannot take up the journal"));
     kept_ = kept.rows;
     rows_ = kept_.size();
 }

@@ -2,6 +2,7 @@
 
 #include "io/numbers.h"
 #include "io/read_file.h"
+#include "io/translate.h"
 #include "lab/lab.h"
 #include "lab/terminal.h"
 
@@ -30,7 +31,7 @@ bool next_line(io::TEXT_INPUT& in, LINE& line) {
         return false;
     for (; c != std::char_traits<char>::eof() && c != '\n' && c != '\r'; c = text.sbumpc()) {
         if (line.text.size() == longest_line)
-            return in.refuse(io::format("a line longer than %zu characters", longest_line));
+            return in.refuse(io::format(io::tr("a line longer than %zu characters"), longest_line));
         line.text.push_back(static_cast<char>(c));
     }
     line.ended = c != std::char_traits<char>::eof();
@@ -52,7 +53,7 @@ public:
         read_title();
         read_plan();
         if (!next() || line_.text != "row," + header_without_end())
-            refuse(number_, "expected the sweep's column header");
+            refuse(number_, io::tr(column_header_expected));
         while (next())
             read_row();
         if (in_.refused())
@@ -62,9 +63,9 @@ public:
 
 private:
     [[noreturn]] void refuse(long line, const std::string& reason) {
-        fail(exit_error,
-             about(file_.path,
-                   in_.refused() ? in_.reason() : io::format("line %ld: ", line) + reason));
+        fail(exit_error, about(file_.path, in_.refused() ? in_.reason()
+                                                         : io::format(io::tr("line %ld: %s"), line,
+                                                                      reason.c_str())));
     }
 
     // The next line read whole; a journal's cut last line is no line.
@@ -75,7 +76,7 @@ private:
         if (!line_.ended) {
             if (journal_)
                 return false;
-            refuse(number_, "the file ends without a line end: it was cut short");
+            refuse(number_, io::tr("the file ends without a line end: it was cut short"));
         }
         file_.complete_bytes = total_ - in_.bytes_left();
         return true;
@@ -91,10 +92,12 @@ private:
         std::optional<SHARD_TITLE> title;
         if (!next() || !(title = parse_shard_title(line_.text)))
             fail(exit_error,
-                 about(file_.path, in_.refused() ? in_.reason()
-                                                 : "not a shard of an orve-lab sweep (its first "
-                                                   "line is not \"# orve-lab sweep ... shard "
-                                                   "K/N\")"));
+                 about(file_.path,
+                       in_.refused()
+                           ? in_.reason()
+                           : io::format(io::tr("not a shard of an orve-lab sweep (its first line "
+                                               "is not \"%s\")"),
+                                        io::verbatim("# orve-lab sweep ... shard K/N"))));
         file_.title = *title;
     }
 
@@ -108,9 +111,9 @@ private:
         if (!plan)
             refuse(2 + static_cast<long>(wrong), reason); // the plan begins on line 2
         if (sweep_id(file_.plan_lines) != file_.title.sweep_id)
-            refuse(1, "the sweep's name does not match its plan (the plan was edited)");
+            refuse(1, io::tr("the sweep's name does not match its plan (the plan was edited)"));
         if (*plan->row_count() != file_.title.rows)
-            refuse(1, io::format("the title's %llu rows are not the plan's %llu",
+            refuse(1, io::format(io::tr("the title's %llu rows are not the plan's %llu"),
                                  static_cast<unsigned long long>(file_.title.rows),
                                  static_cast<unsigned long long>(*plan->row_count())));
         file_.plan = *plan;
@@ -121,20 +124,20 @@ private:
         const std::size_t comma = line.find(',');
         long long row = -1;
         if (comma == std::string::npos || !io::parse_long(line.substr(0, comma), row) || row < 0)
-            refuse(number_, "expected a row number");
+            refuse(number_, io::tr("expected a row number"));
         const auto r = static_cast<std::uint64_t>(row);
         const SHARD& shard = file_.title.shard;
         if (r >= file_.title.rows)
-            refuse(number_, io::format("row %lld is outside the sweep's %llu rows", row,
+            refuse(number_, io::format(io::tr("row %lld is outside the sweep's %llu rows"), row,
                                        static_cast<unsigned long long>(file_.title.rows)));
         if (r % shard.n != shard.k - 1)
-            refuse(number_, io::format("row %lld does not belong to shard %llu/%llu", row,
+            refuse(number_, io::format(io::tr("row %lld does not belong to shard %llu/%llu"), row,
                                        static_cast<unsigned long long>(shard.k),
                                        static_cast<unsigned long long>(shard.n)));
         const std::string fields = line.substr(comma + 1);
         if (const std::string problem = row_problem(file_.plan, file_.walks, r, fields);
             !problem.empty())
-            refuse(number_, io::format("row %lld: ", row) + problem);
+            refuse(number_, io::format(io::tr("row %lld: %s"), row, problem.c_str()));
         file_.rows.push_back({r, fields + "\n"});
     }
 

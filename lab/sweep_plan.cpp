@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "orve_version.h"
 
@@ -96,9 +97,16 @@ std::string joined(const std::vector<double>& values) {
     return t;
 }
 
-// The keys of the plan lines, in their order.
-const char* const plan_keys[] = {"rate",       "momentum",     "tolerance", "seeds",
-                                 "max-epochs", "target-error", "set",       "layout"};
+// The keys of the plan lines, in their order (the file's words, in every
+// language).
+const char* const plan_keys[] = {"rate",
+                                 "momentum",
+                                 "tolerance",
+                                 "seeds",
+                                 io::verbatim("max-epochs"),
+                                 io::verbatim("target-error"),
+                                 "set",
+                                 "layout"};
 constexpr std::size_t plan_line_count = std::size(plan_keys);
 
 } // namespace
@@ -113,9 +121,11 @@ std::vector<std::string> plan_lines(const SWEEP_PLAN& plan, const std::string& s
         std::to_string(plan.max_epochs),
         plan.target_error ? io::shortest(*plan.target_error) : "none",
         set_hash,
-        layout_hash ? *layout_hash + " steps " + std::to_string(plan.steps) + " start " +
-                          (plan.start ? io::format("%d,%d", plan.start->x, plan.start->y) : "none")
-                    : "none"};
+        layout_hash
+            ? io::format(io::verbatim("%s steps %lld start %s"), layout_hash->c_str(), plan.steps,
+                         plan.start ? io::format("%d,%d", plan.start->x, plan.start->y).c_str()
+                                    : "none")
+            : "none"};
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < plan_line_count; ++i)
         lines.push_back(std::string("# ") + plan_keys[i] + " " + values[i]);
@@ -123,22 +133,22 @@ std::vector<std::string> plan_lines(const SWEEP_PLAN& plan, const std::string& s
 }
 
 std::string sweep_id(const std::vector<std::string>& lines) {
-    std::string text = std::string("orve-lab ") + orve::version;
+    std::string text = std::string(io::verbatim("orve-lab ")) + orve::version;
     for (const std::string& line : lines)
         text += "\n" + line;
     return hash_text(text);
 }
 
 std::string shard_title(const SHARD_TITLE& t) {
-    return io::format("# orve-lab sweep %s rows %llu shard %llu/%llu", t.sweep_id.c_str(),
-                      static_cast<unsigned long long>(t.rows),
+    return io::format(io::verbatim("# orve-lab sweep %s rows %llu shard %llu/%llu"),
+                      t.sweep_id.c_str(), static_cast<unsigned long long>(t.rows),
                       static_cast<unsigned long long>(t.shard.k),
                       static_cast<unsigned long long>(t.shard.n));
 }
 
 std::optional<SHARD_TITLE> parse_shard_title(const std::string& line) {
     static const std::regex title(
-        R"(# orve-lab sweep ([0-9a-f]{16}) rows (\d+) shard (\d+)/(\d+))");
+        io::verbatim(R"(# orve-lab sweep ([0-9a-f]{16}) rows (\d+) shard (\d+)/(\d+))"));
     std::smatch m;
     SHARD_TITLE t;
     long long rows = 0, k = 0, n = 0;
@@ -162,12 +172,14 @@ std::string shard_head(const SHARD_TITLE& title, const std::vector<std::string>&
 namespace {
 
 bool is_hash(const std::string& text) {
-    return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return text.size() == 16 &&
+           text.find_first_not_of(io::verbatim("0123456789abcdef")) == std::string::npos;
 }
 
 // Reads the value of plan line i into the plan; false when it is none.
 bool read_plan_value(std::size_t i, const std::string& value, SWEEP_PLAN& plan, bool& walks) {
-    static const std::regex layout(R"([0-9a-f]{16} steps [1-9][0-9]* start (none|-?\d+,-?\d+))");
+    static const std::regex layout(
+        io::verbatim(R"([0-9a-f]{16} steps [1-9][0-9]* start (none|-?\d+,-?\d+))"));
     switch (i) {
     case 0:
     case 1:
@@ -207,15 +219,16 @@ std::optional<SWEEP_PLAN> parse_plan_lines(const std::vector<std::string>& lines
         const std::string key = std::string("# ") + plan_keys[i] + " ";
         if (i >= lines.size() || lines[i].rfind(key, 0) != 0 ||
             !read_plan_value(i, lines[i].substr(key.size()), plan, walks)) {
-            reason = "expected the plan's \"" + key.substr(0, key.size() - 1) + "\" line";
+            reason = io::format(io::tr("expected the plan's \"%s\" line"),
+                                key.substr(0, key.size() - 1).c_str());
             wrong_line = i;
             return std::nullopt;
         }
     }
     if (lines.size() != plan_line_count || !plan.row_count()) {
-        reason = lines.size() != plan_line_count ? "expected the sweep's column header"
-                                                 : "the plan has more rows than a 64-bit count "
-                                                   "holds";
+        reason = io::tr(lines.size() != plan_line_count
+                            ? column_header_expected
+                            : io::tr_noop("the plan has more rows than a 64-bit count holds"));
         wrong_line = plan_line_count;
         return std::nullopt;
     }
@@ -249,19 +262,25 @@ bool one_of(const std::string& text, std::initializer_list<const char*> words) {
     return false;
 }
 
+std::string not_whole(const char* column, const std::string& field) {
+    return io::format(io::tr("%s \"%s\" is not a whole number"), column, io::shown(field).c_str());
+}
+
 // Why the walk's four columns are not a walk's, or not four empty ones.
 std::string walk_problem(const std::vector<std::string>& f) {
     if (f[9].empty() && f[10].empty() && f[11].empty() && f[12].empty())
         return {};
     double hits = 0;
     if (!whole(f[9], 0, LLONG_MAX))
-        return "walk_steps \"" + io::shown(f[9]) + "\" is not a whole number";
+        return not_whole("walk_steps", f[9]);
     if (!one_of(f[10], {"bad_move", "steps"}))
-        return "walk_end \"" + io::shown(f[10]) + "\" is not bad_move or steps";
+        return io::format(io::tr("walk_end \"%s\" is not bad_move or steps"),
+                          io::shown(f[10]).c_str());
     if (!whole(f[11], 0, INT_MAX))
-        return "bad_moves \"" + io::shown(f[11]) + "\" is not a whole number";
+        return not_whole("bad_moves", f[11]);
     if (!io::parse_finite(f[12], hits) || hits < 0)
-        return "wall_hits \"" + io::shown(f[12]) + "\" is not a number of 0 or more";
+        return io::format(io::tr("wall_hits \"%s\" is not a number of 0 or more"),
+                          io::shown(f[12]).c_str());
     return {};
 }
 
@@ -272,27 +291,29 @@ std::string row_problem(const SWEEP_PLAN& plan, bool walks, std::uint64_t row,
     const std::vector<std::string> f = split(fields);
     const std::size_t columns = walks ? 13 : 9;
     if (f.size() != columns)
-        return io::format("%zu fields where the header has %zu", f.size(), columns);
+        return io::format(io::tr("%zu fields where the header has %zu"), f.size(), columns);
     const SWEEP_ROW r = row_at(plan, row);
     const std::string values[4] = {io::shortest(r.rate), io::shortest(r.momentum),
                                    io::shortest(r.tolerance), std::to_string(r.seed)};
     const char* const names[4] = {"rate", "momentum", "tolerance", "seed"};
     for (int i = 0; i < 4; ++i)
         if (f[i] != values[i])
-            return std::string("the ") + names[i] + " is \"" + io::shown(f[i]) + "\", not " +
-                   values[i] + " as the sweep's plan gives";
+            return io::format(io::tr("the %s is \"%s\", not %s as the sweep's plan gives"),
+                              names[i], io::shown(f[i]).c_str(), values[i].c_str());
     double error = 0;
     if (!whole(f[4], 0, plan.max_epochs))
-        return "epochs \"" + io::shown(f[4]) + "\" is not a whole number from 0 to " +
-               std::to_string(plan.max_epochs);
+        return io::format(io::tr("epochs \"%s\" is not a whole number from 0 to %lld"),
+                          io::shown(f[4]).c_str(), plan.max_epochs);
     if (!whole(f[6], 0, INT_MAX))
-        return "count \"" + io::shown(f[6]) + "\" is not a whole number";
+        return not_whole("count", f[6]);
     if (!whole(f[5], 0, std::stoll(f[6])))
-        return "learned \"" + io::shown(f[5]) + "\" is not a whole number from 0 to the count";
+        return io::format(io::tr("learned \"%s\" is not a whole number from 0 to the count"),
+                          io::shown(f[5]).c_str());
     if (!io::parse_double(f[7], error))
-        return "error \"" + io::shown(f[7]) + "\" is not a number";
+        return io::format(io::tr("error \"%s\" is not a number"), io::shown(f[7]).c_str());
     if (!one_of(f[8], {"learned", "target", "max_epochs", "diverged"}))
-        return "ended \"" + io::shown(f[8]) + "\" is not learned, target, max_epochs or diverged";
+        return io::format(io::tr("ended \"%s\" is not learned, target, max_epochs or diverged"),
+                          io::shown(f[8]).c_str());
     return walks ? walk_problem(f) : std::string();
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/translate.h"
 #include "lab/inputs.h"
 #include "lab/walk.h"
 #include "training/trainer.h"
@@ -102,6 +103,10 @@ std::optional<SHARD_TITLE> parse_shard_title(const std::string& line);
 // The whole head, the numbered CSV header included, with line ends.
 std::string shard_head(const SHARD_TITLE& title, const std::vector<std::string>& plan_lines,
                        bool walks);
+
+// The reason given when the plan lines are not followed by the CSV header
+// (through io::tr where it is shown).
+constexpr const char* column_header_expected = io::tr_noop("expected the sweep's column header");
 
 // The plan back from its lines: the values a row is checked against (the
 // set's and layout's paths stay empty); `walks` from the layout line. None,

@@ -10,6 +10,7 @@
 
 #include "io/numbers.h"
 #include "io/text_input.h"
+#include "io/translate.h"
 #include "lab/checks.h"
 #include "lab/lab.h"
 #include "lab/output.h"
@@ -56,7 +57,7 @@ std::string layout_text_of(const GRID_WORLD& world) {
 }
 
 [[noreturn]] void bad_input(const std::string& why) {
-    fail(exit_error, "the sweep's input: " + why);
+    fail(exit_error, io::format(io::tr("the sweep's input: %s"), why.c_str()));
 }
 
 // The text of one part: "NAME <bytes>\n" and the bytes, from `at` on.
@@ -64,7 +65,7 @@ std::optional<std::string> part(const std::string& input, std::size_t& at,
                                 const std::string& name) {
     const std::size_t end = input.find('\n', at);
     if (end == std::string::npos || input.compare(at, name.size() + 1, name + " ") != 0)
-        bad_input("expected the " + name);
+        bad_input(io::format(io::tr("expected the %s"), name.c_str()));
     const std::string size = input.substr(at + name.size() + 1, end - at - name.size() - 1);
     at = end + 1;
     if (size == "none")
@@ -72,7 +73,7 @@ std::optional<std::string> part(const std::string& input, std::size_t& at,
     long long bytes = 0;
     if (!io::parse_long(size, bytes) || bytes < 0 ||
         static_cast<std::size_t>(bytes) > input.size() - at)
-        bad_input("the " + name + "'s size");
+        bad_input(io::format(io::tr("the %s's size"), name.c_str()));
     std::string text = input.substr(at, static_cast<std::size_t>(bytes));
     at += static_cast<std::size_t>(bytes);
     return text;
@@ -93,14 +94,14 @@ std::unique_ptr<GRID_WORLD> read_world(const std::string& text) {
     int cell_size = 0, grid_size = 0;
     auto world = std::make_unique<GRID_WORLD>();
     if (!io::read_int(in, cell_size) || !io::read_int(in, grid_size))
-        bad_input("the layout's sizes");
+        bad_input(io::tr("the layout's sizes"));
     world->set_cell_size(cell_size);
     world->set_grid_size(grid_size);
     for (int y = 0; y < GRID_WORLD::MAX_GRID_SIZE; ++y)
         for (int x = 0; x < GRID_WORLD::MAX_GRID_SIZE; ++x) {
             int code = 0;
             if (!io::read_int(in, code))
-                bad_input("the layout's cells");
+                bad_input(io::tr("the layout's cells"));
             world->store_cell(x, y, code);
         }
     return world;
@@ -113,7 +114,7 @@ std::string read_stdin() {
     for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, stdin)) > 0;)
         input.append(piece, n);
     if (std::ferror(stdin))
-        bad_input("cannot be read");
+        bad_input(io::tr("cannot be read"));
     return input;
 }
 
@@ -128,7 +129,7 @@ int run_sweep_row(const ROW_OPTIONS& o) {
     const std::optional<std::string> set_part = part(input, at, "set");
     const std::optional<std::string> layout_part = part(input, at, "layout");
     if (!set_part || at != input.size())
-        bad_input("not what a sweep writes");
+        bad_input(io::tr("not what a sweep writes"));
     const std::unique_ptr<TRAINING_SET> set = read_set(*set_part);
 
     TRAINING_PARAMETERS p;
@@ -145,7 +146,7 @@ int run_sweep_row(const ROW_OPTIONS& o) {
     std::optional<WALK_SUMMARY> walk;
     if (layout_part && !non_finite_number(*trained.network)) {
         const std::unique_ptr<GRID_WORLD> world = read_world(*layout_part);
-        place_bob(*world, "the layout", o.start);
+        place_bob(*world, io::tr("the layout"), o.start);
         walk = walk_bob_or_fail(*trained.network, *world, o.steps, [](const WALK_STEP&) {});
     }
     print(row_text(o.row, trained.outcome, layout_part.has_value(), walk ? &*walk : nullptr));
@@ -155,8 +156,10 @@ int run_sweep_row(const ROW_OPTIONS& o) {
 } // namespace
 
 std::string WORKER_INPUT::text() const {
-    return "set " + std::to_string(set.size()) + "\n" + set + "layout " +
-           (layout ? std::to_string(layout->size()) + "\n" + *layout : std::string("none\n"));
+    return io::verbatim("set ") + std::to_string(set.size()) + "\n" + set +
+           io::verbatim("layout ") +
+           (layout ? std::to_string(layout->size()) + "\n" + *layout
+                   : std::string(io::verbatim("none\n")));
 }
 
 WORKER_INPUT worker_input(const TRAINING_SET& set, const GRID_WORLD* layout) {
@@ -169,9 +172,12 @@ WORKER_INPUT worker_input(const TRAINING_SET& set, const GRID_WORLD* layout) {
 
 SUBCOMMAND add_sweep_row(CLI::App& program) {
     auto o = std::make_shared<ROW_OPTIONS>();
-    CLI::App* s = program.add_subcommand("sweep-row", "")->group(""); // hidden from --help
-    set_synopsis(s, "orve-lab sweep-row (a worker of sweep)");
-    add_checked(s, "--parent", o->parent, parse_count, "a process id", "the sweep's process id")
+    CLI::App* s =
+        program.add_subcommand(io::verbatim("sweep-row"), "")->group(""); // hidden from --help
+    set_synopsis(s,
+                 io::format(io::verbatim("orve-lab sweep-row (%s)"), io::tr("a worker of sweep")));
+    add_checked(s, "--parent", o->parent, parse_count, io::tr_noop("a process id"),
+                io::tr("the sweep's process id"))
         ->required();
     add_positive(s, "--rate", o->row.rate, "")->required();
     add_positive(s, "--momentum", o->row.momentum, "")->required();

@@ -223,18 +223,6 @@ TEST(Texts, TheCheckFindsTheTextsThatBypassTheTranslationCall) {
     EXPECT_EQ(bypassing("f(1);\n\ng(\n\"Two words\");").at(0).line, 4);
 }
 
-// The readers of the sweep's own files (its plan, shards, journal and the
-// worker's input), whose reasons still are English only.
-const char* const untranslated[] = {"sweep_plan.cpp", "shard_file.cpp", "journal.cpp",
-                                    "sweep_row.cpp"};
-
-bool is_untranslated(const std::string& name) {
-    for (const char* u : untranslated)
-        if (name == u)
-            return true;
-    return false;
-}
-
 TEST(Texts, EveryTextOfTheWindowsAndTheLabGoesThroughTheTranslationCall) {
     namespace fs = std::filesystem;
     std::ostringstream report;
@@ -243,7 +231,7 @@ TEST(Texts, EveryTextOfTheWindowsAndTheLabGoesThroughTheTranslationCall) {
         for (const fs::directory_entry& entry :
              fs::directory_iterator(fs::path(ORVE_SOURCE_ROOT) / folder)) {
             const std::string ext = entry.path().extension().string();
-            if ((ext != ".cpp" && ext != ".h") || is_untranslated(entry.path().filename()))
+            if (ext != ".cpp" && ext != ".h")
                 continue;
             ++files;
             std::ifstream in(entry.path());

@@ -129,6 +129,37 @@ TEST_F(German, OrveLabRefusesInGerman) {
         << r.err;
 }
 
+// merge refusing what is not a shard, and a shard whose row was edited: the
+// reasons in German, the file's own words (its first line, a column's name)
+// as the file has them.
+TEST_F(German, MergeRefusesInGerman) {
+    const std::string set = orve_test::write_set(dir, "set.trn", orve_test::learnable);
+    const std::string shard = dir.file("s1.csv");
+    orve_test::PROGRAM_RESULT r = orve_test::run_lab(
+        {"sweep", set, "--rate", "0.5", "--momentum", "0.9", "--tolerance", "0.1", "--seeds", "1-2",
+         "--max-epochs", "5", "--shard", "1/2", "-o", shard});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::string edited = orve_test::read_file(shard);
+    const std::size_t row0 = edited.find("\n0,0.5,") + 1; // line 11
+    ASSERT_NE(row0, 0u) << edited;
+    edited.replace(row0, 5, "0,0.25");
+    orve_test::write_file(dir.file("edited.csv"), edited);
+    orve_test::write_file(dir.file("other.csv"), "epoch,learned,error\n");
+    const struct {
+        std::string file, says;
+    } cases[] = {
+        {dir.file("edited.csv"), "Zeile 11: Zeile 0: in der Spalte rate steht „0.25“, nicht 0.5, "
+                                 "wie es der Plan des Durchlaufs vorgibt"},
+        {dir.file("other.csv"), "kein Teil eines Durchlaufs von orve-lab (die erste Zeile ist "
+                                "nicht „# orve-lab sweep ... shard K/N“)"},
+    };
+    for (const auto& c : cases) {
+        r = orve_test::run_lab({"merge", c.file, "-o", dir.file("m.csv")});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "orve-lab: " + c.file + ": " + c.says + "\n");
+    }
+}
+
 TEST(English, EveryWindowHoldsItsTexts) {
     EXPECT_EQ(cut_texts_of_every_window(), "");
 }
