@@ -7,6 +7,7 @@
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "io/save_file.h"
+#include "io/text_input.h"
 #include "io/translate.h"
 
 namespace {
@@ -88,7 +89,7 @@ std::vector<int> tokens(std::string_view line, std::size_t limit, const LINE_REA
         const int value = io::leading_int(token);
         if (token != std::to_string(value))
             faults.add(lines.number(),
-                       "'" + std::string(token) + "' read as " + std::to_string(value));
+                       io::format(io::tr("'%s' read as %d"), std::string(token).c_str(), value));
         values.push_back(value);
     }
     if (total)
@@ -141,7 +142,7 @@ LAYOUT_RESULT open_layout(GRID_WORLD& world, const std::string& path) {
     try {
         result.faults = read_layout(read, in);
     } catch (const std::bad_alloc&) {
-        in.refuse_text("not enough memory to read the file");
+        in.refuse_text(io::tr("not enough memory to read the file"));
     }
     if (in.refused()) {
         result.message = error_box(io::tr_noop("Unable to open file!"), in.reason());
@@ -181,9 +182,10 @@ void read_header(GRID_WORLD& world, LINE_READER& lines, std::string& line, bool&
     world.set_cell_size(cell_size);
     world.set_grid_size(grid_size);
     if (world.cell_size() != read_cell)
-        faults.add(1, io::format("cell size %d read as %d", read_cell, world.cell_size()));
+        faults.add(1, io::format(io::tr("cell size %d read as %d"), read_cell, world.cell_size()));
     if (world.grid_size() != read_grid)
-        faults.add(grid_line, io::format("grid size %d read as %d", read_grid, world.grid_size()));
+        faults.add(grid_line,
+                   io::format(io::tr("grid size %d read as %d"), read_grid, world.grid_size()));
 }
 
 // One row from one read; what Save Layout would not write is a fault.
@@ -191,29 +193,33 @@ void read_row(GRID_WORLD& world, int y, const std::string& line, const LINE_READ
               LAYOUT_FAULTS& faults) {
     constexpr std::size_t width = GRID_WORLD::MAX_GRID_SIZE;
     if (lines.continued())
-        faults.add(lines.number(),
-                   io::format("longer than %d characters: the rest read as row %d", max_read, y));
+        faults.add(
+            lines.number(),
+            io::format(io::tr("longer than %d characters: the rest read as row %d"), max_read, y));
     std::size_t count = 0;
     const std::vector<int> row = tokens(line, width, lines, faults, &count);
     for (std::size_t x = 0; x < row.size(); ++x) {
         const int code = row[x];
         if (code != EMPTY_SPACE && code != WALL && code != STARTING_POINT)
-            faults.add(lines.number(), io::format("code %d (x = %zu) is not 0, 1 or 2", code, x));
+            faults.add(lines.number(),
+                       io::format(io::tr("code %d (x = %zu) is not 0, 1 or 2"), code, x));
         world.store_cell(static_cast<int>(x), y, code);
     }
     if (count < width && !lines.continued())
-        faults.add(lines.number(), io::format("%zu %s, not 50: the rest of row %d kept", count,
-                                              count == 1 ? "code" : "codes", y));
-    else if (count > width)
         faults.add(lines.number(),
-                   io::format("%zu codes: the %zu after the 50th ignored", count, count - width));
+                   io::format(io::tr_plural("%zu code, not 50: the rest of row %d kept",
+                                            "%zu codes, not 50: the rest of row %d kept", count),
+                              count, y));
+    else if (count > width)
+        faults.add(lines.number(), io::format(io::tr("%zu codes: the %zu after the 50th ignored"),
+                                              count, count - width));
 }
 
 } // namespace
 
 void LAYOUT_FAULTS::add(int line, const std::string& what) {
     if (notes.size() < kept_faults)
-        notes.push_back(line > 0 ? io::format("line %d: ", line) + what : what);
+        notes.push_back(line > 0 ? io::line_reason(line, what) : what);
     else
         ++more;
 }
@@ -227,7 +233,7 @@ std::string LAYOUT_FAULTS::text() const {
     for (const std::string& note : notes)
         out += (out.empty() ? "" : "; ") + note;
     if (more > 0)
-        out += io::format("; and %d more", more);
+        out += io::format(io::tr("; and %d more"), more);
     return out;
 }
 
@@ -236,15 +242,15 @@ LAYOUT_FAULTS read_layout(GRID_WORLD& world, std::istream& in) {
     LINE_READER lines(in);
     std::string line;
     if (!lines.read(line)) {
-        faults.add(0, "the file holds no text");
+        faults.add(0, io::tr("the file holds no text"));
         return faults;
     }
 
     bool row_pending = false; // `line` already holds row 0
     if (line.size() >= row_length) {
         row_pending = true;
-        faults.add(1, io::format("no sizes: cell size %d and grid size %d kept", world.cell_size(),
-                                 world.grid_size()));
+        faults.add(1, io::format(io::tr("no sizes: cell size %d and grid size %d kept"),
+                                 world.cell_size(), world.grid_size()));
     } else {
         read_header(world, lines, line, row_pending, faults);
     }
@@ -257,12 +263,13 @@ LAYOUT_FAULTS read_layout(GRID_WORLD& world, std::istream& in) {
         read_row(world, rows, line, lines, faults);
     }
     if (rows < GRID_WORLD::MAX_GRID_SIZE)
-        faults.add(0, io::format("%d %s missing", GRID_WORLD::MAX_GRID_SIZE - rows,
-                                 GRID_WORLD::MAX_GRID_SIZE - rows == 1 ? "row" : "rows"));
+        faults.add(0, io::format(io::tr_plural("%d row missing", "%d rows missing",
+                                               GRID_WORLD::MAX_GRID_SIZE - rows),
+                                 GRID_WORLD::MAX_GRID_SIZE - rows));
     // What follows the last row is not read (the file may go on for ever):
     // text in the one read after it is a fault.
     if (rows == GRID_WORLD::MAX_GRID_SIZE && lines.read(line) &&
         line.find_first_not_of(",\n \t") != std::string::npos)
-        faults.add(lines.number(), "after the 50th row: not read");
+        faults.add(lines.number(), io::tr("after the 50th row: not read"));
     return faults;
 }

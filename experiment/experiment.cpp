@@ -5,6 +5,8 @@
 
 #include "environment/walk.h"
 #include "experiment/experiment_file.h"
+#include "io/numbers.h"
+#include "io/translate.h"
 
 TRAINING_PARAMETERS EXPERIMENT_RUN::parameters() const {
     TRAINING_PARAMETERS p;
@@ -102,16 +104,17 @@ std::vector<EPOCH_REPORT> CURVE_RECORDER::finish() {
 
 std::optional<std::string> not_reproducible(const EXPERIMENT& e) {
     if (!e.network)
-        return "the experiment holds no network";
+        return io::tr("the experiment holds no network");
     if (e.network->origin != network_origin::trained)
-        return std::string("the network did not come from the trainer's run (its origin is ") +
-               network_origin_name(e.network->origin) + ")";
+        return io::format(
+            io::tr("the network did not come from the trainer's run (its origin is %s)"),
+            network_origin_name(e.network->origin));
     if (!e.run)
-        return "the experiment holds no trainer run";
+        return io::tr("the experiment holds no trainer run");
     if (e.network->set_changed)
-        return "the training set was changed after the run";
+        return io::tr("the training set was changed after the run");
     if (e.walk && e.network->grid_changed)
-        return "the grid was changed after the walk";
+        return io::tr("the grid was changed after the walk");
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "io/save_file.h"
+#include "io/translate.h"
 #include "learning/network_file.h"
 #include "orve_version.h"
 
@@ -215,10 +216,10 @@ json parse_bounded(std::string_view text) {
     long long values = 0;
     const json::parser_callback_t limits = [&values](int depth, json::parse_event_t event, json&) {
         if (depth > max_depth)
-            refuse("the file nests deeper than an experiment does");
+            refuse(io::tr("the file nests deeper than an experiment does"));
         if (event != json::parse_event_t::key && event != json::parse_event_t::object_end &&
             event != json::parse_event_t::array_end && ++values > max_values)
-            refuse("the file holds more values than an experiment can");
+            refuse(io::tr("the file holds more values than an experiment can"));
         return true;
     };
     try {
@@ -246,38 +247,41 @@ public:
     const std::string& path() const { return path_; }
     bool is_null() const { return value_.is_null(); }
     [[noreturn]] void refuse_as(const std::string& why) const {
-        refuse((path_.empty() ? std::string("the file") : path_) + ": " + why);
+        refuse((path_.empty() ? std::string(io::tr("the file")) : path_) + ": " + why);
     }
 
     // An object holding exactly these members (each present; no other).
     void expect_members(std::initializer_list<const char*> names) const {
         if (!value_.is_object())
-            refuse_as("not an object");
+            refuse_as(io::tr("not an object"));
         for (const char* name : names)
             if (!value_.contains(name))
-                refuse(child(name) + ": missing");
+                refuse(missing(child(name)));
         for (auto it = value_.begin(); it != value_.end(); ++it) {
             const std::string& key = it.key();
             if (std::find_if(names.begin(), names.end(),
                              [&key](const char* n) { return key == n; }) == names.end())
-                refuse(child(key) + ": not a field of an experiment");
+                refuse(child(key) + ": " + io::tr("not a field of an experiment"));
         }
     }
     FIELD member(const char* name) const { return {value_.at(name), child(name)}; }
 
-    // A list of `low` to `high` items.
+    // A list of `low` to `high` items; `items` (for io::tr) names them.
     std::size_t list(std::size_t low, std::size_t high, const char* items) const {
         if (!value_.is_array())
-            refuse_as("not a list");
+            refuse_as(io::tr("not a list"));
         const std::size_t n = value_.size();
         if (n < low || n > high)
-            refuse_as(low == high ? io::format("%zu %s; it holds %zu", n, items, low)
-                                  : io::format("%zu %s; it holds at most %zu", n, items, high));
+            refuse_as(
+                low == high
+                    ? io::format(io::tr("%zu %s; it holds %zu"), n, io::tr(items), low)
+                    : io::format(io::tr("%zu %s; it holds at most %zu"), n, io::tr(items), high));
         return n;
     }
     FIELD item(std::size_t i) const { return {value_[i], io::format("%s[%zu]", path_.c_str(), i)}; }
 
-    long long whole(long long low, long long high, const char* range) const {
+    // `range` says in the user's words what the number must be.
+    long long whole(long long low, long long high, const std::string& range) const {
         long long v = 0;
         if (value_.is_number_unsigned()) {
             const auto u = value_.get<std::uint64_t>();
@@ -287,21 +291,22 @@ public:
         } else if (value_.is_number_integer()) {
             v = value_.get<long long>();
         } else {
-            refuse_as("not a whole number");
+            refuse_as(io::tr("not a whole number"));
         }
         if (v < low || v > high)
-            refuse_as(value_.dump() + " is not " + range);
+            refuse_as(io::format(io::tr("%s is not %s"), value_.dump().c_str(), range.c_str()));
         return v;
     }
     double finite() const {
         if (!value_.is_number() || !std::isfinite(value_.get<double>()))
-            refuse_as("not a finite number");
+            refuse_as(io::tr("not a finite number"));
         return value_.get<double>();
     }
     double positive() const {
         const double v = finite();
         if (v <= 0.0)
-            refuse_as(value_.dump() + " is not " + positive_range);
+            refuse_as(
+                io::format(io::tr("%s is not %s"), value_.dump().c_str(), io::tr(positive_range)));
         return v;
     }
     // An error figure: a number of 0 or more, or "nan" or "inf".
@@ -310,15 +315,15 @@ public:
             return value_ == "inf" ? std::numeric_limits<double>::infinity()
                                    : std::numeric_limits<double>::quiet_NaN();
         if (!value_.is_number() || value_.get<double>() < 0.0)
-            refuse_as("not a number of 0 or more, \"nan\" or \"inf\"");
+            refuse_as(io::tr("not a number of 0 or more, \"nan\" or \"inf\""));
         return value_.get<double>();
     }
     std::string text(std::size_t max_bytes) const {
         if (!value_.is_string())
-            refuse_as("not a text");
+            refuse_as(io::tr("not a text"));
         const std::string& t = value_.get_ref<const std::string&>();
         if (t.size() > max_bytes)
-            refuse_as(io::format("%zu bytes; it holds at most %zu", t.size(), max_bytes));
+            refuse_as(io::format(io::tr("%zu bytes; it holds at most %zu"), t.size(), max_bytes));
         return t;
     }
     // One of the words, by its index.
@@ -327,10 +332,17 @@ public:
         for (std::size_t i = 0; i < N; ++i)
             if (t == words[i])
                 return static_cast<int>(i);
-        std::string all;
-        for (std::size_t i = 0; i < N; ++i)
-            all += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + words[i];
-        refuse_as(value_.dump() + " is not " + all);
+        std::string all = words[0];
+        for (std::size_t i = 1; i + 1 < N; ++i)
+            all += std::string(", ") + words[i];
+        if (N > 1)
+            all = io::format(io::tr("%s or %s"), all.c_str(), words[N - 1]);
+        refuse_as(io::format(io::tr("%s is not %s"), value_.dump().c_str(), all.c_str()));
+    }
+
+    // "NAME: missing", of a field the file lacks.
+    static std::string missing(const std::string& name) {
+        return io::format(io::tr("%s: missing"), name.c_str());
     }
 
 private:
@@ -347,7 +359,7 @@ constexpr long long int_min = std::numeric_limits<int>::min();
 
 GRID_POSITION read_position(const FIELD& f) {
     f.expect_members({"x", "y"});
-    const char* range = "a whole number from 0 to 49";
+    const std::string range = io::tr("a whole number from 0 to 49");
     return {static_cast<int>(f.member("x").whole(0, EXPERIMENT_GRID::side - 1, range)),
             static_cast<int>(f.member("y").whole(0, EXPERIMENT_GRID::side - 1, range))};
 }
@@ -356,21 +368,23 @@ EXPERIMENT_GRID read_grid(const FIELD& f) {
     f.expect_members({"cell_size", "grid_size", "bob", "cells"});
     EXPERIMENT_GRID g;
     g.cell_size = static_cast<int>(
-        f.member("cell_size").whole(1, GRID_WORLD::MAX_CELL_SIZE, "a whole number from 1 to 30"));
+        f.member("cell_size")
+            .whole(1, GRID_WORLD::MAX_CELL_SIZE, io::tr("a whole number from 1 to 30")));
     g.grid_size = static_cast<int>(
-        f.member("grid_size").whole(1, GRID_WORLD::MAX_GRID_SIZE, "a whole number from 1 to 50"));
+        f.member("grid_size")
+            .whole(1, GRID_WORLD::MAX_GRID_SIZE, io::tr("a whole number from 1 to 50")));
     const FIELD bob = f.member("bob");
     if (!bob.is_null())
         g.bob = read_position(bob);
     const FIELD cells = f.member("cells");
     const std::size_t side = EXPERIMENT_GRID::side;
-    cells.list(side, side, "rows");
+    cells.list(side, side, io::tr_noop("rows"));
     for (std::size_t y = 0; y < side; ++y) {
         const FIELD row = cells.item(y);
-        row.list(side, side, "cells");
+        row.list(side, side, io::tr_noop("cells"));
         for (std::size_t x = 0; x < side; ++x)
             g.cell(int(x), int(y)) = static_cast<int>(
-                row.item(x).whole(int_min, int_max, "a cell code (a 32-bit whole number)"));
+                row.item(x).whole(int_min, int_max, io::tr("a cell code (a 32-bit whole number)")));
     }
     return g;
 }
@@ -382,15 +396,15 @@ template <std::size_t N> void read_numbers(const FIELD& f, double (&values)[N], 
 }
 
 std::vector<EXPERIMENT_LINE> read_training_set(const FIELD& f) {
-    const std::size_t n = f.list(0, TRAINING_SET::capacity, "lines");
+    const std::size_t n = f.list(0, TRAINING_SET::capacity, io::tr_noop("lines"));
     std::vector<EXPERIMENT_LINE> lines(n);
     for (std::size_t i = 0; i < n; ++i) {
         const FIELD line = f.item(i);
         line.expect_members({"id", "inputs", "outputs"});
-        lines[i].id =
-            static_cast<int>(line.member("id").whole(int_min, int_max, "a 32-bit whole number"));
-        read_numbers(line.member("inputs"), lines[i].inputs, "inputs");
-        read_numbers(line.member("outputs"), lines[i].outputs, "outputs");
+        lines[i].id = static_cast<int>(
+            line.member("id").whole(int_min, int_max, io::tr("a 32-bit whole number")));
+        read_numbers(line.member("inputs"), lines[i].inputs, io::tr_noop("inputs"));
+        read_numbers(line.member("outputs"), lines[i].outputs, io::tr_noop("outputs"));
     }
     return lines;
 }
@@ -399,7 +413,7 @@ const char* const ending_words[] = {"learned", "target", "diverged", "max_epochs
 constexpr long long epochs_max = std::numeric_limits<long long>::max();
 
 std::vector<EPOCH_REPORT> read_curve(const FIELD& f, const TRAINING_OUTCOME& outcome) {
-    const std::size_t n = f.list(0, CURVE_RECORDER::default_max_points + 1, "points");
+    const std::size_t n = f.list(0, CURVE_RECORDER::default_max_points + 1, io::tr_noop("points"));
     std::vector<EPOCH_REPORT> curve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const FIELD p = f.item(i);
@@ -408,12 +422,11 @@ std::vector<EPOCH_REPORT> read_curve(const FIELD& f, const TRAINING_OUTCOME& out
         const long long first = i == 0 ? 0 : curve[i - 1].epoch + 1;
         curve[i].epoch = p.member("epoch").whole(
             first, outcome.epochs - 1,
-            io::format("an epoch of the run after the point before (%lld to %lld)", first,
-                       outcome.epochs - 1)
-                .c_str());
+            io::format(io::tr("an epoch of the run after the point before (%lld to %lld)"), first,
+                       outcome.epochs - 1));
         curve[i].learned = static_cast<int>(p.member("learned").whole(
             0, outcome.count,
-            io::format("a count from 0 to %d (the run's lines)", outcome.count).c_str()));
+            io::format(io::tr("a count from 0 to %d (the run's lines)"), outcome.count)));
         curve[i].count = outcome.count;
         curve[i].error = p.member("error").error_figure();
     }
@@ -429,27 +442,27 @@ EXPERIMENT_RUN read_run(const FIELD& f) {
     r.momentum = f.member("momentum").positive();
     r.tolerance = f.member("tolerance").positive();
     if (const FIELD m = f.member("max_epochs"); !m.is_null())
-        r.max_epochs = m.whole(1, epochs_max, max_epochs_range);
+        r.max_epochs = m.whole(1, epochs_max, io::tr(max_epochs_range));
     if (const FIELD t = f.member("target_error"); !t.is_null())
         r.target_error = t.positive();
     const long long u32 = 4294967295LL;
     if (const FIELD s = f.member("seed"); !s.is_null())
-        r.seed = static_cast<std::uint32_t>(s.whole(0, u32, seed_range));
+        r.seed = static_cast<std::uint32_t>(s.whole(0, u32, io::tr(seed_range)));
     r.start.random_state =
-        static_cast<std::uint32_t>(f.member("random_state").whole(0, u32, seed_range));
-    const char* id_range = "a whole number from 0 to 2147483647";
+        static_cast<std::uint32_t>(f.member("random_state").whole(0, u32, io::tr(seed_range)));
+    const std::string id_range = io::tr("a whole number from 0 to 2147483647");
     r.start.next_node_id = static_cast<int>(f.member("next_node_id").whole(0, int_max, id_range));
     r.start.next_link_id = static_cast<int>(f.member("next_link_id").whole(0, int_max, id_range));
     TRAINING_OUTCOME& o = r.outcome;
-    o.count = static_cast<int>(
-        f.member("lines").whole(0, TRAINING_SET::capacity, "a whole number from 0 to 1000"));
+    o.count = static_cast<int>(f.member("lines").whole(0, TRAINING_SET::capacity,
+                                                       io::tr("a whole number from 0 to 1000")));
     o.ended = static_cast<training_end>(f.member("ended").word(ending_words));
-    o.epochs = f.member("epochs").whole(0, epochs_max, "a whole number of 0 or more");
+    o.epochs = f.member("epochs").whole(0, epochs_max, io::tr("a whole number of 0 or more"));
     o.learned = static_cast<int>(
-        f.member("learned").whole(0, o.count, "a count from 0 to the run's lines"));
+        f.member("learned").whole(0, o.count, io::tr("a count from 0 to the run's lines")));
     o.error = f.member("error").error_figure();
     if (const FIELD d = f.member("diverged_at"); !d.is_null())
-        o.diverged_at = d.whole(0, o.epochs - 1, "an epoch of the run");
+        o.diverged_at = d.whole(0, o.epochs - 1, io::tr("an epoch of the run"));
     r.curve = read_curve(f.member("curve"), o);
     return r;
 }
@@ -462,15 +475,15 @@ EXPERIMENT_NETWORK read_network(const FIELD& f, bool has_run) {
     const FIELD origin = f.member("origin");
     n.origin = static_cast<network_origin>(origin.word(network_origin_names));
     if (n.origin == network_origin::trained && !has_run)
-        origin.refuse_as("trained, but the experiment holds no run");
+        origin.refuse_as(io::tr("trained, but the experiment holds no run"));
     const FIELD changes = f.member("changed_since");
-    const std::size_t count = changes.list(0, 2, "changes");
+    const std::size_t count = changes.list(0, 2, io::tr_noop("changes"));
     if (count > 0 && n.origin != network_origin::trained)
-        changes.refuse_as("only a trained network is changed since its run");
+        changes.refuse_as(io::tr("only a trained network is changed since its run"));
     for (std::size_t i = 0; i < count; ++i) {
         bool& changed = changes.item(i).word(change_words) == 0 ? n.set_changed : n.grid_changed;
         if (changed)
-            changes.item(i).refuse_as("named twice");
+            changes.item(i).refuse_as(io::tr("named twice"));
         changed = true;
     }
     n.text = f.member("text").text(static_cast<std::size_t>(max_experiment_bytes));
@@ -481,13 +494,13 @@ EXPERIMENT_WALK read_walk(const FIELD& f) {
     f.expect_members({"start", "steps", "bad_moves", "wall_hits", "ended"});
     EXPERIMENT_WALK w;
     w.start = read_position(f.member("start"));
-    w.summary.steps = f.member("steps").whole(0, epochs_max, "a whole number of 0 or more");
-    w.summary.bad_moves =
-        static_cast<int>(f.member("bad_moves").whole(0, int_max, "a whole number of 0 or more"));
+    w.summary.steps = f.member("steps").whole(0, epochs_max, io::tr("a whole number of 0 or more"));
+    w.summary.bad_moves = static_cast<int>(
+        f.member("bad_moves").whole(0, int_max, io::tr("a whole number of 0 or more")));
     const FIELD hits = f.member("wall_hits");
     w.summary.wall_hits = hits.finite();
     if (w.summary.wall_hits < 0.0)
-        hits.refuse_as("below 0");
+        hits.refuse_as(io::tr("below 0"));
     const char* const words[] = {"bad_move", "steps"};
     w.summary.end = f.member("ended").word(words) == 0 ? walk_end::bad_move : walk_end::steps;
     return w;
@@ -497,15 +510,16 @@ EXPERIMENT read_document(const json& document) {
     const FIELD root(document, "");
     // What the file is, first: a newer format may hold other fields.
     if (!document.is_object())
-        root.refuse_as("not an object");
+        root.refuse_as(io::tr("not an object"));
     if (!document.contains("format") || root.member("format").text(64) != experiment_format_name)
-        refuse("format: missing or not \"orve-experiment\": this is not an ORVE experiment");
+        refuse(
+            io::tr("format: missing or not \"orve-experiment\": this is not an ORVE experiment"));
     if (!document.contains("format_version"))
-        refuse("format_version: missing");
+        refuse(FIELD::missing("format_version"));
     const FIELD format_version = root.member("format_version");
-    if (format_version.whole(1, epochs_max, "1 or more") > experiment_format_version)
+    if (format_version.whole(1, epochs_max, io::tr("1 or more")) > experiment_format_version)
         format_version.refuse_as(
-            io::format("the file is of a newer version than this program reads (%d)",
+            io::format(io::tr("the file is of a newer version than this program reads (%d)"),
                        experiment_format_version));
     root.expect_members({"format", "format_version", "program_version", "note", "grid",
                          "training_set", "run", "network", "walk"});
@@ -528,15 +542,16 @@ EXPERIMENT read_document(const json& document) {
 bool read_experiment(std::string_view text, EXPERIMENT& experiment, std::string& error) {
     try {
         if (static_cast<std::int64_t>(text.size()) > max_experiment_bytes)
-            refuse(io::format("the file is %zu bytes; an experiment file holds at most 64 MiB",
-                              text.size()));
+            refuse(
+                io::format(io::tr("the file is %zu bytes; an experiment file holds at most 64 MiB"),
+                           text.size()));
         EXPERIMENT read = read_document(parse_bounded(text));
         experiment = std::move(read);
         return true;
     } catch (const REFUSAL& r) {
         error = r.reason;
     } catch (const std::bad_alloc&) {
-        error = "not enough memory to read the file";
+        error = io::tr("not enough memory to read the file");
     }
     return false;
 }
@@ -547,8 +562,9 @@ bool open_experiment_file(const std::string& path, EXPERIMENT& experiment, std::
         return false;
     // Refused before a byte is read: 100 MB of blanks is no experiment.
     if (in.bytes_left() > max_experiment_bytes) {
-        error = io::format("the file is %lld bytes; an experiment file holds at most 64 MiB",
-                           static_cast<long long>(in.bytes_left()));
+        error =
+            io::format(io::tr("the file is %lld bytes; an experiment file holds at most 64 MiB"),
+                       static_cast<long long>(in.bytes_left()));
         return false;
     }
     std::string text;
@@ -570,7 +586,7 @@ bool save_experiment_file(const EXPERIMENT& experiment, const std::string& path,
     try {
         return io::save_file(path, experiment_text(experiment), error);
     } catch (const std::bad_alloc&) {
-        error = "not enough memory to write the file";
+        error = io::tr("not enough memory to write the file");
         return false;
     }
 }
@@ -581,7 +597,7 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_experiment_network(const EXPERIME
     std::string reason;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> read = read_network_file(in, reason);
     if (read && !can_drive_bob(*read))
-        reason = io::format("the network has %d inputs and %d outputs; Bob needs %d and %d",
+        reason = io::format(io::tr("the network has %d inputs and %d outputs; Bob needs %d and %d"),
                             read->layer_size(0), read->layer_size(read->layer_count() - 1),
                             driver_inputs, driver_outputs);
     else if (read)
@@ -601,8 +617,9 @@ std::vector<std::pair<std::string, std::string>> results(const EXPERIMENT& e) {
         std::istringstream text(e.network->text);
         int number = 0;
         for (std::string line; std::getline(text, line);)
-            r.emplace_back(io::format("network.text line %d", ++number), text_value(line));
-        r.emplace_back("network.text", io::format("%d lines", number));
+            r.emplace_back(io::format(io::verbatim("network.text line %d"), ++number),
+                           text_value(line));
+        r.emplace_back("network.text", io::format(io::tr("%d lines"), number));
     } else {
         r.emplace_back("network", "null");
     }
@@ -615,7 +632,7 @@ std::vector<std::pair<std::string, std::string>> results(const EXPERIMENT& e) {
         r.emplace_back("run.diverged_at", optional_value(o.diverged_at));
         for (std::size_t i = 0; i < e.run->curve.size(); ++i)
             r.emplace_back(io::format("run.curve[%zu]", i), point_value(e.run->curve[i]));
-        r.emplace_back("run.curve", io::format("%zu points", e.run->curve.size()));
+        r.emplace_back("run.curve", io::format(io::tr("%zu points"), e.run->curve.size()));
     } else {
         r.emplace_back("run", "null");
     }
@@ -638,10 +655,12 @@ std::optional<std::string> first_difference(const EXPERIMENT& file, const EXPERI
     const auto a = results(file), b = results(rerun);
     for (std::size_t i = 0; i < a.size() || i < b.size(); ++i) {
         const std::string name = i < a.size() ? a[i].first : b[i].first;
-        const std::string in_file = i < a.size() && a[i].first == name ? a[i].second : "nothing";
-        const std::string in_rerun = i < b.size() && b[i].first == name ? b[i].second : "nothing";
+        const std::string nothing = io::tr("nothing");
+        const std::string in_file = i < a.size() && a[i].first == name ? a[i].second : nothing;
+        const std::string in_rerun = i < b.size() && b[i].first == name ? b[i].second : nothing;
         if (in_file != in_rerun)
-            return name + ": the file has " + in_file + ", the rerun " + in_rerun;
+            return io::format(io::tr("%s: the file has %s, the rerun %s"), name.c_str(),
+                              in_file.c_str(), in_rerun.c_str());
     }
     return std::nullopt;
 }

@@ -1,5 +1,8 @@
 #include "io/read_file.h"
 
+#include "io/numbers.h"
+#include "io/translate.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,14 +16,14 @@ bool open_for_reading(const std::string& path, TEXT_INPUT& in, std::string& erro
     // O_NONBLOCK: opening a FIFO with no writer would wait for one forever.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = std::string("cannot open the file: ") + std::strerror(errno);
+        error = io::format(io::tr("cannot open the file: %s"), std::strerror(errno));
         return false;
     }
     struct stat st;
     const int err = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
     if (err != 0 || !S_ISREG(st.st_mode)) {
-        error = std::string("cannot open the file: ") +
-                (err != 0 ? std::strerror(err) : "it is not a regular file");
+        error = err != 0 ? io::format(io::tr("cannot open the file: %s"), std::strerror(err))
+                         : std::string(io::tr("cannot open the file: it is not a regular file"));
         ::close(fd);
         return false;
     }
@@ -28,7 +31,7 @@ bool open_for_reading(const std::string& path, TEXT_INPUT& in, std::string& erro
         in.take_file(fd, st.st_size);
     } catch (const std::bad_alloc&) {
         ::close(fd);
-        error = "cannot open the file: not enough memory to read it";
+        error = io::tr("cannot open the file: not enough memory to read it");
         return false;
     }
     return true;

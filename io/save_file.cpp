@@ -1,5 +1,7 @@
 #include "io/save_file.h"
 
+#include "io/translate.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -53,8 +55,9 @@ bool resolve_links(const std::string& path, std::string& target) {
     return false;
 }
 
+// `what` (marked with tr_noop) in the user's language, and the system's words.
 std::string reason(const char* what, int err) {
-    return std::string(what) + ": " + std::strerror(err);
+    return std::string(tr(what)) + ": " + std::strerror(err);
 }
 
 // Writes all of `bytes` where the file stands: 0 or the errno that stopped it.
@@ -131,7 +134,7 @@ std::string put_back(int fd, const std::string& old, const std::string& failure)
         err = flush(fd);
     if (err == 0)
         return failure;
-    return failure + "; " + reason("the old contents could not be put back", err);
+    return failure + "; " + reason(tr_noop("the old contents could not be put back"), err);
 }
 
 // The flush and the close of a file being saved, each through the seam: 0
@@ -167,13 +170,13 @@ attributes give_attributes(int fd, const struct stat* old, std::string& error) {
                 return attributes::not_permitted;
         }
         if (err) {
-            error = reason("cannot give the new file the old one's owner", err);
+            error = reason(tr_noop("cannot give the new file the old one's owner"), err);
             return attributes::failed;
         }
     }
     const mode_t mode = old ? old->st_mode & 07777 : new_file_mode();
     if (::fchmod(fd, mode) != 0) {
-        error = reason("cannot give the new file its permissions", errno);
+        error = reason(tr_noop("cannot give the new file its permissions"), errno);
         return attributes::failed;
     }
     return attributes::given;
@@ -194,11 +197,11 @@ int flush_folder(const std::string& folder) {
 bool check_target(const std::string& path, std::string& target, struct stat& st, bool& exists,
                   std::string& error) {
     if (path.empty()) {
-        error = "no file name";
+        error = tr("no file name");
         return false;
     }
     if (!resolve_links(path, target)) {
-        error = reason("cannot follow the link", errno);
+        error = reason(tr_noop("cannot follow the link"), errno);
         return false;
     }
     exists = ::stat(target.c_str(), &st) == 0;
@@ -207,13 +210,13 @@ bool check_target(const std::string& path, std::string& target, struct stat& st,
         if (S_ISDIR(st.st_mode))
             err = EISDIR;
         else if (!S_ISREG(st.st_mode)) {
-            error = "cannot write to this file: it is not a regular file";
+            error = tr("cannot write to this file: it is not a regular file");
             return false;
         } else if (::access(target.c_str(), W_OK) != 0)
             err = errno;
     }
     if (err != 0) {
-        error = reason("cannot write to this file", err);
+        error = reason(tr_noop("cannot write to this file"), err);
         return false;
     }
     return true;
@@ -252,7 +255,7 @@ bool SAVE_STREAM::open(const std::string& path, std::string& error) {
         if (exists && (err == EACCES || err == EPERM) && ::access(target.c_str(), W_OK) == 0)
             return open_in_place(error);
         abandon();
-        error = reason("cannot create the file", err);
+        error = reason(tr_noop("cannot create the file"), err);
         return false;
     }
     fd_ = fd;
@@ -283,12 +286,12 @@ bool SAVE_STREAM::open_in_place(std::string& error) {
     fd_ = fd;
     if (err) {
         abandon();
-        error = reason("cannot open the file for writing", err);
+        error = reason(tr_noop("cannot open the file for writing"), err);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
         abandon();
-        error = "cannot write to this file: it is not a regular file";
+        error = tr("cannot write to this file: it is not a regular file");
         return false;
     }
     return true;
@@ -296,7 +299,7 @@ bool SAVE_STREAM::open_in_place(std::string& error) {
 
 bool SAVE_STREAM::write(std::string_view text, std::string& error) {
     if (fd_ < 0) {
-        error = "the file is not open";
+        error = tr("the file is not open");
         return false;
     }
     pending_.append(text);
@@ -309,7 +312,7 @@ bool SAVE_STREAM::write_pending(std::string& error) {
     if (!err)
         err = write_all(fd_, pending_);
     if (err) {
-        error = reason("cannot write the file", err);
+        error = reason(tr_noop("cannot write the file"), err);
         abandon();
         return false;
     }
@@ -320,7 +323,7 @@ bool SAVE_STREAM::write_pending(std::string& error) {
 
 bool SAVE_STREAM::commit(std::string& error) {
     if (fd_ < 0) {
-        error = "the file is not open";
+        error = tr("the file is not open");
         return false;
     }
     if (temp_.empty())
@@ -329,14 +332,14 @@ bool SAVE_STREAM::commit(std::string& error) {
         return false;
     int err = flush_step(fd_);
     if (err) {
-        error = reason("cannot flush the file to disk", err);
+        error = reason(tr_noop("cannot flush the file to disk"), err);
         abandon();
         return false;
     }
     err = close_step(fd_);
     fd_ = -1;
     if (err) {
-        error = reason("cannot close the file", err);
+        error = reason(tr_noop("cannot close the file"), err);
         abandon();
         return false;
     }
@@ -345,14 +348,15 @@ bool SAVE_STREAM::commit(std::string& error) {
         if (err == 0)
             err = errno;
         abandon();
-        error = reason("cannot replace the file", err);
+        error = reason(tr_noop("cannot replace the file"), err);
         return false;
     }
     temp_.clear();
     err = flush_folder(folder_of(target_));
     abandon();
     if (err) {
-        error = reason("the file is written, but its folder cannot be flushed to disk", err);
+        error =
+            reason(tr_noop("the file is written, but its folder cannot be flushed to disk"), err);
         return false;
     }
     return true;
@@ -367,7 +371,7 @@ bool SAVE_STREAM::commit_in_place(std::string& error) {
     int err = read_all(fd_, old);
     if (err) {
         abandon();
-        error = reason("cannot read the old contents", err);
+        error = reason(tr_noop("cannot read the old contents"), err);
         return false;
     }
     if (content.size() > old.size()) {
@@ -377,8 +381,8 @@ bool SAVE_STREAM::commit_in_place(std::string& error) {
         if (err && !cannot_reserve(err)) {
             // An emulated reservation may have grown the file.
             error = ::ftruncate(fd_, static_cast<off_t>(old.size())) == 0
-                        ? reason("cannot make room for the file", err)
-                        : put_back(fd_, old, reason("cannot make room for the file", err));
+                        ? reason(tr_noop("cannot make room for the file"), err)
+                        : put_back(fd_, old, reason(tr_noop("cannot make room for the file"), err));
             abandon();
             return false;
         }
@@ -390,12 +394,12 @@ bool SAVE_STREAM::commit_in_place(std::string& error) {
         ::ftruncate(fd_, static_cast<off_t>(content.size())) != 0)
         err = errno;
     if (err) {
-        error = put_back(fd_, old, reason("cannot write the file", err));
+        error = put_back(fd_, old, reason(tr_noop("cannot write the file"), err));
         abandon();
         return false;
     }
     if ((err = flush_step(fd_)) != 0) {
-        error = put_back(fd_, old, reason("cannot flush the file to disk", err));
+        error = put_back(fd_, old, reason(tr_noop("cannot flush the file to disk"), err));
         abandon();
         return false;
     }
@@ -403,7 +407,7 @@ bool SAVE_STREAM::commit_in_place(std::string& error) {
     fd_ = -1;
     abandon();
     if (err) {
-        error = reason("cannot close the file", err);
+        error = reason(tr_noop("cannot close the file"), err);
         return false;
     }
     return true;

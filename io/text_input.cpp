@@ -1,6 +1,7 @@
 #include "io/text_input.h"
 
 #include "io/numbers.h"
+#include "io/translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -110,7 +111,7 @@ private:
         if (source_)
             return source_->sgetn(buffer_.get(), static_cast<std::streamsize>(capacity_));
         if (owner_.stopped_ && owner_.stopped_()) {
-            owner_.refuse_text("reading was stopped");
+            owner_.refuse_text(io::tr("reading was stopped"));
             return -1;
         }
         while (true) {
@@ -118,7 +119,8 @@ private:
             if (n >= 0)
                 return n;
             if (errno != EINTR) {
-                owner_.refuse_text(std::string("cannot read the file: ") + std::strerror(errno));
+                owner_.refuse_text(
+                    io::format(io::tr("cannot read the file: %s"), std::strerror(errno)));
                 return -1;
             }
         }
@@ -206,8 +208,8 @@ bool TEXT_INPUT::next_token(std::string_view& token) {
     ++tokens_;
     while (c != traits_type::eof() && !is_space(c)) {
         if (token_.size() == max_token)
-            return refuse(io::format("a word longer than %zu characters where a number should be",
-                                     max_token));
+            return refuse(io::format(
+                io::tr("a word longer than %zu characters where a number should be"), max_token));
         token_.push_back(static_cast<char>(c));
         c = text.snextc();
     }
@@ -218,7 +220,7 @@ bool TEXT_INPUT::next_token(std::string_view& token) {
 }
 
 bool TEXT_INPUT::refuse(const std::string& reason) {
-    return refuse_text("line " + std::to_string(line()) + ": " + reason);
+    return refuse_text(line_reason(line(), reason));
 }
 
 bool TEXT_INPUT::refuse_text(const std::string& reason) {
@@ -226,6 +228,10 @@ bool TEXT_INPUT::refuse_text(const std::string& reason) {
         reason_ = reason;
     setstate(std::ios::failbit);
     return false;
+}
+
+std::string line_reason(int line, const std::string& reason) {
+    return io::format(io::tr("line %d: %s"), line, reason.c_str());
 }
 
 } // namespace io

@@ -85,4 +85,8 @@ private:
     bool (*stopped_)() = nullptr;
 };
 
+// A reason about one line of a text, in the user's language: "line 3: "
+// and the reason.
+std::string line_reason(int line, const std::string& reason);
+
 } // namespace io

@@ -5,6 +5,7 @@
 #include "training/pattern.h"
 
 #include "io/numbers.h"
+#include "io/translate.h"
 
 #include <climits>
 #include <cmath>
@@ -116,7 +117,7 @@ bool ADALINE_Network::load_records(records::INPUT& file) {
     load_network(file);
     if (!file.fail() && node_count > 0)
         return true;
-    return file.refuse_text("the network could not be built from the file");
+    return file.refuse_text(io::tr("the network could not be built from the file"));
 }
 
 void ADALINE_Network::save(std::ostream& out) const {

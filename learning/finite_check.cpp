@@ -4,29 +4,30 @@
 
 #include "core/base_network.h"
 #include "io/numbers.h"
+#include "io/translate.h"
 #include "learning/backprop.h"
 
 namespace {
 
-const char* const diverged = ": the network diverged in training";
-
 std::string link_number(int index) {
     if (index == 0)
-        return "the weight";
-    return index == 1 ? std::string("the previous weight change") : io::format("value %d", index);
+        return io::tr("the weight");
+    return index == 1 ? std::string(io::tr("the previous weight change"))
+                      : io::format(io::tr("value %d"), index);
 }
 
 // The backpropagation units' sets, as learning/backprop.h gives them.
 std::string node_number(const BASE_NODE& node, bool error, int index) {
     if (dynamic_cast<const BP_OUTPUT_NODE*>(&node)) {
-        static const char* const values[] = {"the activation", "the learning rate",
-                                             "the momentum term"};
+        static const char* const values[] = {io::tr_noop("the activation"),
+                                             io::tr_noop("the learning rate"),
+                                             io::tr_noop("the momentum term")};
         if (error && index == 0)
-            return "the error term";
+            return io::tr("the error term");
         if (!error && index < 3)
-            return values[index];
+            return io::tr(values[index]);
     }
-    return io::format(error ? "error %d" : "value %d", index);
+    return io::format(error ? io::tr("error %d") : io::tr("value %d"), index);
 }
 
 // The index of the first number of values[0, count) that is not finite, or -1.
@@ -43,8 +44,9 @@ std::optional<std::string> non_finite_number(const BASE_NETWORK& network) {
     for (int l = 0; l < network.get_link_count(); ++l) {
         const BASE_LINK& link = *network.get_link(l);
         if (const int i = first_non_finite(link.values(), link.value_count()); i >= 0)
-            return link_number(i) + io::format(" of link %d is ", link.get_id()) +
-                   io::shortest(link.values()[i]) + diverged;
+            return io::format(io::tr("%s of link %d is %s: the network diverged in training"),
+                              link_number(i).c_str(), link.get_id(),
+                              io::shortest(link.values()[i]).c_str());
     }
     for (int n = 0; n < network.get_node_count(); ++n) {
         const BASE_NODE& node = *network.get_node(n);
@@ -53,8 +55,9 @@ std::optional<std::string> non_finite_number(const BASE_NETWORK& network) {
             const int i =
                 first_non_finite(numbers, error ? node.error_count() : node.value_count());
             if (i >= 0)
-                return node_number(node, error, i) + io::format(" of node %d is ", node.get_id()) +
-                       io::shortest(numbers[i]) + diverged;
+                return io::format(io::tr("%s of node %d is %s: the network diverged in training"),
+                                  node_number(node, error, i).c_str(), node.get_id(),
+                                  io::shortest(numbers[i]).c_str());
         }
     }
     return std::nullopt;

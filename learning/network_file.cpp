@@ -3,6 +3,7 @@
 #include "core/records.h"
 #include "io/read_file.h"
 #include "io/save_file.h"
+#include "io/translate.h"
 
 #include <cstdint>
 #include <new>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const char* const not_enough_memory = "not enough memory to read the file";
+const char* const not_enough_memory = io::tr_noop("not enough memory to read the file");
 
 // The network's load on the rest of `in`; false with the reason when the
 // file is refused.
@@ -22,7 +23,7 @@ bool load_with_reason(ADALINE_Network& network, std::istream& in, std::string& e
             return true;
         error = file->reason();
     } catch (const std::bad_alloc&) {
-        error = not_enough_memory;
+        error = io::tr(not_enough_memory);
     }
     return false;
 }
@@ -33,7 +34,7 @@ template <typename NETWORK>
 std::unique_ptr<NETWORK> load_new(std::istream& in, std::string& error) {
     std::unique_ptr<NETWORK> network(new (std::nothrow) NETWORK());
     if (!network) {
-        error = not_enough_memory;
+        error = io::tr(not_enough_memory);
         return nullptr;
     }
     if (!load_with_reason(*network, in, error))
@@ -53,7 +54,7 @@ bool save(const ADALINE_Network& network, const std::string& path, std::string& 
     try {
         return io::save_file(path, network_file_text(network), error);
     } catch (const std::bad_alloc&) {
-        error = "not enough memory to write the file";
+        error = io::tr("not enough memory to write the file");
         return false;
     }
 }

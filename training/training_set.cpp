@@ -3,6 +3,8 @@
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "io/save_file.h"
+#include "io/text_input.h"
+#include "io/translate.h"
 
 #include <cassert>
 #include <cctype>
@@ -79,36 +81,49 @@ constexpr int record_numbers = 1 + 8 + 4; // the id, the inputs, the outputs
 // The k-th number of a record (from 1), as a reason names it.
 std::string number_name(int k) {
     if (k == 1)
-        return "the id";
-    return k <= 9 ? io::format("input %d", k - 1) : io::format("output %d", k - 9);
+        return io::tr("the id");
+    return k <= 9 ? io::format(io::tr("input %d"), k - 1) : io::format(io::tr("output %d"), k - 9);
 }
 
-// Why a token cannot be the k-th number of a record; empty when it can.
-std::string token_problem(std::string_view token, int k) {
+// Whether a token can be the k-th number of a record.
+bool token_reads(std::string_view token, int k) {
     int id = 0;
     double value = 0.0;
-    if (k == 1 ? io::parse_int(token, id) : io::parse_finite(token, value))
-        return {};
-    const std::string what = io::out_of_range(token) ? "is out of range"
-                             : k == 1 ? "is not a whole number from -2147483648 to 2147483647"
-                                      : "is not a number";
-    return "\"" + io::shown(token) + "\" " + what + " (" + number_name(k) + ")";
+    return k == 1 ? io::parse_int(token, id) : io::parse_finite(token, value);
+}
+
+// Why a token that does not read cannot be the number `name` names, the k-th
+// of a record.
+std::string token_problem(std::string_view token, int k, const std::string& name) {
+    const std::string shown = io::shown(token);
+    return io::format(io::out_of_range(token) ? io::tr("\"%s\" is out of range (%s)")
+                      : k == 1 ? io::tr("\"%s\" is not a whole number from -2147483648 to "
+                                        "2147483647 (%s)")
+                               : io::tr("\"%s\" is not a number (%s)"),
+                      shown.c_str(), name.c_str());
 }
 
 // Why the record that begins on line `begins` did not read, `taken` of its
 // numbers having been taken from the text (the last of them the one that did
 // not read, or, when that one reads, the last before the end of the file).
 std::string why_not_read(const io::TEXT_INPUT& in, int begins, int taken) {
-    const std::string problem = token_problem(in.token(), taken);
-    const std::string of = in.token_line() == begins
-                               ? std::string(" of the line item")
-                               : io::format(" of the line item that begins on line %d", begins);
-    if (problem.empty())
-        return io::format("line %d: the file ends after %d of the %d numbers", in.token_line(),
-                          taken, record_numbers) +
-               of;
-    return io::format("line %d: ", in.token_line()) + problem.substr(0, problem.size() - 1) + of +
-           ")";
+    const bool one_line = in.token_line() == begins;
+    if (token_reads(in.token(), taken))
+        return io::line_reason(
+            in.token_line(),
+            one_line ? io::format(io::tr("the file ends after %d of the %d numbers of the line "
+                                         "item"),
+                                  taken, record_numbers)
+                     : io::format(io::tr("the file ends after %d of the %d numbers of the line "
+                                         "item that begins on line %d"),
+                                  taken, record_numbers, begins));
+    const std::string name = number_name(taken);
+    return io::line_reason(
+        in.token_line(),
+        token_problem(in.token(), taken,
+                      one_line ? io::format(io::tr("%s of the line item"), name.c_str())
+                               : io::format(io::tr("%s of the line item that begins on line %d"),
+                                            name.c_str(), begins)));
 }
 
 // A file refused whole leaves the set as it was: the records this reading
@@ -118,7 +133,7 @@ void drop_records_after(TRAINING_SET& set, int before) {
         set.remove_at(set.count() - 1);
 }
 
-const char* const out_of_memory = "not enough memory to read the file";
+const char* const out_of_memory = io::tr_noop("not enough memory to read the file");
 
 } // namespace
 
@@ -155,7 +170,7 @@ bool open_training_set_file(TRAINING_SET& set, const std::string& path, bool& fu
     try {
         full = !set.load_records(in, stop);
     } catch (const std::bad_alloc&) {
-        in.refuse_text(out_of_memory);
+        in.refuse_text(io::tr(out_of_memory));
     }
     if (!in.refused())
         return true;
@@ -194,9 +209,9 @@ public:
             if (!word)
                 word = start_word();
             if (word->size() == io::TEXT_INPUT::max_token)
-                return in_.refuse(io::format("a word longer than %zu characters where a number "
-                                             "should be",
-                                             io::TEXT_INPUT::max_token));
+                return in_.refuse(
+                    io::format(io::tr("a word longer than %zu characters where a number should be"),
+                               io::TEXT_INPUT::max_token));
             word->push_back(static_cast<char>(c));
         }
         if (c == '\r' && text.sgetc() == '\n')
@@ -227,13 +242,15 @@ private:
 // Why the line is no record; empty when it is one.
 std::string line_problem(const LINE_WORDS& line) {
     if (line.number() == 1 && line.word(0).rfind("\xEF\xBB\xBF", 0) == 0)
-        return "the file begins with a byte-order mark";
+        return io::tr("the file begins with a byte-order mark");
     if (line.count() != record_numbers)
-        return io::format("%d %s where a line item has an id and 12 numbers", line.count(),
-                          line.count() == 1 ? "value" : "values");
+        return io::format(io::tr_plural("%d value where a line item has an id and 12 numbers",
+                                        "%d values where a line item has an id and 12 numbers",
+                                        static_cast<unsigned long>(line.count())),
+                          line.count());
     for (int k = 1; k <= record_numbers; ++k)
-        if (std::string problem = token_problem(line.word(k - 1), k); !problem.empty())
-            return problem;
+        if (!token_reads(line.word(k - 1), k))
+            return token_problem(line.word(k - 1), k, number_name(k));
     return {};
 }
 
@@ -262,15 +279,17 @@ bool read_training_set_strictly(TRAINING_SET& set, io::TEXT_INPUT& in, bool& ful
             }
             if (const std::string problem = line_problem(line); !problem.empty()) {
                 const int read = set.count() - before;
-                in.refuse_text(
-                    io::format("line %d: ", line.number()) + problem +
-                    io::format("; %d %s read before it", read, read == 1 ? "record" : "records"));
+                in.refuse_text(io::line_reason(
+                    line.number(), io::format(io::tr_plural("%s; %d record read before it",
+                                                            "%s; %d records read before it",
+                                                            static_cast<unsigned long>(read)),
+                                              problem.c_str(), read)));
                 break;
             }
             set.append(record_of(line));
         }
     } catch (const std::bad_alloc&) {
-        in.refuse_text(out_of_memory);
+        in.refuse_text(io::tr(out_of_memory));
     }
     if (!in.refused())
         return true;
