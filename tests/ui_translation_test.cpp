@@ -32,6 +32,70 @@ namespace pt = platform::testing;
 
 namespace {
 
+// A file a reader refuses, the orve-lab command that reads it, and the reason
+// given after the file's name, in English and in German.
+struct REFUSED_FILE {
+    std::string name;    // in the test's folder, "net/..." of tests/data, or "/dev/..."
+    std::string content; // what the test writes there; none for the others
+    std::string command; // train, eval or check
+    const char* english;
+    const char* german;
+};
+
+const std::string record = "0 1 0 0 0 0 0 0 1 1 0 0 0\n";
+
+const REFUSED_FILE refused_files[] = {
+    {"short.trn", record + "1 1 0 0\n", "train",
+     "line 2: 4 values where a line item has an id and 12 numbers; 1 record read before it",
+     "Zeile 2: 4 Werte, wo eine Zeile eine Kennung und 12 Zahlen hat; 1 Zeile davor gelesen"},
+    {"word.trn", "0 1 x 0 0 0 0 0 1 1 0 0 0\n", "train",
+     "line 1: \"x\" is not a number (input 2); 0 records read before it",
+     "Zeile 1: „x“ ist keine Zahl (Eingang 2); 0 Zeilen davor gelesen"},
+    {"net/bad_text_for_weight.net", "", "eval",
+     "line 17: \"abc\" is not a number (the weight of link record 2)",
+     "Zeile 17: „abc“ ist keine Zahl (das Gewicht von Verbindungssatz 2)"},
+    {"net/bad_hidden_one_value.net", "", "eval",
+     "line 15: node record 3 (a hidden node) has 1 values; it needs at least 3",
+     "Zeile 15: Knotensatz 3 (ein verdeckter Knoten): Anzahl der Werte 1, nötig sind mindestens 3"},
+    {"version.orvx", R"({"format": "orve-experiment", "format_version": 1})", "check",
+     "program_version: missing", "program_version: fehlt"},
+    {"size.orvx",
+     R"({"format": "orve-experiment", "format_version": 1, "program_version": "1", "note": "",)"
+     R"( "grid": {"cell_size": 99, "grid_size": 20, "bob": null, "cells": []},)"
+     R"( "training_set": [], "run": null, "network": null, "walk": null})",
+     "check", "grid.cell_size: 99 is not a whole number from 1 to 30",
+     "grid.cell_size: 99: erwartet wird eine ganze Zahl von 1 bis 30"},
+    {"/dev/null", "", "check", "cannot open the file: it is not a regular file",
+     "die Datei kann nicht geöffnet werden: sie ist keine gewöhnliche Datei"},
+};
+
+// Runs each refused file's command in the environment's language; the
+// mismatches, one a line, or "" when each exits with 1 and the reason
+// `reason` picks.
+std::string refusals_differing(const orve_test::TEMP_DIR& dir, const char* REFUSED_FILE::*reason) {
+    const std::string set = orve_test::write_set(dir, "set.trn", orve_test::learnable);
+    std::string report;
+    for (const REFUSED_FILE& f : refused_files) {
+        const std::string path = f.name[0] == '/'               ? f.name
+                                 : f.name.rfind("net/", 0) == 0 ? orve_test::data_path(f.name)
+                                                                : dir.file(f.name);
+        if (!f.content.empty())
+            orve_test::write_file(path, f.content);
+        std::vector<std::string> args = {f.command, path};
+        if (f.command == "train")
+            args.insert(args.end(), {"--rate", "0.5", "--momentum", "0.9", "--tolerance", "0.1",
+                                     "-o", dir.file("out.net")});
+        if (f.command == "eval")
+            args.insert(args.end(), {set, "--tolerance", "0.1"});
+        const orve_test::PROGRAM_RESULT r = orve_test::run_lab(args);
+        const std::string want = "orve-lab: " + path + ": " + (f.*reason);
+        if (r.exit_code != 1 || r.err != want + "\n")
+            report += f.name + ": exit " + std::to_string(r.exit_code) + ", " + r.err +
+                      "    wanted: " + want + "\n";
+    }
+    return report;
+}
+
 // orve-lab train refusing a learning rate of 0, in the language the
 // environment gives.
 orve_test::PROGRAM_RESULT refused_rate(const orve_test::TEMP_DIR& dir) {
@@ -160,6 +224,33 @@ TEST_F(German, MergeRefusesInGerman) {
     }
 }
 
+TEST_F(German, OrveLabGivesTheFileReadersReasonsInGerman) {
+    EXPECT_EQ(refusals_differing(dir, &REFUSED_FILE::german), "");
+}
+
+// A training set the editor reads only in part: the warning, and the reason
+// under it, in German.
+TEST_F(German, TheEditorTellsOfASetReadInPartInGerman) {
+    orve_test::FAKE_CLOCK clock;
+    APPLICATION app;
+    io::start_translation(ORVE_LOCALE_FOLDER);
+    set_translator(&io::tr);
+    pt::SCRIPTED_PROMPTER prompter;
+    TrainingDlg editor(nullptr);
+    editor.open();
+    const std::string path = dir.file("part.trn");
+    orve_test::write_file(path, record + record + "4 1 0 0 x\n" + record);
+    prompter.answer_file(path);
+    prompter.answer_message();
+    pt::click(editor, IDC_TRAINING_OPEN);
+    EXPECT_EQ(editor.training_set().count(), 2);
+    const pt::PROMPT& warning = prompter.calls().back();
+    EXPECT_EQ(warning.text, "Nur 2 Zeilen der Trainingsmenge wurden gelesen aus\n" + path);
+    EXPECT_EQ(warning.caption, "WARNUNG!");
+    EXPECT_EQ(warning.detail, "Zeile 3: „x“ ist keine Zahl (Eingang 4 der Zeile)");
+    EXPECT_EQ(prompter.unused(), 0u);
+}
+
 TEST(English, EveryWindowHoldsItsTexts) {
     EXPECT_EQ(cut_texts_of_every_window(), "");
 }
@@ -171,6 +262,9 @@ TEST(English, TheCLocaleKeepsTheEnglishTexts) {
     const orve_test::PROGRAM_RESULT r = refused_rate(dir);
     unsetenv("LC_ALL");
     EXPECT_NE(r.err.find("--rate: 0 is not a number greater than 0"), std::string::npos) << r.err;
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(refusals_differing(dir, &REFUSED_FILE::english), "");
+    unsetenv("LC_ALL");
     // The catalogue bound, a C locale takes none of it.
     io::start_translation(ORVE_LOCALE_FOLDER);
     EXPECT_EQ(io::translation_language(), "");
