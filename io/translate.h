@@ -44,6 +44,16 @@ constexpr const char* tr_noop(const char* english) {
     return english;
 }
 
+// A text and its plural kept as data, marked for the catalogue as
+// tr_noop() marks one text; shown with tr_plural(text.one, text.many, n).
+struct PLURAL_TEXT {
+    const char* one;
+    const char* many;
+};
+constexpr PLURAL_TEXT tr_noop_plural(const char* one, const char* many) {
+    return {one, many};
+}
+
 // A text that stays as it stands in every language: a name (a font, a file
 // the user is offered), a command line's words. Gives it back unchanged; it
 // says so to the reader and to the test that finds texts bypassing tr().

@@ -24,6 +24,7 @@
 #include "lab/sweep.h"
 #include "lab/sweep_row.h"
 #include "lab/train.h"
+#include "lab/usage_errors.h"
 #include "lab/walk.h"
 #include "orve_version.h"
 
@@ -57,13 +58,20 @@ public:
             return name + "\n" + std::string(column, ' ') + help + "\n";
         return name + std::string(column - name.size(), ' ') + help + "\n";
     }
+    // A group's heading ("Options") by its label, as the other headings.
+    std::string make_group(std::string group, bool is_positional,
+                           std::vector<const CLI::Option*> opts) const override {
+        return CLI::Formatter::make_group(get_label(group), is_positional, opts);
+    }
 };
 
-// The help's own words (its headings, REQUIRED) in the user's language.
+// The help's own words (its headings, REQUIRED, the type name CLI11 gives a
+// value without a name of ours) in the user's language.
 std::shared_ptr<LAB_FORMATTER> translated_formatter() {
     auto formatter = std::make_shared<LAB_FORMATTER>();
-    for (const char* label : {io::tr_noop("Positionals"), io::tr_noop("REQUIRED"),
-                              io::tr_noop("Needs"), io::tr_noop("Excludes")})
+    for (const char* label :
+         {io::tr_noop("Positionals"), io::tr_noop("Options"), io::tr_noop("REQUIRED"),
+          io::tr_noop("Needs"), io::tr_noop("Excludes"), io::tr_noop("TEXT")})
         formatter->label(label, io::tr(label));
     return formatter;
 }
@@ -143,7 +151,7 @@ int COMMAND_LINE::parse_and_run(int argc, char** argv) {
             return app_.exit(e) == 0 ? exit_done : exit_error;
         if (!chosen() && argc > 1 && argv[1][0] != '-')
             return usage_error(io::format(io::tr("%s is not a subcommand"), argv[1]));
-        return usage_error(e.what());
+        return usage_error(usage_error_text(e.what(), app_.remaining_size(true)));
     }
     try {
         return run();

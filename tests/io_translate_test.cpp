@@ -57,7 +57,8 @@ bool machine_shaped(const std::string& text) {
 
 // What may hold a literal as its whole argument.
 bool allowed_call(const std::string& name) {
-    static const char* const calls[] = {"tr", "tr_noop", "tr_plural", "verbatim", "static_assert"};
+    static const char* const calls[] = {"tr",       "tr_noop",      "tr_plural", "tr_noop_plural",
+                                        "verbatim", "static_assert"};
     for (const char* call : calls)
         if (name == call)
             return true;

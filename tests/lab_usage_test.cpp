@@ -108,6 +108,10 @@ std::string joined(const std::vector<std::string>& args) {
 }
 
 TEST_F(LabCommandLine, UsageErrorsSayWhatIsWrongAndExitWith2) {
+    const auto plus = [](std::vector<std::string> args, const std::string& more) {
+        args.push_back(more);
+        return args;
+    };
     struct CASE {
         std::vector<std::string> args;
         std::string says;
@@ -187,6 +191,14 @@ TEST_F(LabCommandLine, UsageErrorsSayWhatIsWrongAndExitWith2) {
         {sweep("--steps", "5"), "--steps requires --layout", ""},
         {{"merge", "a.csv"}, "-o is required", "Usage: orve-lab merge"},
         {{"merge", "-o", "x.csv"}, "SHARD.csv is required", ""},
+        // CLI11's own words.
+        {plus(train("--seed", "1"), "--bogus"), "The following argument was not expected: --bogus",
+         ""},
+        {plus(plus(train("--seed", "1"), "b.trn"), "c.trn"),
+         "The following arguments were not expected: c.trn b.trn", ""},
+        {{"train", "--rate"}, "--rate: 1 required R missing", ""},
+        {sweep("--experiment", "e.orvx"), "SET.trn excludes --experiment", ""},
+        {plus(train("--seed", "1"), "--quiet=abc"), "Could not convert: --quiet = abc", ""},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(joined(c.args));

@@ -193,6 +193,43 @@ TEST_F(German, OrveLabRefusesInGerman) {
         << r.err;
 }
 
+// The command line's refusals that CLI11 words, in German, with orve-lab's
+// usage after them and the exit status of a usage error; and its help's
+// headings.
+TEST_F(German, TheCommandLinesRefusalsAndHelpSpeakGerman) {
+    const std::vector<std::string> train = {"train", "s.trn",       "--rate", "0.5", "--momentum",
+                                            "0.9",   "--tolerance", "0.1",    "-o",  "x.net"};
+    const auto plus = [](std::vector<std::string> args, std::vector<std::string> more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{}, "orve-lab: es fehlt ein Unterbefehl"},
+        {{"train", "--rate", "0.5"}, "orve-lab train: SET.trn fehlt"},
+        {{"train", "--rate"}, "orve-lab train: --rate: es fehlt 1 Wert R"},
+        {plus(train, {"--bogus"}), "orve-lab train: dieses Argument wurde nicht erwartet: --bogus"},
+        {plus(train, {"b.trn", "c.trn"}),
+         "orve-lab train: diese Argumente wurden nicht erwartet: c.trn b.trn"},
+        {plus(train, {"--quiet=abc"}), "orve-lab train: kein gültiger Wert: --quiet = abc"},
+        {{"sweep", "s.trn", "--experiment", "e.orvx"},
+         "orve-lab sweep: SET.trn schließt --experiment aus"},
+        {{"sweep", "s.trn", "--start", "0,0", "--rate", "0.5", "--momentum", "0.9", "--tolerance",
+          "0.1", "--seeds", "1", "--max-epochs", "5", "-o", "r.csv"},
+         "orve-lab sweep: --start geht nur zusammen mit --layout"},
+    };
+    for (const auto& c : cases) {
+        const orve_test::PROGRAM_RESULT r = orve_test::run_lab(c.args, dir.path());
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err.rfind(c.says + "\nAufruf: orve-lab ", 0), 0u) << r.err;
+    }
+    const std::string help = orve_test::run_lab({"merge", "--help"}).out;
+    for (const char* heading : {"\nArgumente:\n  SHARD.csv TEXT ... PFLICHT ", "\nOptionen:\n"})
+        EXPECT_NE(help.find(heading), std::string::npos) << help;
+}
+
 // merge refusing what is not a shard, and a shard whose row was edited: the
 // reasons in German, the file's own words (its first line, a column's name)
 // as the file has them.
