@@ -54,7 +54,8 @@ std::string position_value(const GRID_POSITION& p) {
 }
 
 std::string point_value(const EPOCH_REPORT& r) {
-    return io::format("{\"epoch\": %lld, \"learned\": %d, \"error\": ", r.epoch, r.learned) +
+    return io::format(io::verbatim("{\"epoch\": %lld, \"learned\": %d, \"error\": "), r.epoch,
+                      r.learned) +
            error_value(r.error) + "}";
 }
 
@@ -116,8 +117,9 @@ std::string grid_value(const EXPERIMENT_GRID& g) {
 }
 
 std::string line_value(const EXPERIMENT_LINE& l) {
-    return io::format("{\"id\": %d, \"inputs\": ", l.id) + list_value(l.inputs, 8, number_value) +
-           ", \"outputs\": " + list_value(l.outputs, 4, number_value) + "}";
+    return io::format(io::verbatim("{\"id\": %d, \"inputs\": "), l.id) +
+           list_value(l.inputs, 8, number_value) + io::verbatim(", \"outputs\": ") +
+           list_value(l.outputs, 4, number_value) + "}";
 }
 
 std::string run_value(const EXPERIMENT_RUN& r) {
@@ -146,9 +148,9 @@ std::string run_value(const EXPERIMENT_RUN& r) {
 std::string changes_value(const EXPERIMENT_NETWORK& n) {
     std::vector<std::string> names;
     if (n.set_changed)
-        names.push_back("\"set\"");
+        names.push_back(io::verbatim("\"set\""));
     if (n.grid_changed)
-        names.push_back("\"grid\"");
+        names.push_back(io::verbatim("\"grid\""));
     return list_value(names.data(), static_cast<int>(names.size()),
                       [](const std::string& s) { return s; });
 }
@@ -227,7 +229,7 @@ json parse_bounded(std::string_view text) {
     } catch (const json::parse_error& e) {
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
         std::string what = e.what();
-        const std::string at = "parse error at ";
+        const std::string at = io::verbatim("parse error at ");
         const std::size_t from = what.find(at);
         refuse(from == std::string::npos ? what : what.substr(from + at.size()));
     } catch (const json::exception& e) {
@@ -602,7 +604,7 @@ std::unique_ptr<GENERIC_BACKPROP_NETWORK> read_experiment_network(const EXPERIME
                             driver_inputs, driver_outputs);
     else if (read)
         return read;
-    error = "network.text: " + reason;
+    error = io::verbatim("network.text: ") + reason;
     return nullptr;
 }
 
@@ -631,7 +633,8 @@ std::vector<std::pair<std::string, std::string>> results(const EXPERIMENT& e) {
         r.emplace_back("run.error", error_value(o.error));
         r.emplace_back("run.diverged_at", optional_value(o.diverged_at));
         for (std::size_t i = 0; i < e.run->curve.size(); ++i)
-            r.emplace_back(io::format("run.curve[%zu]", i), point_value(e.run->curve[i]));
+            r.emplace_back(io::format(io::verbatim("run.curve[%zu]"), i),
+                           point_value(e.run->curve[i]));
         r.emplace_back("run.curve", io::format(io::tr("%zu points"), e.run->curve.size()));
     } else {
         r.emplace_back("run", "null");

@@ -118,7 +118,7 @@ mode_t new_file_mode() {
     char line[256];
     unsigned mask = 077;
     while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "Umask: %o", &mask) == 1)
+        if (std::sscanf(line, verbatim("Umask: %o"), &mask) == 1)
             break;
     std::fclose(status);
     return 0666 & ~static_cast<mode_t>(mask);

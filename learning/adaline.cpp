@@ -33,7 +33,7 @@ void ADALINE_NODE::learn(int) {
 }
 
 const char* ADALINE_NODE::get_name() const {
-    return "ADALINE_NODE";
+    return io::verbatim("ADALINE_NODE");
 }
 
 double ADALINE_NODE::transfer(double sum) {
@@ -56,7 +56,7 @@ void ADALINE_LINK::load(std::istream& in) {
 }
 
 const char* ADALINE_LINK::get_name() const {
-    return "ADALINE_LINK";
+    return io::verbatim("ADALINE_LINK");
 }
 
 // ---------------------------------------------------------- ADALINE_Network
@@ -135,7 +135,7 @@ void ADALINE_Network::set_value(double value, int index) {
 }
 
 const char* ADALINE_Network::get_name() const {
-    return "ADALINE_Network";
+    return io::verbatim("ADALINE_Network");
 }
 
 void ADALINE_Network::create_network() {

@@ -224,9 +224,25 @@ TEST(Texts, TheCheckFindsTheTextsThatBypassTheTranslationCall) {
     EXPECT_EQ(bypassing("f(1);\n\ng(\n\"Two words\");").at(0).line, 4);
 }
 
+namespace fs = std::filesystem;
+
+// The texts of a source file that bypass the translation call, one a line
+// ("ui/AboutDlg.cpp:12: "Close"").
+std::string bypassing_in(const std::string& file) {
+    std::ifstream in(fs::path(ORVE_SOURCE_ROOT) / file);
+    std::stringstream source;
+    source << in.rdbuf();
+    std::string report;
+    for (const LITERAL& l : bypassing(source.str()))
+        report += file + ":" + std::to_string(l.line) + ": \"" + l.text + "\"\n";
+    return report;
+}
+
+const char* const why_it_fails = "texts that bypass the translation call (io/translate.h: tr, "
+                                 "tr_noop, tr_plural, or verbatim for what stays as it is)";
+
 TEST(Texts, EveryTextOfTheWindowsAndTheLabGoesThroughTheTranslationCall) {
-    namespace fs = std::filesystem;
-    std::ostringstream report;
+    std::string report;
     int files = 0;
     for (const char* folder : {"ui", "lab"})
         for (const fs::directory_entry& entry :
@@ -235,16 +251,23 @@ TEST(Texts, EveryTextOfTheWindowsAndTheLabGoesThroughTheTranslationCall) {
             if (ext != ".cpp" && ext != ".h")
                 continue;
             ++files;
-            std::ifstream in(entry.path());
-            std::stringstream source;
-            source << in.rdbuf();
-            for (const LITERAL& l : bypassing(source.str()))
-                report << folder << "/" << entry.path().filename().string() << ":" << l.line
-                       << ": \"" << l.text << "\"\n";
+            report += bypassing_in(std::string(folder) + "/" + entry.path().filename().string());
         }
     EXPECT_GT(files, 20);
-    EXPECT_EQ(report.str(), "") << "texts that bypass the translation call (io/translate.h: "
-                                   "tr, tr_noop, tr_plural, or verbatim for what stays as it is)";
+    EXPECT_EQ(report, "") << why_it_fails;
+}
+
+// The readers below the windows, whose reasons a user reads as a message
+// box's detail or after "PATH:" from orve-lab.
+TEST(Texts, EveryReasonOfTheFileReadersGoesThroughTheTranslationCall) {
+    std::string report;
+    for (const char* file :
+         {"io/read_file.cpp", "io/text_input.cpp", "io/save_file.cpp", "core/records.cpp",
+          "learning/network_file.cpp", "learning/adaline.cpp", "learning/finite_check.cpp",
+          "training/training_set.cpp", "environment/layout_file.cpp", "experiment/experiment.cpp",
+          "experiment/experiment_file.cpp"})
+        report += bypassing_in(file);
+    EXPECT_EQ(report, "") << why_it_fails;
 }
 
 } // namespace
