@@ -77,6 +77,26 @@ TEST_F(LargerText, GrowsEveryControlKeepsTheCellsAndIsRemembered) {
     EXPECT_FALSE(remembered("view/larger_text", true));
 }
 
+// The network view, open while the text grows and shrinks, follows at once:
+// its size is its own at the new text size, and it stands beside the main
+// window again, which has grown under it.
+TEST_F(LargerText, AnOpenNetworkViewFollowsAtOnce) {
+    VortleDlg window;
+    window.open();
+    pt::move_window(window, {0, 0});
+    pt::choose_menu(window, IDM_NETWORK_VIEW);
+    const RECT view = pt::window_frame(window.network_view());
+    for (bool larger : {true, false}) {
+        SCOPED_TRACE(larger ? "larger" : "back");
+        pt::choose_menu(window, IDM_LARGER_TEXT);
+        const RECT m = pt::window_frame(window);
+        const RECT v = pt::window_frame(window.network_view());
+        EXPECT_EQ(std::pair(v.left, v.top), std::pair(m.left + m.width, m.top));
+        EXPECT_NEAR(double(v.width) / view.width, larger ? 1.5 : 1.0, 0.15);
+        EXPECT_NEAR(double(v.height) / view.height, larger ? 1.5 : 1.0, 0.15);
+    }
+}
+
 TEST_F(LargerText, ADamagedOrStrangeSettingsFileGivesTheDesktopsSize) {
     std::filesystem::create_directories(config.file("ORVE"));
     for (const char* content :

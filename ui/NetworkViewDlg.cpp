@@ -411,8 +411,11 @@ void NetworkViewDlg::fit_window() {
 
 void NetworkViewDlg::on_rescale() {
     // Laid out afresh, the window has the template's height: without the
-    // lesson's panel.
+    // lesson's panel. The main window has been laid out first and has grown
+    // or shrunk: the view stands beside it again.
     fit_window();
+    if (parent())
+        place_beside(*parent(), IDC_GRID_PICTURE);
 }
 
 void NetworkViewDlg::on_command(int id) {
