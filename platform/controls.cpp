@@ -9,12 +9,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 
 #include "platform/chart.h"
 #include "platform/inside.h"
 #include "platform/network_picture.h"
+#include "platform/text_box.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -53,25 +55,25 @@ void multiline_edited(DIALOG::IMPL& dialog, int id) {
     CONTROL* c = dialog.find(id);
     if (dialog.programmatic > 0 || !c)
         return;
-    auto* edit = static_cast<QTextEdit*>(c->widget);
-    if (c->limit >= 0) {
-        QString typed = edit->toPlainText();
-        if (typed.size() > c->limit) {
-            PROGRAMMATIC guard(&dialog);
-            show_lines(edit, c->style, c->last_user_text);
-            QTextCursor cursor = edit->textCursor();
-            cursor.movePosition(QTextCursor::End);
-            edit->setTextCursor(cursor);
-            return;
+    with_text_box(c->widget, [&](auto* edit) {
+        if (c->limit >= 0) {
+            QString typed = edit->toPlainText();
+            if (typed.size() > c->limit) {
+                PROGRAMMATIC guard(&dialog);
+                show_lines(edit, c->style, c->last_user_text);
+                QTextCursor cursor = edit->textCursor();
+                cursor.movePosition(QTextCursor::End);
+                edit->setTextCursor(cursor);
+                return;
+            }
+            c->last_user_text = std::move(typed);
         }
-        c->last_user_text = std::move(typed);
-    }
-    c->exact_valid = false;
+        c->exact_valid = false;
+    });
 }
 
-QWidget* make_multiline_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
-    auto* edit = new QTextEdit(dialog.client);
-    edit->setAcceptRichText(false);
+template <class BOX> BOX* make_text_box(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    auto* edit = new BOX(dialog.client);
     edit->setTabChangesFocus(true);
     edit->setReadOnly(entry.style & READ_ONLY);
     if ((entry.style & READ_ONLY) && (entry.style & SELECTABLE))
@@ -84,11 +86,38 @@ QWidget* make_multiline_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry
     // instead of clipping them.
     edit->setHorizontalScrollBarPolicy((entry.style & HSCROLL) ? Qt::ScrollBarAsNeeded
                                                                : Qt::ScrollBarAlwaysOff);
-    edit->setLineWrapMode((entry.style & HSCROLL) ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    edit->setLineWrapMode((entry.style & HSCROLL) ? BOX::NoWrap : BOX::WidgetWidth);
     show_lines(edit, entry.style, to_widget_lines(entry.text));
     int id = entry.id;
-    QObject::connect(edit, &QTextEdit::textChanged, dialog.window,
+    QObject::connect(edit, &BOX::textChanged, dialog.window,
                      [&dialog, id] { multiline_edited(dialog, id); });
+    return edit;
+}
+
+// A box whose view shows the end of its text goes on showing it when the
+// text grows longer than the view, or its view shorter: a QPlainTextEdit
+// finds how wide its lines are, and so whether it needs a horizontal bar,
+// only as it draws them, after the lines came.
+void keep_showing_the_end(QAbstractScrollArea* box) {
+    QScrollBar* bar = box->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::rangeChanged, box,
+                     [bar, last = bar->maximum()](int, int maximum) mutable {
+                         if (bar->value() == last)
+                             bar->setValue(maximum);
+                         last = maximum;
+                     });
+}
+
+// A box of lines that come and go (LOG_LINES, never centred) lays out only
+// those in view.
+QWidget* make_multiline_edit(DIALOG::IMPL& dialog, const CONTROL_TEMPLATE& entry) {
+    if ((entry.style & LOG_LINES) && !(entry.style & CENTERED)) {
+        auto* box = make_text_box<QPlainTextEdit>(dialog, entry);
+        keep_showing_the_end(box);
+        return box;
+    }
+    QTextEdit* edit = make_text_box<QTextEdit>(dialog, entry);
+    edit->setAcceptRichText(false);
     return edit;
 }
 

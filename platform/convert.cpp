@@ -1,5 +1,6 @@
 #include "platform/convert.h"
 
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -73,6 +74,11 @@ void show_lines(QTextEdit* edit, unsigned style, const QString& text) {
     edit->setPlainText(text);
     if (style & CENTERED)
         centre_blocks(edit);
+}
+
+// A box of lines only: never centred (make_multiline_edit).
+void show_lines(QPlainTextEdit* edit, unsigned, const QString& text) {
+    edit->setPlainText(text);
 }
 
 } // namespace platform

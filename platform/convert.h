@@ -9,6 +9,7 @@
 
 #include "platform/types.h"
 
+class QPlainTextEdit;
 class QTextEdit;
 
 namespace platform {
@@ -25,6 +26,7 @@ QString to_widget_lines(const std::string& text);
 std::string from_widget_lines(const QString& text);
 // A multi-line box's whole text, centred when its style says so.
 void show_lines(QTextEdit* edit, unsigned style, const QString& text);
+void show_lines(QPlainTextEdit* edit, unsigned style, const QString& text);
 void centre_blocks(QTextEdit* edit);
 
 } // namespace platform

@@ -19,6 +19,7 @@
 #include "platform/chart.h"
 #include "platform/inside.h"
 #include "platform/network_picture.h"
+#include "platform/text_box.h"
 #include "platform/widgets.h"
 
 namespace platform {
@@ -28,9 +29,9 @@ namespace {
 // What a multi-line box with a limit goes back to when the user types past
 // it. A box without a limit needs no copy: a long progress text would be
 // copied on every line and every key.
-void keep_user_text(CONTROL& c, const QTextEdit* edit) {
+void keep_user_text(CONTROL& c) {
     if (c.limit >= 0)
-        c.last_user_text = edit->toPlainText();
+        c.last_user_text = with_text_box(c.widget, [](auto* edit) { return edit->toPlainText(); });
 }
 
 bool is_edit(const CONTROL& c) {
@@ -57,7 +58,7 @@ int sorted_place(const QListWidget* list, const QString& line) {
 // Inserts text at the end of the box. A caret there moves on to the new
 // end; a caret elsewhere, or a selection, stays as it was (a selection that
 // reached the end does not grow).
-void insert_keeping_the_user_selection(QTextEdit* edit, const QString& text) {
+template <class BOX> void insert_keeping_the_user_selection(BOX* edit, const QString& text) {
     QTextCursor user = edit->textCursor();
     const bool caret_at_end = !user.hasSelection() && user.atEnd();
     user.setKeepPositionOnInsert(true);
@@ -75,11 +76,38 @@ void insert_keeping_the_user_selection(QTextEdit* edit, const QString& text) {
     across->setValue(left);
 }
 
+// Where the view of a box starts: the top line's block, and how far into the
+// block the view begins (pixels in a QTextEdit, lines in a QPlainTextEdit,
+// which scrolls by lines).
+struct VIEW_TOP {
+    int block;
+    qreal into;
+};
+
+VIEW_TOP view_top(QTextEdit* edit) {
+    QTextBlock top = edit->cursorForPosition(QPoint(0, 0)).block();
+    const qreal at = edit->document()->documentLayout()->blockBoundingRect(top).top();
+    return {top.blockNumber(), edit->verticalScrollBar()->value() - at};
+}
+
+VIEW_TOP view_top(QPlainTextEdit* edit) {
+    QTextBlock top = edit->cursorForPosition(QPoint(0, 0)).block();
+    return {top.blockNumber(), edit->verticalScrollBar()->value() - top.firstLineNumber()};
+}
+
+int scroll_value_at(QTextEdit* edit, const QTextBlock& block, qreal into) {
+    return qRound(edit->document()->documentLayout()->blockBoundingRect(block).top() + into);
+}
+
+int scroll_value_at(QPlainTextEdit*, const QTextBlock& block, qreal into) {
+    return qRound(block.firstLineNumber() + into);
+}
+
 // Adds text at the end; the user's selection stays. While the view
 // shows the end of the text, the newest line stays in view; once the user
 // has scrolled up to read, the lines on screen stay where they are, even as
 // old lines leave the top.
-void insert_at_end(QTextEdit* edit, const QString& text) {
+template <class BOX> void insert_at_end(BOX* edit, const QString& text) {
     QScrollBar* bar = edit->verticalScrollBar();
     if (bar->value() == bar->maximum()) {
         insert_keeping_the_user_selection(edit, text);
@@ -88,18 +116,15 @@ void insert_at_end(QTextEdit* edit, const QString& text) {
         bar->setValue(bar->maximum());
         return;
     }
-    // The line at the top of the view, and how far into it the view starts.
     QTextDocument* document = edit->document();
-    QTextBlock top = edit->cursorForPosition(QPoint(0, 0)).block();
-    int top_number = top.blockNumber();
-    qreal offset = bar->value() - document->documentLayout()->blockBoundingRect(top).top();
+    const VIEW_TOP top = view_top(edit);
     int blocks_before = document->blockCount();
     insert_keeping_the_user_selection(edit, text);
     // Blocks that left the top: those the text brought, less the growth.
     int removed =
         blocks_before + static_cast<int>(text.count(QLatin1Char('\n'))) - document->blockCount();
-    QTextBlock now = document->findBlockByNumber(std::max(0, top_number - removed));
-    bar->setValue(qRound(document->documentLayout()->blockBoundingRect(now).top() + offset));
+    QTextBlock now = document->findBlockByNumber(std::max(0, top.block - removed));
+    bar->setValue(scroll_value_at(edit, now, top.into));
 }
 
 } // namespace
@@ -133,9 +158,9 @@ void DIALOG::set_text(int id, const std::string& text) {
         if (c->limit >= 0)
             line->setMaxLength(std::max<int>(c->limit, static_cast<int>(s.size())));
         line->setText(s);
-    } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
-        show_lines(edit, c->style, to_widget_lines(text));
-        keep_user_text(*c, edit);
+    } else if (is_text_box(w)) {
+        with_text_box(w, [&](auto* edit) { show_lines(edit, c->style, to_widget_lines(text)); });
+        keep_user_text(*c);
     }
 }
 
@@ -149,8 +174,9 @@ std::string DIALOG::text(int id) const {
         return c->exact;
     if (auto* line = qobject_cast<QLineEdit*>(c->widget))
         return from_qt(line->text());
-    if (auto* edit = qobject_cast<QTextEdit*>(c->widget))
-        return from_widget_lines(edit->toPlainText());
+    if (is_text_box(c->widget))
+        return from_widget_lines(
+            with_text_box(c->widget, [](auto* edit) { return edit->toPlainText(); }));
     return c->exact;
 }
 
@@ -193,7 +219,7 @@ void DIALOG::limit_text(int id, int characters) {
     if (auto* line = qobject_cast<QLineEdit*>(c->widget))
         line->setMaxLength(std::max<int>(characters, static_cast<int>(line->text().size())));
     else
-        keep_user_text(*c, static_cast<QTextEdit*>(c->widget));
+        keep_user_text(*c);
 }
 
 void DIALOG::append_text(int id, const std::string& text) {
@@ -201,11 +227,10 @@ void DIALOG::append_text(int id, const std::string& text) {
     if (!c || !is_edit(*c) || !(c->style & MULTILINE))
         return;
     PROGRAMMATIC guard(impl_.get());
-    auto* edit = static_cast<QTextEdit*>(c->widget);
-    insert_at_end(edit, to_widget_lines(text));
-    if (c->style & CENTERED)
+    with_text_box(c->widget, [&](auto* edit) { insert_at_end(edit, to_widget_lines(text)); });
+    if (auto* edit = qobject_cast<QTextEdit*>(c->widget); edit && (c->style & CENTERED))
         centre_blocks(edit);
-    keep_user_text(*c, edit);
+    keep_user_text(*c);
     if (c->max_lines >= 0) {
         // The box is the only copy of a text that keeps its last lines.
         c->exact.clear();
@@ -224,7 +249,8 @@ void DIALOG::keep_last_lines(int id, int lines) {
     c->exact_valid = false;
     // The empty block after the last line end is a block too. A limit also
     // ends the undo history, which would otherwise keep every insertion.
-    static_cast<QTextEdit*>(c->widget)->document()->setMaximumBlockCount(lines + 1);
+    with_text_box(c->widget,
+                  [lines](auto* edit) { edit->document()->setMaximumBlockCount(lines + 1); });
 }
 
 void DIALOG::set_background(int id, COLOR colour) {

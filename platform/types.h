@@ -62,6 +62,10 @@ enum control_style : unsigned {
     // Multi-line edit box: Enter starts a new line in it instead of pressing
     // the window's default button.
     WANTS_RETURN = 1u << 12,
+    // Multi-line box the program adds lines to as they come (a progress
+    // log): only the lines in view are laid out, so adding a line costs the
+    // same however many the box holds. Not with CENTERED.
+    LOG_LINES = 1u << 13,
 };
 
 // One control of a template; position and size are in dialog units.

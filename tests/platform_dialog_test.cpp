@@ -168,12 +168,30 @@ TEST_F(PlatformDialog, TypedTextReplacesTheSetText) {
     EXPECT_NE(d.text(20).find('x'), std::string::npos);
 }
 
+// Lines are added the same way to both kinds of multi-line box: 20 of the
+// sample, and a box of lines that come and go (LOG_LINES, as a progress log
+// is), which lays out only the lines in view.
+const DIALOG_TEMPLATE log_template{
+    903,
+    "Log",
+    120,
+    40,
+    {{21, EDIT, "", 4, 4, 80, 30, READ_ONLY | MULTILINE | HSCROLL | LOG_LINES}}};
+
+struct APPENDED_BOX {
+    const DIALOG_TEMPLATE& dialog;
+    int id;
+};
+const APPENDED_BOX appended_boxes[] = {{sample_template, 20}, {log_template, 21}};
+
 TEST_F(PlatformDialog, ReplaceSelectionAppendsAtTheCaret) {
-    RECORDER d(sample_template);
-    d.open();
-    d.append_text(20, "Epoch 100\r\n");
-    d.append_text(20, "Epoch 200\r\n");
-    EXPECT_EQ(d.text(20), "Epoch 100\r\nEpoch 200\r\n");
+    for (const APPENDED_BOX& box : appended_boxes) {
+        RECORDER d(box.dialog);
+        d.open();
+        d.append_text(box.id, "Epoch 100\r\n");
+        d.append_text(box.id, "Epoch 200\r\n");
+        EXPECT_EQ(d.text(box.id), "Epoch 100\r\nEpoch 200\r\n") << "box " << box.id;
+    }
 }
 
 std::string numbered_lines(int from, int to) {
@@ -184,43 +202,57 @@ std::string numbered_lines(int from, int to) {
 }
 
 TEST_F(PlatformDialog, ABoxKeepsItsLastLinesOldOnesLeavingTheTop) {
-    RECORDER d(sample_template);
-    d.open();
-    d.keep_last_lines(20, 3);
-    for (int i = 1; i <= 5; ++i)
-        d.append_text(20, numbered_lines(i, i));
-    EXPECT_EQ(d.text(20), numbered_lines(3, 5));
-    d.append_text(20, numbered_lines(6, 9));
-    EXPECT_EQ(d.text(20), numbered_lines(7, 9));
+    for (const APPENDED_BOX& box : appended_boxes) {
+        RECORDER d(box.dialog);
+        d.open();
+        d.keep_last_lines(box.id, 3);
+        for (int i = 1; i <= 5; ++i)
+            d.append_text(box.id, numbered_lines(i, i));
+        EXPECT_EQ(d.text(box.id), numbered_lines(3, 5)) << "box " << box.id;
+        d.append_text(box.id, numbered_lines(6, 9));
+        EXPECT_EQ(d.text(box.id), numbered_lines(7, 9)) << "box " << box.id;
+    }
 }
 
 TEST_F(PlatformDialog, NewLinesStayInViewUnlessTheUserScrolledUp) {
-    RECORDER d(sample_template);
-    d.open();
-    d.keep_last_lines(20, 60);
-    d.append_text(20, numbered_lines(1, 40));
-    EXPECT_TRUE(pt::end_in_view(d, 20));
-    d.append_text(20, numbered_lines(41, 50));
-    EXPECT_TRUE(pt::end_in_view(d, 20));
+    for (const APPENDED_BOX& box : appended_boxes) {
+        SCOPED_TRACE("box " + std::to_string(box.id));
+        RECORDER d(box.dialog);
+        d.open();
+        const int id = box.id;
+        d.keep_last_lines(id, 60);
+        d.append_text(id, numbered_lines(1, 40));
+        EXPECT_TRUE(pt::end_in_view(d, id));
+        d.append_text(id, numbered_lines(41, 50));
+        EXPECT_TRUE(pt::end_in_view(d, id));
 
-    // Scrolled up to read, the view stays on the same lines as new ones
-    // come, even while old lines leave the top.
-    pt::turn_wheel(d, 20, 3);
-    ASSERT_FALSE(pt::end_in_view(d, 20));
-    std::string reading = pt::top_line_in_view(d, 20);
-    ASSERT_NE(reading, "line 1");
-    d.append_text(20, numbered_lines(51, 55)); // fills the box to 55 lines
-    EXPECT_EQ(pt::top_line_in_view(d, 20), reading);
-    d.append_text(20, numbered_lines(56, 70)); // lines 1 to 10 leave
-    EXPECT_EQ(d.text(20), numbered_lines(11, 70));
-    EXPECT_EQ(pt::top_line_in_view(d, 20), reading);
-    EXPECT_FALSE(pt::end_in_view(d, 20));
+        // Scrolled up to read, the view stays on the same lines as new ones
+        // come, even while old lines leave the top.
+        pt::turn_wheel(d, id, 3);
+        ASSERT_FALSE(pt::end_in_view(d, id));
+        std::string reading = pt::top_line_in_view(d, id);
+        ASSERT_NE(reading, "line 1");
+        d.append_text(id, numbered_lines(51, 55)); // fills the box to 55 lines
+        EXPECT_EQ(pt::top_line_in_view(d, id), reading);
+        d.append_text(id, numbered_lines(56, 70)); // lines 1 to 10 leave
+        EXPECT_EQ(d.text(id), numbered_lines(11, 70));
+        EXPECT_EQ(pt::top_line_in_view(d, id), reading);
+        EXPECT_FALSE(pt::end_in_view(d, id));
 
-    // Back at the end, it follows the newest line again.
-    pt::turn_wheel(d, 20, -100);
-    ASSERT_TRUE(pt::end_in_view(d, 20));
-    d.append_text(20, numbered_lines(71, 80));
-    EXPECT_TRUE(pt::end_in_view(d, 20));
+        // Back at the end, it follows the newest line again, also once a
+        // line too long for the box has brought the horizontal bar as the
+        // box drew it.
+        pt::turn_wheel(d, id, -100);
+        ASSERT_TRUE(pt::end_in_view(d, id));
+        d.append_text(id, numbered_lines(71, 80));
+        EXPECT_TRUE(pt::end_in_view(d, id));
+        d.append_text(id, "a line far too long for the box, " + std::string(200, 'x') + "\r\n");
+        pump_messages();
+        EXPECT_TRUE(pt::end_in_view(d, id));
+        d.append_text(id, numbered_lines(81, 90));
+        pump_messages();
+        EXPECT_TRUE(pt::end_in_view(d, id));
+    }
 }
 
 TEST_F(PlatformDialog, LengthLimitAndDigitsOnly) {

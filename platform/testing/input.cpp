@@ -2,6 +2,7 @@
 // events to the real controls, keys by name, and the menus they open.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,13 +13,13 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTextEdit>
 #include <QWheelEvent>
 
 #include <sstream>
 
 #include "platform/testing/internal.h"
 #include "platform/testing/testing.h"
+#include "platform/text_box.h"
 #include "platform/widgets.h"
 
 namespace platform::testing {
@@ -234,8 +235,8 @@ void click_into(DIALOG& dialog, int id) {
     // window system's own click does before the control sees the press.
     if (target->isEnabled() && (target->focusPolicy() & Qt::ClickFocus))
         target->setFocus(Qt::MouseFocusReason);
-    if (auto* edit = qobject_cast<QTextEdit*>(target))
-        target = edit->viewport();
+    if (is_text_box(target))
+        target = static_cast<QAbstractScrollArea*>(target)->viewport();
     QPoint centre = target->rect().center();
     send_mouse(target, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
     send_mouse(target, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);

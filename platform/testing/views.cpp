@@ -1,5 +1,6 @@
 // Test seams of the window layer: what charts and scrolling boxes show.
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -9,7 +10,6 @@
 #include <QLineSeries>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextEdit>
 #include <QWheelEvent>
 
 #include <cstdlib>
@@ -18,6 +18,7 @@
 #include "platform/chart.h"
 #include "platform/testing/internal.h"
 #include "platform/testing/testing.h"
+#include "platform/text_box.h"
 
 namespace platform::testing {
 
@@ -38,11 +39,14 @@ CHART_WIDGET* chart(DIALOG& dialog, int id) {
     return widget_of<CHART_WIDGET>(dialog, id, CHART);
 }
 
-QTextEdit* box(DIALOG& dialog, int id) {
-    auto* edit = qobject_cast<QTextEdit*>(widget_of<QWidget>(dialog, id, EDIT));
-    if (!edit)
+// A multi-line box of either kind, as the scroll area both are.
+QAbstractScrollArea* box(DIALOG& dialog, int id) {
+    QWidget* edit = widget_of<QWidget>(dialog, id, EDIT);
+    if (!edit || !is_text_box(edit)) {
         fail("control " + std::to_string(id) + " is no multi-line box");
-    return edit;
+        return nullptr;
+    }
+    return static_cast<QAbstractScrollArea*>(edit);
 }
 
 } // namespace
@@ -129,7 +133,7 @@ void chart_timer_fires(DIALOG& dialog, int id) {
 }
 
 void turn_wheel(DIALOG& dialog, int id, int notches) {
-    QTextEdit* edit = box(dialog, id);
+    QAbstractScrollArea* edit = box(dialog, id);
     if (!edit)
         return;
     QWidget* port = edit->viewport();
@@ -144,17 +148,20 @@ void turn_wheel(DIALOG& dialog, int id, int notches) {
 }
 
 std::string top_line_in_view(DIALOG& dialog, int id) {
-    QTextEdit* edit = box(dialog, id);
-    return edit ? from_qt(edit->cursorForPosition(QPoint(0, 0)).block().text()) : std::string();
+    QAbstractScrollArea* edit = box(dialog, id);
+    if (!edit)
+        return {};
+    return with_text_box(
+        edit, [](auto* e) { return from_qt(e->cursorForPosition(QPoint(0, 0)).block().text()); });
 }
 
 bool end_in_view(DIALOG& dialog, int id) {
-    QTextEdit* edit = box(dialog, id);
+    QAbstractScrollArea* edit = box(dialog, id);
     return edit && edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
 }
 
 bool whole_text_in_view(DIALOG& dialog, int id) {
-    QTextEdit* edit = box(dialog, id);
+    QAbstractScrollArea* edit = box(dialog, id);
     return edit && edit->verticalScrollBar()->maximum() == 0;
 }
 
@@ -164,11 +171,11 @@ double font_points(DIALOG& dialog, int id) {
 }
 
 std::string selected_text(DIALOG& dialog, int id) {
-    QTextEdit* edit = box(dialog, id);
+    QAbstractScrollArea* edit = box(dialog, id);
     if (!edit)
         return {};
     // The toolkit gives a paragraph separator where a line ended.
-    QString text = edit->textCursor().selectedText();
+    QString text = with_text_box(edit, [](auto* e) { return e->textCursor().selectedText(); });
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     return from_widget_lines(text);
 }
