@@ -11,6 +11,7 @@
 #include "environment/menu_commands.h"
 #include "io/numbers.h"
 #include "io/translate.h"
+#include "learning/backprop.h"
 #include "platform/application.h"
 #include "platform/testing/testing.h"
 #include "tests/support/lab_files.h"
@@ -142,6 +143,28 @@ TEST_F(German, TheMainWindowsMenusAndControlsSpeakGerman) {
     EXPECT_EQ(io::format("%.2f", 0.5), "0.50");
 }
 
+// The network view's lesson panel, hidden until a lesson starts: its texts
+// that do not fit with either choice of digits, on Bob's network, at a
+// line's last step.
+std::string cut_texts_of_the_lesson(VortleDlg& main) {
+    orve_test::fill(main.training_set_editor().training_set(), orve_test::learnable);
+    const int sizes[] = {8, 4, 4};
+    main.hand_over_network(std::make_unique<GENERIC_BACKPROP_NETWORK>(0.5, 0.9, 3, sizes));
+    pt::choose_menu(main, IDM_NETWORK_VIEW);
+    NetworkViewDlg& view = main.network_view();
+    pt::click(view, IDC_VIEW_LESSON);
+    pt::click(view, IDC_LESSON_FINISH);
+    std::string report;
+    for (int digits = 0; digits < 2; ++digits) {
+        EXPECT_TRUE(view.is_shown(IDC_LESSON_KEEP));
+        for (const std::string& cut : pt::cut_texts(view))
+            report += "lesson: " + cut + "\n";
+        pt::click(view, IDC_LESSON_DIGITS);
+    }
+    view.destroy_window();
+    return report;
+}
+
 // Every window of the program, laid out as it opens, and the texts of it
 // that do not fit; "" when all do.
 std::string cut_texts_of_every_window(double scale = 1.0) {
@@ -175,6 +198,7 @@ std::string cut_texts_of_every_window(double scale = 1.0) {
         if (d != &main)
             d->end_dialog(ID_CANCEL);
     }
+    report += cut_texts_of_the_lesson(main);
     set_text_scale(1.0);
     return report;
 }
@@ -290,6 +314,7 @@ TEST_F(German, TheEditorTellsOfASetReadInPartInGerman) {
 
 TEST(English, EveryWindowHoldsItsTexts) {
     EXPECT_EQ(cut_texts_of_every_window(), "");
+    EXPECT_EQ(cut_texts_of_every_window(1.5), "") << "with Larger Text";
 }
 
 TEST(English, TheCLocaleKeepsTheEnglishTexts) {

@@ -47,10 +47,10 @@ const DIALOG_TEMPLATE network_view_template{
      {IDC_VIEW_LESSON, BUTTON, io::tr_noop("Step &Through a Line"), 303, 224, 90, 14},
      // The lesson's panel, under the picture: shown only in a lesson, when
      // the window grows to lesson_height.
-     {IDC_LESSON_LINE_LABEL, LABEL, io::tr_noop("L&ine:"), 7, 265, 20, 8},
-     {IDC_LESSON_LINE, EDIT, "000", 28, 263, 22, 12, DIGITS_ONLY},
-     {IDC_LESSON_NETWORK_LABEL, LABEL, io::tr_noop("Netwo&rk:"), 58, 265, 32, 8},
-     {IDC_LESSON_NETWORK, DROP_DOWN, "", 92, 263, 150, 50},
+     {IDC_LESSON_LINE_LABEL, LABEL, io::tr_noop("L&ine:"), 7, 265, 24, 8},
+     {IDC_LESSON_LINE, EDIT, "000", 32, 263, 22, 12, DIGITS_ONLY},
+     {IDC_LESSON_NETWORK_LABEL, LABEL, io::tr_noop("Netwo&rk:"), 58, 265, 34, 8},
+     {IDC_LESSON_NETWORK, DROP_DOWN, "", 94, 263, 150, 50},
      {IDC_LESSON_STEP, LABEL_RIGHT, "", 250, 265, 143, 8},
      {IDC_LESSON_TEXT, EDIT, "", 7, 279, 386, 104, READ_ONLY | MULTILINE | VSCROLL | LARGE_TEXT},
      {IDC_LESSON_BACK, BUTTON, io::tr_noop("< &Back"), 7, 387, 48, 14},
