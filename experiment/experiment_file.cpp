@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "environment/driver.h"
+#include "experiment/parse_error_words.h"
 #include "io/numbers.h"
 #include "io/read_file.h"
 #include "io/save_file.h"
@@ -231,13 +232,13 @@ json parse_bounded(std::string_view text) {
         std::string what = e.what();
         const std::string at = io::verbatim("parse error at ");
         const std::size_t from = what.find(at);
-        refuse(from == std::string::npos ? what : what.substr(from + at.size()));
+        refuse(from == std::string::npos ? what : parse_error_words(what.substr(from + at.size())));
     } catch (const json::exception& e) {
         // A number too large to hold: "[json.exception.out_of_range.406] number
         // overflow parsing '1e400'".
         const std::string what = e.what();
         const std::size_t end = what.find("] ");
-        refuse(end == std::string::npos ? what : what.substr(end + 2));
+        refuse(end == std::string::npos ? what : library_error_words(what.substr(end + 2)));
     }
 }
 

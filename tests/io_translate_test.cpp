@@ -265,7 +265,7 @@ TEST(Texts, EveryReasonOfTheFileReadersGoesThroughTheTranslationCall) {
          {"io/read_file.cpp", "io/text_input.cpp", "io/save_file.cpp", "core/records.cpp",
           "learning/network_file.cpp", "learning/adaline.cpp", "learning/finite_check.cpp",
           "training/training_set.cpp", "environment/layout_file.cpp", "experiment/experiment.cpp",
-          "experiment/experiment_file.cpp"})
+          "experiment/experiment_file.cpp", "experiment/parse_error_words.cpp"})
         report += bypassing_in(file);
     EXPECT_EQ(report, "") << why_it_fails;
 }

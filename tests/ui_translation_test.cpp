@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "environment/menu_commands.h"
+#include "experiment/parse_error_words.h"
 #include "io/numbers.h"
 #include "io/translate.h"
 #include "learning/backprop.h"
@@ -66,6 +67,23 @@ const REFUSED_FILE refused_files[] = {
      R"( "training_set": [], "run": null, "network": null, "walk": null})",
      "check", "grid.cell_size: 99 is not a whole number from 1 to 30",
      "grid.cell_size: 99: erwartet wird eine ganze Zahl von 1 bis 30"},
+    {"cut.orvx", R"({"format": "orve-experiment", )", "check",
+     "line 1, column 31: syntax error while parsing object key - unexpected end of input; "
+     "expected string literal",
+     "Zeile 1, Spalte 31: Syntaxfehler beim Lesen eines Objektschlüssels - unerwartet: das Ende "
+     "der Eingabe; erwartet wurde eine Zeichenkette"},
+    {"tab.orvx", "{\"note\": \"a\tb\"}", "check",
+     "line 1, column 12: syntax error while parsing value - invalid string: control character "
+     "U+0009 (HT) must be escaped to \\u0009 or \\t; last read: '\"a<U+0009>'",
+     "Zeile 1, Spalte 12: Syntaxfehler beim Lesen eines Werts - ungültige Zeichenkette: das "
+     "Steuerzeichen U+0009 (HT) muss als \\u0009 oder \\t geschrieben werden; zuletzt gelesen: "
+     "'\"a<U+0009>'"},
+    {"minus.orvx", "[-x]", "check",
+     "line 1, column 3: syntax error while parsing value - invalid number; expected digit after "
+     "'-'; last read: '-x'",
+     "Zeile 1, Spalte 3: Syntaxfehler beim Lesen eines Werts - ungültige Zahl; nach '-' fehlt "
+     "eine Ziffer; zuletzt gelesen: '-x'"},
+    {"huge.orvx", "[1e400]", "check", "number overflow parsing '1e400'", "Zahl zu groß: '1e400'"},
     {"/dev/null", "", "check", "cannot open the file: it is not a regular file",
      "die Datei kann nicht geöffnet werden: sie ist keine gewöhnliche Datei"},
 };
@@ -287,6 +305,25 @@ TEST_F(German, MergeRefusesInGerman) {
 
 TEST_F(German, OrveLabGivesTheFileReadersReasonsInGerman) {
     EXPECT_EQ(refusals_differing(dir, &REFUSED_FILE::german), "");
+}
+
+// The JSON library's errors are read back from its English: one of a shape or
+// with a word the reading does not know stays as the library wrote it.
+TEST_F(German, AParseErrorOfAnUnknownShapeStaysAsTheLibraryWroteIt) {
+    io::start_translation(ORVE_LOCALE_FOLDER);
+    EXPECT_EQ(parse_error_words("line 2, column 1: syntax error - unexpected end of input"),
+              "Zeile 2, Spalte 1: Syntaxfehler - unerwartet: das Ende der Eingabe");
+    for (const char* english : {
+             "line 2, column 1: syntax error while parsing a novelty - unexpected end of input",
+             "line 2, column 1: syntax error - unexpected comet; expected string literal",
+             "line 2, column 1: syntax error - invalid glyph; last read: 'x'",
+             "line 2: syntax error - unexpected end of input",
+             "attempting to parse an empty input",
+         })
+        EXPECT_EQ(parse_error_words(english), english);
+    EXPECT_EQ(library_error_words("number overflow parsing '1e400'"), "Zahl zu groß: '1e400'");
+    EXPECT_EQ(library_error_words("type must be number, but is string"),
+              "type must be number, but is string");
 }
 
 // A training set the editor reads only in part: the warning, and the reason
