@@ -16,6 +16,7 @@
 #include "learning/network_file.h"
 #include "platform/application.h"
 #include "platform/testing/testing.h"
+#include "tests/support/colour_vision.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_test.h"
 #include "ui/VortleDlg.h"
@@ -268,6 +269,40 @@ TEST_F(MainWindow, BobIsToldFromAnotherStartingPointWithoutColour) {
     EXPECT_EQ(pixel(2, 2, s / 2, s / 2), green);
     for (POINT at : {POINT{s / 5, s / 2}, POINT{s / 2, s / 2}, POINT{1, 1}})
         EXPECT_EQ(pixel(6, 6, at.x, at.y), green) << at.x << "," << at.y;
+}
+
+// In cells too small for the ring, Bob's mark still holds: seen as dark and
+// light alone, under normal vision, protanopia and deuteranopia, his cell
+// with the grid lines round it is not another starting point's, and not a
+// wall's.
+TEST_F(MainWindow, BobIsToldFromAnotherStartingPointInTheSmallestCellsToo) {
+    using orve_test::vision;
+    place_bob(2, 2);
+    window.world().store_cell(6, 6, STARTING_POINT);
+    for (int s = 1; s < GRID_VIEW::bob_ring_min_cell; ++s) {
+        window.world().set_cell_size(s);
+        window.grid_view().layout_view();
+        window.grid_view().draw_grid();
+        for (vision v : {vision::normal, vision::protanopia, vision::deuteranopia}) {
+            SCOPED_TRACE("cell size " + std::to_string(s) + ", vision " +
+                         std::to_string(static_cast<int>(v)));
+            // Which pixels of the cell and its grid lines look black.
+            auto dark = [&](int x, int y) {
+                std::vector<bool> mask;
+                for (int dy = 0; dy < s + 2; ++dy)
+                    for (int dx = 0; dx < s + 2; ++dx) {
+                        const COLOR c = pt::control_pixel(window, IDC_GRID_PICTURE,
+                                                          x * (s + 1) + dx, y * (s + 1) + dy);
+                        mask.push_back(
+                            orve_test::colour_distance(orve_test::as_seen(c, v), STOCK_BLACK) < 10);
+                    }
+                return mask;
+            };
+            const std::vector<bool> bob = dark(2, 2), other = dark(6, 6);
+            EXPECT_NE(bob, other);
+            EXPECT_NE(bob, std::vector<bool>(bob.size(), true)) << "Bob looks like a wall";
+        }
+    }
 }
 
 TEST_F(MainWindow, AFastStrokePaintsEveryCellItCrossesAsOnePaintStep) {

@@ -167,18 +167,32 @@ void GRID_VIEW::paint_cells(const GRID_WORLD& world, const std::vector<CELL>& pa
         if (c.x < world.grid_size() && c.y < world.grid_size() &&
             world.cell(c.x, c.y) == EMPTY_SPACE)
             paint(c.x, c.y, path_colour);
-    // Bob stands on a starting-point cell: a black ring inside it tells him
-    // from the other starting points without their colour (its centre stays
-    // the cell's colour). Cells too small for a ring show the colour alone.
-    const int bx = world.bob_x(), by = world.bob_y();
-    if (s >= bob_ring_min_cell && bx >= 0 && by >= 0 && bx < world.grid_size() &&
-        by < world.grid_size()) {
-        const int left = bx * (s + 1) + 1, top = by * (s + 1) + 1;
-        const int out = s / 5, in = out + std::max(1, s / 7);
-        memory_.rectangle(left + out, top + out, left + s - out, top + s - out, STOCK_BLACK,
-                          STOCK_BLACK);
-        const COLOR cell = world.cell(bx, by) == STARTING_POINT ? green : STOCK_WHITE;
-        memory_.rectangle(left + in, top + in, left + s - in, top + s - in, cell, cell);
+    mark_bob(world);
+}
+
+// Bob stands on a starting-point cell: a black mark tells him from the other
+// starting points without their colour, the cell's colour around it: a ring
+// inside a cell of bob_ring_min_cell pixels or more, a square in the middle
+// of a smaller one, and where the cell is too small to hold both (1 or 2
+// pixels) the cell black in a frame of its colour over the grid lines.
+void GRID_VIEW::mark_bob(const GRID_WORLD& world) {
+    const int s = world.cell_size(), bx = world.bob_x(), by = world.bob_y();
+    if (bx < 0 || by < 0 || bx >= world.grid_size() || by >= world.grid_size())
+        return;
+    const int left = bx * (s + 1) + 1, top = by * (s + 1) + 1;
+    const COLOR cell = world.cell(bx, by) == STARTING_POINT ? green : STOCK_WHITE;
+    const auto square = [&](int inset, COLOR colour) {
+        memory_.fill(left + inset, top + inset, left + s - inset, top + s - inset, colour);
+    };
+    if (s >= bob_ring_min_cell) {
+        const int out = s / 5;
+        square(out, STOCK_BLACK);
+        square(out + std::max(1, s / 7), cell);
+    } else if (s >= 3) {
+        square(std::max(1, s / 3), STOCK_BLACK);
+    } else {
+        square(-1, cell);
+        square(0, STOCK_BLACK);
     }
 }
 

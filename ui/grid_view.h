@@ -89,6 +89,7 @@ private:
     // The world's cells on the memory surface, the empty ones of `path`
     // marked.
     void paint_cells(const GRID_WORLD& world, const std::vector<CELL>& path);
+    void mark_bob(const GRID_WORLD& world);
     void paint_point(platform::POINT picture_point, int kind);
     // A drag from one reported point to the next (client coordinates).
     void paint_stroke(platform::POINT from, platform::POINT to, int kind);
