@@ -14,7 +14,7 @@ packages=(
   libbenchmark-dev libfann-dev
   libcli11-dev nlohmann-json3-dev groff-base
   dpkg-dev desktop-file-utils clang-format
-  gettext qt6-translations-l10n
+  gettext qt6-translations-l10n po4a
   qt6-svg-dev libxml2-utils poppler-utils
 )
 

@@ -29,16 +29,18 @@ foreach(name orve orve-lab)
   endif()
 endforeach()
 
-# orve-lab's man page, compressed, where man finds it beside bin/.
-set(page ${PREFIX}/share/man/man1/orve-lab.1.gz)
-if(NOT EXISTS ${page})
-  fail("no share/man/man1/orve-lab.1.gz")
-else()
-  file(READ ${page} magic LIMIT 2 HEX)
-  if(NOT magic STREQUAL "1f8b")
-    fail("share/man/man1/orve-lab.1.gz is not gzip-compressed")
+# orve-lab's man page, compressed, where man finds it beside bin/, in
+# English and in German.
+foreach(page share/man/man1/orve-lab.1.gz share/man/de/man1/orve-lab.1.gz)
+  if(NOT EXISTS ${PREFIX}/${page})
+    fail("no ${page}")
+  else()
+    file(READ ${PREFIX}/${page} magic LIMIT 2 HEX)
+    if(NOT magic STREQUAL "1f8b")
+      fail("${page} is not gzip-compressed")
+    endif()
   endif()
-endif()
+endforeach()
 
 # The desktop entry: it starts the installed program by name with its icon.
 set(entry ${PREFIX}/share/applications/orve.desktop)

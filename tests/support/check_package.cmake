@@ -18,6 +18,7 @@ foreach(library libqt6widgets6 libqt6charts6 libqt6svg6 qt6-qpa-plugins)
 endforeach()
 execute_process(COMMAND ${DPKG_DEB} -c ${deb} OUTPUT_VARIABLE contents)
 foreach(file ./usr/bin/orve ./usr/bin/orve-lab ./usr/share/man/man1/orve-lab.1.gz
+    ./usr/share/man/de/man1/orve-lab.1.gz
     ./usr/share/doc/orve/copyright ./usr/share/doc/orve/LICENSE
     ./usr/share/locale/de/LC_MESSAGES/orve.mo)
   string(FIND "${contents}" " ${file}\n" at)
