@@ -18,9 +18,10 @@ namespace {
 const char* const cannot_write = io::tr_noop("cannot write the journal");
 
 // `what` the journal cannot do (English; given in the user's words) and the
-// system's reason.
+// system's reason, taken before anything else can change errno.
 [[noreturn]] void cannot(const std::string& path, const char* what) {
-    fail(exit_error, about(path, std::string(io::tr(what)) + ": " + std::strerror(errno)));
+    const std::string reason = std::strerror(errno);
+    fail(exit_error, about(path, std::string(io::tr(what)) + ": " + reason));
 }
 
 void write_all(int fd, const std::string& path, std::string_view bytes) {
