@@ -529,6 +529,11 @@ std::optional<QPoint> room_beside(const QRect& beside, const QSize& size, const 
     return least;
 }
 
+// Where a control stands on the screen.
+QRect on_screen(const CONTROL& c) {
+    return QRect(c.frame->mapToGlobal(QPoint(0, 0)), c.frame->size());
+}
+
 } // namespace
 
 void DIALOG::place_beside(DIALOG& other, int keep_clear) {
@@ -541,7 +546,7 @@ void DIALOG::place_beside(DIALOG& other, int keep_clear) {
     const QSize size = w->size() + (beside.size() - o->geometry().size());
     QRect clear = beside;
     if (const CONTROL* c = other.impl_->find(keep_clear))
-        clear = QRect(c->frame->mapToGlobal(QPoint(0, 0)), c->frame->size());
+        clear = on_screen(*c);
     // Right, left, below and above the other window, then the area's corners:
     // the first that covers least wins.
     const QPoint tries[] = {{beside.right() + 1, beside.top()},
@@ -577,6 +582,12 @@ void DIALOG::place_beside(DIALOG& other, int keep_clear) {
         best = within(QRect(at, size), area);
     }
     w->move(best.topLeft());
+}
+
+void DIALOG::keep_clear_of(DIALOG& other, int keep_clear) {
+    const CONTROL* c = other.impl_->find(keep_clear);
+    if (impl_->window && c && overlap(impl_->window->frameGeometry(), on_screen(*c)) > 0)
+        place_beside(other, keep_clear);
 }
 
 POINT DIALOG::client_to_control(int id, POINT point) const {

@@ -185,6 +185,10 @@ public:
     // above the other, if the area has room for that. For a window about to
     // show (from on_init_dialog), whose frame is taken to be like the other's.
     void place_beside(DIALOG& other, int keep_clear);
+    // Where this shown window covers part of the other's control
+    // `keep_clear` (it grew, say), places it beside the other again as
+    // place_beside does; a window clear of it stays where it stands.
+    void keep_clear_of(DIALOG& other, int keep_clear);
     // Converts a point of the client area to a control's own coordinates (a
     // scrolled picture's: where the point lies in the whole picture).
     POINT client_to_control(int id, POINT point) const;

@@ -24,6 +24,7 @@
 #include "tests/support/epoch_watch.h"
 #include "tests/support/screen_size.h"
 #include "tests/support/test_support.h"
+#include "tests/support/training_sets.h"
 #include "tests/support/window_test.h"
 #include "training/pattern.h"
 #include "ui/NetworkViewDlg.h"
@@ -227,6 +228,42 @@ TEST(NetworkViewPlace, NeverOverTheGridTheMainWindowMakesRoomIfItMust) {
     EXPECT_EQ(m.left, middle.left);
     EXPECT_EQ(std::pair(v.left, v.top), std::pair(m.left, m.top + m.height));
     EXPECT_EQ(v.top + v.height, 1024);
+}
+
+// A lesson grows the view below the main window past the screen's foot; it
+// does not climb over the grid then, but stands beside the main window
+// again (which makes room for it on a 1400 x 1024 screen), and stays there
+// when the lesson ends.
+TEST(NetworkViewPlace, ALessonThatGrowsTheViewKeepsItOffTheGrid) {
+    orve_test::SCREEN_SIZE screen{1400, 1024};
+    orve_test::FAKE_CLOCK clock;
+    APPLICATION app;
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg window;
+    window.open();
+    orve_test::fill(window.training_set_editor().training_set(), orve_test::learnable);
+    const int sizes[] = {8, 4, 4};
+    window.hand_over_network(std::make_unique<GENERIC_BACKPROP_NETWORK>(0.5, 0.9, 3, sizes));
+    const RECT before = pt::window_frame(window);
+    pt::move_window(window, {(1400 - before.width) / 2, (1024 - before.height) / 2});
+    pt::choose_menu(window, IDM_NETWORK_VIEW);
+    NetworkViewDlg& view = window.network_view();
+    auto off_the_grid = [&] {
+        const RECT v = pt::window_frame(view), g = pt::control_on_screen(window, IDC_GRID_PICTURE);
+        return v.left + v.width <= g.left || g.left + g.width <= v.left ||
+               v.top + v.height <= g.top || g.top + g.height <= v.top;
+    };
+    ASSERT_TRUE(off_the_grid());
+    const RECT opened = pt::window_frame(view);
+    pt::click(view, IDC_VIEW_LESSON);
+    ASSERT_GT(pt::window_frame(view).height, opened.height);
+    EXPECT_TRUE(off_the_grid());
+    // Ended, the view shrinks where it stands.
+    const RECT in_lesson = pt::window_frame(view);
+    pt::click(view, IDC_VIEW_LESSON);
+    EXPECT_EQ(std::pair(pt::window_frame(view).left, pt::window_frame(view).top),
+              std::pair(in_lesson.left, in_lesson.top));
+    EXPECT_TRUE(off_the_grid());
 }
 
 // ---- live ---------------------------------------------------------------------

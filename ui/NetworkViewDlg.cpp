@@ -407,6 +407,9 @@ void NetworkViewDlg::fit_window() {
         {0, 0, t.width, showing_ == showing::lesson ? lesson_height : t.height});
     set_window_size(size.width, size.height);
     keep_on_screen();
+    // Grown for a lesson, never over the grid.
+    if (parent())
+        keep_clear_of(*parent(), IDC_GRID_PICTURE);
 }
 
 void NetworkViewDlg::on_rescale() {

@@ -282,6 +282,14 @@ RECT window_frame(DIALOG& dialog) {
     return {frame.x(), frame.y(), frame.width(), frame.height()};
 }
 
+RECT control_on_screen(DIALOG& dialog, int id) {
+    const CONTROL* c = INSIDE::of(dialog).find(id);
+    if (!c)
+        return {};
+    const QPoint at = c->frame->mapToGlobal(QPoint(0, 0));
+    return {at.x(), at.y(), c->frame->width(), c->frame->height()};
+}
+
 RECT client_in_view(DIALOG& dialog) {
     const DIALOG::IMPL& impl = INSIDE::of(dialog);
     if (!impl.client_view)

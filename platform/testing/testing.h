@@ -124,6 +124,8 @@ void restore(DIALOG& dialog);
 void move_window(DIALOG& dialog, POINT top_left);
 // Where the window stands on the screen, its frame included.
 RECT window_frame(DIALOG& dialog);
+// Where a control stands on the screen.
+RECT control_on_screen(DIALOG& dialog, int id);
 // The part of the client area the window shows now, in client coordinates
 // (all of it unless the client scrolls).
 RECT client_in_view(DIALOG& dialog);
