@@ -13,8 +13,8 @@
 //
 // writes main_window.png, training_set_editor.png, line_item.png,
 // trainer.png, network_view.png, lesson.png, driving.png, recorded_moves.png,
-// exploring.png, explore.png, report.png (with Experiment.orvx and report.pdf,
-// as saved), main_window_de.png (the main window in German) and, under
+// exploring.png, explore.png, report.png (Experiment.orvx and report.pdf are
+// saved on the way in a scratch folder, removed after), main_window_de.png (the main window in German) and, under
 // examples/, ORVENet.trn, ORVENet.net and Layout.txt.
 
 #include <clocale>
@@ -63,7 +63,7 @@ void shoot(DIALOG& dialog, const fs::path& path) {
 
 class STUDIO {
 public:
-    explicit STUDIO(fs::path out) : out_(std::move(out)) {
+    STUDIO(fs::path out, fs::path scratch) : out_(std::move(out)), scratch_(std::move(scratch)) {
         set_clock([this] { return now_; });
         set_wait([this](std::uint32_t deadline) { now_ = deadline; });
         fs::create_directories(out_ / "examples");
@@ -238,11 +238,11 @@ private:
                           "down.");
             pt::click(note, IDC_NOTE_OK);
         });
-        prompter_.answer_file((out_ / "Experiment.orvx").string());
+        prompter_.answer_file((scratch_ / "Experiment.orvx").string());
         pt::choose_menu(window_, IDM_SAVE_EXPERIMENT);
-        prompter_.answer_file((out_ / "report.pdf").string());
+        prompter_.answer_file((scratch_ / "report.pdf").string());
         pt::choose_menu(window_, IDM_EXPORT_REPORT);
-        check(fs::exists(out_ / "Experiment.orvx") && fs::exists(out_ / "report.pdf"),
+        check(fs::exists(scratch_ / "Experiment.orvx") && fs::exists(scratch_ / "report.pdf"),
               "Save Experiment or Export Report wrote no file");
         const std::string png =
             report_png(experiment_report(window_.experiment(), "2027-01-04 10:00 UTC"), 1190);
@@ -398,6 +398,7 @@ private:
     }
 
     fs::path out_;
+    fs::path scratch_; // files saved on the way, not pictures
     std::uint32_t now_ = 5000;
     APPLICATION app_;
     pt::SCRIPTED_PROMPTER prompter_;
@@ -412,7 +413,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The pictures at the desktop's text size, whatever the user chose:
-    // remembered settings from a folder of the tool's own.
+    // remembered settings from a folder of the tool's own, which also takes
+    // the files saved on the way.
     char settings[] = "/tmp/orve-screenshots.XXXXXX";
     if (!mkdtemp(settings)) {
         std::fprintf(stderr, "make_screenshots: cannot make a temporary folder\n");
@@ -420,8 +422,10 @@ int main(int argc, char** argv) {
     }
     setenv("XDG_CONFIG_HOME", settings, 1);
     {
-        STUDIO studio(argv[1]);
+        STUDIO studio(argv[1], settings);
         studio.run();
     }
+    std::error_code ignored;
+    fs::remove_all(settings, ignored);
     return failed ? 1 : 0;
 }
