@@ -14,8 +14,8 @@
 // writes main_window.png, training_set_editor.png, line_item.png,
 // trainer.png, network_view.png, lesson.png, driving.png, recorded_moves.png,
 // exploring.png, explore.png, report.png (Experiment.orvx and report.pdf are
-// saved on the way in a scratch folder, removed after), main_window_de.png (the main window in German) and, under
-// examples/, ORVENet.trn, ORVENet.net and Layout.txt.
+// saved on the way in a scratch folder, removed after), main_window_de.png (the main window in
+// German) and, under examples/, ORVENet.trn, ORVENet.net and Layout.txt.
 
 #include <clocale>
 #include <cstdint>
