@@ -113,6 +113,8 @@ int run_train(const TRAIN_OPTIONS& options) {
     const auto start = std::chrono::steady_clock::now();
     curve_file.write(curve_csv_header);
     TRAINING_HOOKS hooks;
+    // The file keeps the progress lines' English words in every language:
+    // scripts read it.
     hooks.progress = [&](const std::string& text) { progress_file.write(text); };
     hooks.curve = [&](const EPOCH_REPORT& r) {
         curve_file.write(curve_csv_row(r));

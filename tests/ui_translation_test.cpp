@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "tests/support/lab_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_support.h"
+#include "tests/support/trainer_dialog.h"
 #include "tests/support/training_sets.h"
 #include "tests/support/window_test.h"
 #include "ui/AboutDlg.h"
@@ -347,6 +350,45 @@ TEST_F(German, TheEditorTellsOfASetReadInPartInGerman) {
     EXPECT_EQ(warning.caption, "WARNUNG!");
     EXPECT_EQ(warning.detail, "Zeile 3: „x“ ist keine Zahl (Eingang 4 der Zeile)");
     EXPECT_EQ(prompter.unused(), 0u);
+}
+
+// The trainer dialog's progress box, which people read, speaks German; the
+// progress file of orve-lab train, which scripts read, stays English. Both
+// have the same numbers, spacing and line ends.
+TEST_F(German, TheProgressBoxSpeaksGermanAndTheProgressFileStaysEnglish) {
+    orve_test::FAKE_CLOCK clock;
+    APPLICATION app;
+    io::start_translation(ORVE_LOCALE_FOLDER);
+    set_translator(&io::tr);
+    pt::SCRIPTED_PROMPTER prompter;
+    TRAINING_SET set;
+    orve_test::fill(set, orve_test::contradicting);
+    TrainerDlg trainer(nullptr);
+    trainer.set_training_set(&set, set.count());
+    trainer.open();
+    orve_test::enter_values(trainer, "0.9", "0.5", "0.1");
+    orve_test::type_into(trainer, IDC_TRAINER_MAX_EPOCHS, "201");
+    orve_test::type_into(trainer, IDC_TRAINER_SEED, "7");
+    pt::click(trainer, IDC_TRAINER_TRAIN);
+    const std::string box = trainer.text(IDC_TRAINER_PROGRESS);
+    trainer.end_dialog(ID_CANCEL);
+
+    const std::string file = dir.file("progress.txt");
+    const orve_test::PROGRAM_RESULT r = orve_test::run_lab(
+        {"train", orve_test::write_set(dir, "set.trn", orve_test::contradicting), "--rate", "0.5",
+         "--momentum", "0.9", "--tolerance", "0.1", "--max-epochs", "201", "--seed", "7", "-o",
+         dir.file("out.net"), "--progress", file, "--quiet"});
+    ASSERT_EQ(r.exit_code, 3) << r.err; // the epoch limit
+    const std::string english = orve_test::read_file(file);
+    const std::regex line(R"(\d+\.   \d/2  Error: \d\.\d{15}\r\n)");
+    const std::string closing = "\r\nNetwork training complete!";
+    EXPECT_EQ(std::regex_replace(english, line, ""), closing) << english;
+    EXPECT_EQ(std::count(english.begin(), english.end(), '\n'), 4) << "epochs 0, 100, 200";
+
+    std::string german = std::regex_replace(english, std::regex("  Error: "), "  Fehler: ");
+    german.replace(german.size() - closing.size(), closing.size(),
+                   "\r\nNetztraining abgeschlossen!");
+    EXPECT_EQ(box, german);
 }
 
 TEST(English, EveryWindowHoldsItsTexts) {

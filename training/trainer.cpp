@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int report_interval = 100;
-const char* const closing_line = "\r\nNetwork training complete!";
 
 struct EPOCH {
     int learned = 0;
@@ -59,8 +58,9 @@ std::optional<training_end> ending(const TRAINING_OUTCOME& outcome, const STOP_R
 
 void report_epoch(const TRAINING_HOOKS& hooks, const EPOCH_REPORT& r) {
     if (hooks.progress)
-        hooks.progress(io::format("%.0f.   %d/%d  Error: %.15f\r\n", static_cast<double>(r.epoch),
-                                  r.learned, r.count, r.error));
+        hooks.progress(io::format(hooks.progress_words.line, static_cast<double>(r.epoch),
+                                  r.learned, r.count, r.error) +
+                       "\r\n");
     if (hooks.curve)
         hooks.curve(r);
 }
@@ -138,7 +138,7 @@ TRAINING_OUTCOME train_new_network(GENERIC_BACKPROP_NETWORK& network, const TRAI
     if (o.epochs > 0 && last % report_interval != 0 && hooks.curve)
         hooks.curve({last, o.learned, o.count, o.error});
     if (hooks.progress)
-        hooks.progress(closing_line);
+        hooks.progress(std::string("\r\n") + hooks.progress_words.closing);
     running = false;
     return o;
 }

@@ -106,11 +106,27 @@ struct EPOCH_REPORT {
     bool operator==(const EPOCH_REPORT&) const = default;
 };
 
+// The words of the progress text. A caller that shows it to people gives
+// them in the user's language (through io::tr); the English ones stay where
+// it goes into a file (orve-lab's --progress), which scripts may read.
+inline constexpr const char* progress_line_text = io::tr_noop("%.0f.   %d/%d  Error: %.15f");
+inline constexpr const char* closing_line_text = io::tr_noop("Network training complete!");
+
+// A progress line is `line` with the epoch (a double, so it prints as a
+// whole number), the lines learned, the set's size and the error figure,
+// then CR LF; the closing line is CR LF and then `closing`.
+struct PROGRESS_WORDS {
+    const char* line = progress_line_text;
+    const char* closing = closing_line_text;
+};
+
 // Every hook may be empty.
 struct TRAINING_HOOKS {
     // The progress text, piece by piece, exactly as train_network sends it:
     // each progress line, then the closing line.
     std::function<void(const std::string&)> progress;
+    // The words it is made of.
+    PROGRESS_WORDS progress_words;
     // The points of the run's curve: the numbers of each progress line,
     // right after its text, and, when the run has ended, those of its last
     // epoch if that one had no progress line (a run that learned after

@@ -260,6 +260,7 @@ void TrainerDlg::train_or_stop() {
     std::string held; // progress text not yet in the box
     std::uint32_t written_at = tick_count();
     TRAINING_HOOKS hooks;
+    hooks.progress_words = {io::tr(progress_line_text), io::tr(closing_line_text)};
     hooks.progress = [&](const std::string& text) {
         if (watcher_)
             watcher_(*network);
