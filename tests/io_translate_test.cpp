@@ -253,6 +253,11 @@ TEST(Texts, EveryTextOfTheWindowsAndTheLabGoesThroughTheTranslationCall) {
             ++files;
             report += bypassing_in(std::string(folder) + "/" + entry.path().filename().string());
         }
+    // Below the windows: the lesson's step texts and the trainer's progress
+    // lines and summaries, which the windows show.
+    for (const char* file : {"training/worksheet.h", "training/worksheet.cpp", "training/trainer.h",
+                             "training/trainer.cpp"})
+        report += bypassing_in(file);
     EXPECT_GT(files, 20);
     EXPECT_EQ(report, "") << why_it_fails;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "environment/menu_commands.h"
@@ -167,13 +168,20 @@ TEST_F(German, TheMainWindowsMenusAndControlsSpeakGerman) {
 // The network view's lesson panel, hidden until a lesson starts: its texts
 // that do not fit with either choice of digits, on Bob's network, at a
 // line's last step.
-std::string cut_texts_of_the_lesson(VortleDlg& main) {
+// The network view of the main window, opened on a fresh 8-4-4 network for
+// Bob, with a lesson on the first line of a learnable set started.
+NetworkViewDlg& start_lesson(VortleDlg& main) {
     orve_test::fill(main.training_set_editor().training_set(), orve_test::learnable);
     const int sizes[] = {8, 4, 4};
     main.hand_over_network(std::make_unique<GENERIC_BACKPROP_NETWORK>(0.5, 0.9, 3, sizes));
     pt::choose_menu(main, IDM_NETWORK_VIEW);
     NetworkViewDlg& view = main.network_view();
     pt::click(view, IDC_VIEW_LESSON);
+    return view;
+}
+
+std::string cut_texts_of_the_lesson(VortleDlg& main) {
+    NetworkViewDlg& view = start_lesson(main);
     pt::click(view, IDC_LESSON_FINISH);
     std::string report;
     for (int digits = 0; digits < 2; ++digits) {
@@ -350,6 +358,80 @@ TEST_F(German, TheEditorTellsOfASetReadInPartInGerman) {
     EXPECT_EQ(warning.caption, "WARNUNG!");
     EXPECT_EQ(warning.detail, "Zeile 3: „x“ ist keine Zahl (Eingang 4 der Zeile)");
     EXPECT_EQ(prompter.unused(), 0u);
+}
+
+// The lesson's step texts on screen: the step in words, then its arithmetic.
+TEST_F(German, TheLessonShowsItsStepsInGerman) {
+    orve_test::FAKE_CLOCK clock;
+    APPLICATION app;
+    io::start_translation(ORVE_LOCALE_FOLDER);
+    set_translator(&io::tr);
+    pt::SCRIPTED_PROMPTER prompter;
+    VortleDlg main;
+    main.open();
+    NetworkViewDlg& view = start_lesson(main);
+    pt::click(view, IDC_LESSON_NEXT);
+    const std::regex first(R"(Schritt 1 von (\d+): Eingangsknoten \d+, Wert gesetzt\r\nWert = 1)");
+    EXPECT_TRUE(std::regex_match(view.text(IDC_LESSON_TEXT), first)) << view.text(IDC_LESSON_TEXT);
+    pt::click(view, IDC_LESSON_FINISH);
+    const std::regex last(
+        R"(Schritt (\d+) von \1: Verbindung \d+ von Knoten \d+ zum verdeckten Knoten \d+, )"
+        R"(Gewichtsänderung\r\nΔ = o_i × \(η × δ\) = [^;]+; w = \(α × p \+ Δ\) \+ w_alt = [^;]+; )"
+        R"(p = Δ = \S+)");
+    EXPECT_TRUE(std::regex_match(view.text(IDC_LESSON_TEXT), last)) << view.text(IDC_LESSON_TEXT);
+    view.destroy_window();
+}
+
+// The numbers of a text, in their order.
+std::vector<std::string> numbers_in(const std::string& text) {
+    static const std::regex number(R"(-?[0-9][0-9.e+-]*)");
+    std::vector<std::string> found;
+    for (std::sregex_iterator m(text.begin(), text.end(), number), end; m != end; ++m)
+        found.push_back(m->str());
+    return found;
+}
+
+// orve-lab explain: the text is the English one's numbers in German words;
+// the CSV and the network after the line are files, the same in every
+// language.
+TEST_F(German, ExplainTellsTheStepsInGermanAndKeepsItsFiles) {
+    const std::string set = orve_test::write_set(dir, "set.trn", orve_test::road);
+    const std::string net =
+        orve_test::train_network_file(dir, set, "net.net", {"--max-epochs", "3"}, 3);
+    auto explain = [&](const char* locale, const char* format) {
+        setenv("LC_ALL", locale, 1);
+        const std::string after = dir.file(std::string(locale) + format + ".net");
+        orve_test::PROGRAM_RESULT r = orve_test::run_lab(
+            {"explain", net, set, "--line", "2", "--format", format, "-o", after});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        return std::pair{r.out, orve_test::read_file(after)};
+    };
+    const auto [english_csv, english_after] = explain("C", "csv");
+    const auto [english_text, english_text_after] = explain("C", "text");
+    const auto [german_csv, german_after] = explain("de_DE.UTF-8", "csv");
+    const auto [german_text, german_text_after] = explain("de_DE.UTF-8", "text");
+    EXPECT_EQ(german_csv, english_csv);
+    EXPECT_EQ(german_after, english_after);
+    EXPECT_EQ(german_text_after, english_after);
+
+    const std::vector<std::string> english = orve_test::lines_of(english_text);
+    const std::vector<std::string> german = orve_test::lines_of(german_text);
+    ASSERT_EQ(german.size(), english.size());
+    static const std::regex english_word(
+        R"(\b(Step|of|node|link|from|to|sum|value|weight|hidden|output|input|forward|target|error|)"
+        R"(update|set|term|the|w_old)\b)");
+    for (std::size_t i = 0; i < german.size(); ++i) {
+        EXPECT_EQ(numbers_in(german[i]), numbers_in(english[i])) << german[i];
+        EXPECT_FALSE(std::regex_search(german[i], english_word)) << german[i];
+    }
+    // Every kind of step is there, in its German words.
+    for (const char* words :
+         {": Eingangsknoten ", ": verdeckter Knoten ", ": Ausgangsknoten ",
+          ", Vorwärtsrechnung: Summe = ", "; Wert = 1 / (exp(-",
+          ", Zielwert gesetzt: t = ", ", Fehlerterm: δ = (1 - o) × o × (t - o)",
+          "die Gewichte w_jk hat die nachfolgende Schicht", " zum verdeckten Knoten ",
+          " zum Ausgangsknoten ", ", Gewichtsänderung: Δ = "})
+        EXPECT_NE(german_text.find(words), std::string::npos) << words;
 }
 
 // The trainer dialog's progress box, which people read, speaks German; the

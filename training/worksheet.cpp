@@ -1,6 +1,7 @@
 #include "training/worksheet.h"
 
 #include "io/numbers.h"
+#include "io/translate.h"
 
 #include <array>
 #include <cmath>
@@ -96,33 +97,37 @@ std::string terms_text(const std::vector<LESSON_TERM>& terms, lesson_digits digi
     return text.empty() ? "0" : text;
 }
 
+// The arithmetic of each phase is one template of the user's language: the
+// words and symbols are the translator's, the numbers are filled in.
+
 std::string forward_text(const LESSON_STEP& s, lesson_digits d) {
-    return "sum = " + terms_text(s.terms, d) + " = " + number(s.sum, d) + "; value = 1 / (exp(-" +
-           operand(s.sum, d) + ") + 1) = " + number(s.value, d);
+    return io::format(io::tr("sum = %s = %s; value = 1 / (exp(-%s) + 1) = %s"),
+                      terms_text(s.terms, d).c_str(), number(s.sum, d).c_str(),
+                      operand(s.sum, d).c_str(), number(s.value, d).c_str());
 }
 
 std::string error_text(const LESSON_STEP& s, lesson_digits d) {
     const std::string o = operand(s.value, d);
+    const std::string result = number(s.error_term, d);
     if (s.output)
-        return "δ = (1 - o) × o × (t - o) = (1 - " + o + ") × " + o + " × (" +
-               operand(s.target, d) + " - " + o + ") = " + number(s.error_term, d);
-    return "δ = (1 - o) × o × (δ_k × w_jk + ...) = (1 - " + o + ") × " + o + " × (" +
-           terms_text(s.terms, d) + ") = " + number(s.error_term, d) +
-           "; the weights w_jk are the ones the later layer has just changed in this same "
-           "learning step";
+        return io::format(io::tr("δ = (1 - o) × o × (t - o) = (1 - %s) × %s × (%s - %s) = %s"),
+                          o.c_str(), o.c_str(), operand(s.target, d).c_str(), o.c_str(),
+                          result.c_str());
+    return io::format(io::tr("δ = (1 - o) × o × (δ_k × w_jk + ...) = (1 - %s) × %s × (%s) = %s; "
+                             "the weights w_jk are the ones the later layer has just changed in "
+                             "this same learning step"),
+                      o.c_str(), o.c_str(), terms_text(s.terms, d).c_str(), result.c_str());
 }
 
 std::string update_text(const LESSON_STEP& s, lesson_digits d) {
     const std::string change = number(s.change, d);
-    return "Δ = o_i × (η × δ) = " + operand(s.input, d) + " × (" + operand(s.rate, d) + " × " +
-           operand(s.error_term, d) + ") = " + change + "; w = (α × p + Δ) + w_old = (" +
-           operand(s.momentum, d) + " × " + operand(s.previous_change, d) + " + " +
-           operand(s.change, d) + ") + " + operand(s.weight_before, d) + " = " +
-           number(s.weight_after, d) + "; p = Δ = " + change;
-}
-
-const char* layer_word(const LESSON_STEP& s) {
-    return s.output ? "output" : "hidden";
+    return io::format(io::tr("Δ = o_i × (η × δ) = %s × (%s × %s) = %s; "
+                             "w = (α × p + Δ) + w_old = (%s × %s + %s) + %s = %s; p = Δ = %s"),
+                      operand(s.input, d).c_str(), operand(s.rate, d).c_str(),
+                      operand(s.error_term, d).c_str(), change.c_str(),
+                      operand(s.momentum, d).c_str(), operand(s.previous_change, d).c_str(),
+                      operand(s.change, d).c_str(), operand(s.weight_before, d).c_str(),
+                      number(s.weight_after, d).c_str(), change.c_str());
 }
 
 } // namespace
@@ -150,38 +155,45 @@ std::string worksheet_csv(const std::vector<LESSON_STEP>& steps) {
     return text;
 }
 
+// One whole template for each phase and kind of node.
 std::string step_title(const LESSON_STEP& s, std::size_t number, std::size_t count) {
-    std::string what;
+    const std::string step = io::grouped(static_cast<unsigned long long>(number));
+    const std::string steps = io::grouped(static_cast<unsigned long long>(count));
+    const char* const n = step.c_str();
+    const char* const m = steps.c_str();
     switch (s.phase) {
     case lesson_phase::inputs:
-        what = io::format("input node %d, value set", s.node_id);
-        break;
+        return io::format(io::tr("Step %s of %s: input node %d, value set"), n, m, s.node_id);
     case lesson_phase::forward:
-        what = io::format("%s node %d, forward", layer_word(s), s.node_id);
-        break;
+        return s.output
+                   ? io::format(io::tr("Step %s of %s: output node %d, forward"), n, m, s.node_id)
+                   : io::format(io::tr("Step %s of %s: hidden node %d, forward"), n, m, s.node_id);
     case lesson_phase::targets:
-        what = io::format("output node %d, target set", s.node_id);
-        break;
+        return io::format(io::tr("Step %s of %s: output node %d, target set"), n, m, s.node_id);
     case lesson_phase::error:
-        what = io::format("%s node %d, error term", layer_word(s), s.node_id);
-        break;
+        return s.output ? io::format(io::tr("Step %s of %s: output node %d, error term"), n, m,
+                                     s.node_id)
+                        : io::format(io::tr("Step %s of %s: hidden node %d, error term"), n, m,
+                                     s.node_id);
     case lesson_phase::update:
-        what = io::format("link %d from node %d to %s node %d, weight update", s.link_id, s.from_id,
-                          layer_word(s), s.node_id);
-        break;
+        return s.output ? io::format(io::tr("Step %s of %s: link %d from node %d to output node "
+                                            "%d, weight update"),
+                                     n, m, s.link_id, s.from_id, s.node_id)
+                        : io::format(io::tr("Step %s of %s: link %d from node %d to hidden node "
+                                            "%d, weight update"),
+                                     n, m, s.link_id, s.from_id, s.node_id);
     }
-    return "Step " + io::grouped(static_cast<unsigned long long>(number)) + " of " +
-           io::grouped(static_cast<unsigned long long>(count)) + ": " + what;
+    return "";
 }
 
 std::string step_arithmetic(const LESSON_STEP& s, lesson_digits digits) {
     switch (s.phase) {
     case lesson_phase::inputs:
-        return "value = " + number(s.value, digits);
+        return io::format(io::tr("value = %s"), number(s.value, digits).c_str());
     case lesson_phase::forward:
         return forward_text(s, digits);
     case lesson_phase::targets:
-        return "t = " + number(s.target, digits);
+        return io::format(io::tr("t = %s"), number(s.target, digits).c_str());
     case lesson_phase::error:
         return error_text(s, digits);
     case lesson_phase::update:

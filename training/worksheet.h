@@ -2,6 +2,8 @@
 // The worksheet of a lesson (training/lesson.h): its steps as CSV, to check
 // by hand or by a program, and each step's arithmetic as text, as the
 // network view shows it and `orve-lab explain --format text` prints it.
+// The texts are for people, in the user's language (io::tr); the CSV is a
+// file format and stays as it is in every language.
 //
 // The CSV: the header below, one row per step numbered from 1, LF line
 // ends, numbers in the C locale in the shortest form that reads back
