@@ -145,13 +145,22 @@ protected:
     orve_test::TEMP_DIR dir;
 };
 
-TEST_F(German, TheMainWindowsMenusAndControlsSpeakGerman) {
+// What a window test in German needs, made once the locale is German: the
+// clock, the application, the catalogue and the window layer's translator,
+// and the prompter.
+struct GERMAN_WINDOWS {
+    GERMAN_WINDOWS() {
+        io::start_translation(ORVE_LOCALE_FOLDER);
+        set_translator(&io::tr);
+    }
     orve_test::FAKE_CLOCK clock;
     APPLICATION app;
-    io::start_translation(ORVE_LOCALE_FOLDER);
-    ASSERT_EQ(io::translation_language(), "de");
-    set_translator(&io::tr);
     pt::SCRIPTED_PROMPTER prompter;
+};
+
+TEST_F(German, TheMainWindowsMenusAndControlsSpeakGerman) {
+    GERMAN_WINDOWS windows;
+    ASSERT_EQ(io::translation_language(), "de");
     VortleDlg window;
     window.open();
     EXPECT_EQ(pt::menu_titles(window),
@@ -340,33 +349,25 @@ TEST_F(German, AParseErrorOfAnUnknownShapeStaysAsTheLibraryWroteIt) {
 // A training set the editor reads only in part: the warning, and the reason
 // under it, in German.
 TEST_F(German, TheEditorTellsOfASetReadInPartInGerman) {
-    orve_test::FAKE_CLOCK clock;
-    APPLICATION app;
-    io::start_translation(ORVE_LOCALE_FOLDER);
-    set_translator(&io::tr);
-    pt::SCRIPTED_PROMPTER prompter;
+    GERMAN_WINDOWS windows;
     TrainingDlg editor(nullptr);
     editor.open();
     const std::string path = dir.file("part.trn");
     orve_test::write_file(path, record + record + "4 1 0 0 x\n" + record);
-    prompter.answer_file(path);
-    prompter.answer_message();
+    windows.prompter.answer_file(path);
+    windows.prompter.answer_message();
     pt::click(editor, IDC_TRAINING_OPEN);
     EXPECT_EQ(editor.training_set().count(), 2);
-    const pt::PROMPT& warning = prompter.calls().back();
+    const pt::PROMPT& warning = windows.prompter.calls().back();
     EXPECT_EQ(warning.text, "Nur 2 Zeilen der Trainingsmenge wurden gelesen aus\n" + path);
     EXPECT_EQ(warning.caption, "WARNUNG!");
     EXPECT_EQ(warning.detail, "Zeile 3: „x“ ist keine Zahl (Eingang 4 der Zeile)");
-    EXPECT_EQ(prompter.unused(), 0u);
+    EXPECT_EQ(windows.prompter.unused(), 0u);
 }
 
 // The lesson's step texts on screen: the step in words, then its arithmetic.
 TEST_F(German, TheLessonShowsItsStepsInGerman) {
-    orve_test::FAKE_CLOCK clock;
-    APPLICATION app;
-    io::start_translation(ORVE_LOCALE_FOLDER);
-    set_translator(&io::tr);
-    pt::SCRIPTED_PROMPTER prompter;
+    GERMAN_WINDOWS windows;
     VortleDlg main;
     main.open();
     NetworkViewDlg& view = start_lesson(main);
@@ -438,11 +439,7 @@ TEST_F(German, ExplainTellsTheStepsInGermanAndKeepsItsFiles) {
 // progress file of orve-lab train, which scripts read, stays English. Both
 // have the same numbers, spacing and line ends.
 TEST_F(German, TheProgressBoxSpeaksGermanAndTheProgressFileStaysEnglish) {
-    orve_test::FAKE_CLOCK clock;
-    APPLICATION app;
-    io::start_translation(ORVE_LOCALE_FOLDER);
-    set_translator(&io::tr);
-    pt::SCRIPTED_PROMPTER prompter;
+    GERMAN_WINDOWS windows;
     TRAINING_SET set;
     orve_test::fill(set, orve_test::contradicting);
     TrainerDlg trainer(nullptr);
