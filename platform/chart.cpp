@@ -9,6 +9,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -152,8 +154,28 @@ CHART_WIDGET::CHART_WIDGET(QWidget* parent)
     // Each entry drawn as its line, dashes and all, so runs differ without
     // their colours in the legend too.
     chart()->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+    fit_legend_font();
     chart()->setMargins(QMargins(2, 2, 2, 2));
     set_axes({}, {}, {});
+}
+
+// The legend names each run by its values, and the plot keeps the room
+// the legend leaves it: its text is smaller than the window's, so long
+// values and longer languages fit beside the plot uncut.
+void CHART_WIDGET::fit_legend_font() {
+    constexpr double legend_text_ratio = 0.85;
+    QFont small = font();
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * legend_text_ratio);
+    else
+        small.setPixelSize(std::max(1, static_cast<int>(small.pixelSize() * legend_text_ratio)));
+    chart()->legend()->setFont(small);
+}
+
+void CHART_WIDGET::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        fit_legend_font(); // the window's text size changed
+    QChartView::changeEvent(event);
 }
 
 void CHART_WIDGET::set_title(const QString& title) {

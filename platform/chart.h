@@ -49,7 +49,11 @@ public:
     // The labels of a linear axis' ticks, first to last (none for a log axis).
     QStringList axis_labels(int axis) const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fit_legend_font();
     // The lowest and highest of some values.
     struct EXTENT {
         double low = std::numeric_limits<double>::infinity();

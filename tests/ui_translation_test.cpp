@@ -203,6 +203,50 @@ std::string cut_texts_of_the_lesson(VortleDlg& main) {
     return report;
 }
 
+// A chart's titles, labels and legend entries that it cuts short with
+// "...", as laid out and drawn now.
+std::string cut_texts_of_the_chart(DIALOG& d, int chart) {
+    std::string report;
+    for (const std::string& shown : pt::chart_texts_shown(d, chart))
+        if (shown.find("...") != std::string::npos || shown.find("\u2026") != std::string::npos)
+            report += d.dialog_template().caption + ": chart \"" + shown + "\"\n";
+    return report;
+}
+
+// The charts once runs have named their values in the legend: the trainer
+// and the explorer, each after a run without a seed and one with the
+// longest seed.
+std::string cut_texts_of_the_charts_after_runs(VortleDlg& main) {
+    TRAINING_SET set;
+    orve_test::fill(set, orve_test::learnable);
+    TrainerDlg trainer(&main);
+    trainer.set_training_set(&set, set.count());
+    trainer.open();
+    for (const char* seed : {"", "4294967295"}) {
+        orve_test::enter_values(trainer, "0.9", "0.25", "0.1");
+        orve_test::type_into(trainer, IDC_TRAINER_MAX_EPOCHS, "101");
+        orve_test::type_into(trainer, IDC_TRAINER_SEED, seed);
+        pt::click(trainer, IDC_TRAINER_TRAIN);
+    }
+    trainer.redraw_chart(IDC_TRAINER_CHART);
+    std::string report = cut_texts_of_the_chart(trainer, IDC_TRAINER_CHART);
+    trainer.end_dialog(ID_CANCEL);
+
+    main.world().set_cell(1, 1, STARTING_POINT);
+    pt::on_next_modal([&](DIALOG& explore) {
+        for (const char* seed : {"", "4294967295"}) {
+            orve_test::type_into(explore, IDC_EXPLORE_EPISODES, "3");
+            orve_test::type_into(explore, IDC_EXPLORE_SEED, seed);
+            pt::click(explore, IDC_EXPLORE_RUN);
+        }
+        explore.redraw_chart(IDC_EXPLORE_CHART);
+        report += cut_texts_of_the_chart(explore, IDC_EXPLORE_CHART);
+        pt::click(explore, IDC_EXPLORE_CLOSE);
+    });
+    pt::choose_menu(main, IDM_LET_BOB_EXPLORE);
+    return report;
+}
+
 // Every window of the program, laid out as it opens, and the texts of it
 // that do not fit; "" when all do.
 std::string cut_texts_of_every_window(double scale = 1.0) {
@@ -226,17 +270,14 @@ std::string cut_texts_of_every_window(double scale = 1.0) {
             d->open();
         for (const std::string& cut : pt::cut_texts(*d))
             report += d->dialog_template().caption + ": " + cut + "\n";
-        // A chart's titles and labels, which it cuts short with "...".
         const int chart = d == &trainer ? IDC_TRAINER_CHART : d == &explore ? IDC_EXPLORE_CHART : 0;
         if (chart)
-            for (const std::string& shown : pt::chart_texts_shown(*d, chart))
-                if (shown.find("...") != std::string::npos ||
-                    shown.find("\u2026") != std::string::npos)
-                    report += d->dialog_template().caption + ": chart \"" + shown + "\"\n";
+            report += cut_texts_of_the_chart(*d, chart);
         if (d != &main)
             d->end_dialog(ID_CANCEL);
     }
     report += cut_texts_of_the_lesson(main);
+    report += cut_texts_of_the_charts_after_runs(main);
     set_text_scale(1.0);
     return report;
 }
