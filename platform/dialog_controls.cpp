@@ -92,7 +92,8 @@ VIEW_TOP view_top(QTextEdit* edit) {
 
 VIEW_TOP view_top(QPlainTextEdit* edit) {
     QTextBlock top = edit->cursorForPosition(QPoint(0, 0)).block();
-    return {top.blockNumber(), edit->verticalScrollBar()->value() - top.firstLineNumber()};
+    return {top.blockNumber(),
+            static_cast<qreal>(edit->verticalScrollBar()->value() - top.firstLineNumber())};
 }
 
 int scroll_value_at(QTextEdit* edit, const QTextBlock& block, qreal into) {
