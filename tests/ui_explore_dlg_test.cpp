@@ -332,8 +332,9 @@ TEST_F(Explore, TheChartOverlaysTheLastFiveRuns) {
         pump_messages();
         const std::vector<pt::LEGEND_ENTRY> legend = pt::chart_legend(e, IDC_EXPLORE_CHART);
         EXPECT_EQ(legend.size(), 5u) << "one entry a run, none for the pale lines";
-        if (!legend.empty())
+        if (!legend.empty()) {
             EXPECT_NE(legend.back().text.find("seed 6"), std::string::npos) << legend.back().text;
+        }
         pt::click(e, IDC_EXPLORE_CLOSE);
     });
     pt::choose_menu(window, IDM_LET_BOB_EXPLORE);
