@@ -71,7 +71,7 @@ std::string run_name(const EXPLORATION_PARAMETERS& p) {
 } // namespace
 
 ExploreDlg::ExploreDlg(DIALOG* parent)
-    : DIALOG(explore_template, parent), chart_(*this, IDC_EXPLORE_CHART) {}
+    : RUN_DIALOG(explore_template, parent), chart_(*this, IDC_EXPLORE_CHART) {}
 
 ExploreDlg::~ExploreDlg() {
     destroy_window();
@@ -113,19 +113,6 @@ void ExploreDlg::on_command(int id) {
         explore_or_stop();
     else if (id == IDC_EXPLORE_CLOSE)
         close(ID_OK);
-}
-
-void ExploreDlg::on_cancel() {
-    if (escape_key_down())
-        return; // Escape alone never closes the dialog
-    close(ID_CANCEL);
-}
-
-void ExploreDlg::close(int result) {
-    // A run in progress stops first, as the Stop button stops it, and its
-    // network is the one handed over.
-    running_ = false;
-    end_dialog(result);
 }
 
 bool ExploreDlg::take_fields(EXPLORATION_PARAMETERS& p) {
@@ -179,11 +166,8 @@ void ExploreDlg::on_step(const EXPLORATION_STEP& step, const GRID_WORLD& episode
 }
 
 void ExploreDlg::explore_or_stop() {
-    if (running_) {
-        // The press came in through the run's idle hook: only ask it to stop.
-        running_ = false;
+    if (stop_if_running())
         return;
-    }
     if (!world_ || !world_->bob_on_board()) {
         platform::message_box(io::tr(not_on_board_text), io::tr("ERROR!"), ICON_EXCLAMATION);
         return;

@@ -22,10 +22,11 @@
 #include "platform/dialog.h"
 #include "ui/grid_view.h"
 #include "ui/run_chart.h"
+#include "ui/run_dialog.h"
 
 extern const platform::DIALOG_TEMPLATE explore_template;
 
-class ExploreDlg : public platform::DIALOG {
+class ExploreDlg : public RUN_DIALOG {
 public:
     explicit ExploreDlg(platform::DIALOG* parent);
     ~ExploreDlg() override;
@@ -50,7 +51,6 @@ public:
     // The runs the chart (IDC_EXPLORE_CHART) shows, the newest last: each
     // its line of steps survived and its pale line of cells visited.
     const std::deque<RUN_CURVES>& curves() const { return chart_.runs(); }
-    bool running() const { return running_; }
 
     // The shortest time between two pictures of Bob's path, and between two
     // episodes the summary line shows during a run.
@@ -60,12 +60,9 @@ public:
 protected:
     void on_init_dialog() override;
     void on_command(int id) override; // Explore/Stop, Close
-    void on_ok() override {}          // the plain OK command: nothing
-    void on_cancel() override;        // the close box: ends unless Escape
 
 private:
     void explore_or_stop();
-    void close(int result);
     // The fields, in their order on screen; on a refusal says which field
     // and its range, moves the focus into it and returns false.
     bool take_fields(EXPLORATION_PARAMETERS& parameters);
@@ -76,7 +73,6 @@ private:
     const GRID_WORLD* world_ = nullptr;
     PATH_WATCHER watcher_;
     std::unique_ptr<GENERIC_BACKPROP_NETWORK> explored_;
-    bool running_ = false;
     RUN_CHART chart_; // the last five runs of this opening
     std::vector<GRID_VIEW::CELL> path_;
     std::uint32_t path_shown_at_ = 0;

@@ -80,7 +80,7 @@ const DIALOG_TEMPLATE trainer_template{
      {IDC_TRAINER_SAVE_CSV, BUTTON, io::tr_noop("Save Curve as CSV..."), 187, 280, 86, 14}}};
 
 TrainerDlg::TrainerDlg(DIALOG* parent)
-    : DIALOG(trainer_template, parent), chart_(*this, IDC_TRAINER_CHART) {}
+    : RUN_DIALOG(trainer_template, parent), chart_(*this, IDC_TRAINER_CHART) {}
 
 TrainerDlg::~TrainerDlg() {
     destroy_window();
@@ -165,19 +165,6 @@ void TrainerDlg::on_command(int id) {
     }
 }
 
-void TrainerDlg::on_cancel() {
-    if (escape_key_down())
-        return; // Escape alone never closes the dialog
-    close(ID_CANCEL);
-}
-
-void TrainerDlg::close(int result) {
-    // A run in progress is stopped first, as the Stop button would: it ends
-    // after its current epoch, and its network is the one handed over.
-    running_ = false;
-    end_dialog(result);
-}
-
 bool TrainerDlg::take_parameter(int box, const char* message, double& value) {
     std::optional<double> read = read_parameter(text(box));
     if (!read) {
@@ -222,11 +209,8 @@ void TrainerDlg::on_curve_point(const EPOCH_REPORT& point) {
 }
 
 void TrainerDlg::train_or_stop() {
-    if (running_) {
-        // The press came in through the run's idle hook: only ask it to stop.
-        running_ = false;
+    if (stop_if_running())
         return;
-    }
     // The checks go in this order whatever the boxes' order on screen.
     double momentum = 0.0, learning_rate = 0.0, tolerance = 0.0;
     if (!take_parameter(IDC_TRAINER_MOMENTUM, io::tr("Need a value for momentum!"), momentum) ||

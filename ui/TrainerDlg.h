@@ -21,10 +21,11 @@
 #include "training/trainer.h"
 #include "training/training_set.h"
 #include "ui/run_chart.h"
+#include "ui/run_dialog.h"
 
 extern const platform::DIALOG_TEMPLATE trainer_template;
 
-class TrainerDlg : public platform::DIALOG {
+class TrainerDlg : public RUN_DIALOG {
 public:
     explicit TrainerDlg(platform::DIALOG* parent);
     ~TrainerDlg() override;
@@ -52,7 +53,6 @@ public:
     // The runs the chart (IDC_TRAINER_CHART) shows, the newest last: each
     // its error line and its pale line of the lines learned.
     const std::deque<RUN_CURVES>& curves() const { return chart_.runs(); }
-    bool running() const { return running_; }
     double learning_rate() const { return learning_rate_; }
     double momentum() const { return momentum_; }
     double tolerance() const { return tolerance_; }
@@ -64,12 +64,9 @@ public:
 protected:
     void on_init_dialog() override;
     void on_command(int id) override; // 1091 Train/Stop, 1083 Close
-    void on_ok() override {}          // the plain OK command: nothing
-    void on_cancel() override;        // the close box: ends unless Escape
 
 private:
     void train_or_stop();
-    void close(int result);
     // Reads one box; on a refusal shows the message, moves the focus into the
     // box and returns false.
     bool take_parameter(int box, const char* message, double& value);
@@ -92,7 +89,6 @@ private:
     std::optional<EXPERIMENT_RUN> last_run_;
     std::optional<EXPERIMENT_RUN> shown_next_;
     std::function<void(const GENERIC_BACKPROP_NETWORK&)> watcher_;
-    bool running_ = false;
     double learning_rate_ = 0.0;
     double momentum_ = 0.0;
     double tolerance_ = 0.0;
