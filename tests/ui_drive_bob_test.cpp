@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/testing/testing.h"
 #include "tests/support/colour_vision.h"
+#include "tests/support/grid_clicks.h"
 #include "tests/support/window_test.h"
 #include "training/contradictions.h"
 #include "training/trainer.h"
@@ -27,19 +28,6 @@ protected:
     void SetUp() override { window.open(); }
     void TearDown() override { pt::clear_scripts(); }
 
-    POINT cell_point(int x, int y) {
-        const RECT r = window.control_rect(IDC_GRID_PICTURE);
-        return orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
-    }
-    void click_cell(int x, int y, mouse_event down = LEFT_DOWN, mouse_event up = LEFT_UP) {
-        pt::mouse(window, down, cell_point(x, y));
-        pt::mouse(window, up, cell_point(x, y));
-    }
-    void place_bob(int x, int y) {
-        pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
-        click_cell(x, y);
-        pt::choose_item(window, IDC_LEFT_KIND, WALL);
-    }
     // What Bob's sensors read where he stands now.
     GRID_WORLD looking() {
         GRID_WORLD w = window.world();
@@ -57,7 +45,7 @@ protected:
 };
 
 TEST_F(Driving, ArrowKeysMoveBobByTheRulesOfAStep) {
-    place_bob(5, 5);
+    orve_test::place_bob(window, 5, 5);
     window.world().store_cell(7, 5, WALL);
     EXPECT_FALSE(window.is_menu_item_enabled(IDM_RECORD_MOVES)); // only while driving
 
@@ -98,7 +86,7 @@ TEST_F(Driving, ArrowKeysMoveBobByTheRulesOfAStep) {
 }
 
 TEST_F(Driving, TheArrowKeysKeepTheirWorkElsewhereAndTabLeavesTheGrid) {
-    place_bob(5, 5);
+    orve_test::place_bob(window, 5, 5);
     pt::send_keys(window, "alt+g d");
     window.set_focus(IDC_CELL_SIZE_SPIN);
     pt::send_keys(window, "up");
@@ -121,7 +109,7 @@ TEST_F(Driving, TheArrowKeysKeepTheirWorkElsewhereAndTabLeavesTheGrid) {
     // A click on the grid gives it the focus back (the right button paints
     // empty space on an empty cell: nothing changes).
     window.set_focus(IDC_START_STOP);
-    click_cell(1, 1, RIGHT_DOWN, RIGHT_UP);
+    orve_test::click_cell(window, 1, 1, RIGHT_DOWN, RIGHT_UP);
     EXPECT_EQ(window.focus_id(), IDC_GRID_PICTURE);
     pt::send_keys(window, "down");
     EXPECT_TRUE(at(5, 6));
@@ -139,7 +127,7 @@ TEST_F(Driving, StartNetworkTurnsDrivingOffAndARunGraysIt) {
     orve_test::TEMP_DIR dir;
     prompter.answer_file(orve_test::write_network(dir, "west.net", {8, 4, 4}, true));
     pt::choose_menu(window, IDM_OPEN_NETWORK);
-    place_bob(10, 10);
+    orve_test::place_bob(window, 10, 10);
     pt::send_keys(window, "alt+g d alt+g m");
     ASSERT_TRUE(window.recording());
 
@@ -166,7 +154,7 @@ TEST_F(Driving, StartNetworkTurnsDrivingOffAndARunGraysIt) {
 TEST_F(Driving, RecordedMovesBecomeLinesOnceEachAndContradictionsAreMarked) {
     // A wall north of (5, 5), so that it and (6, 5) look different.
     window.world().store_cell(5, 4, WALL);
-    place_bob(5, 5);
+    orve_test::place_bob(window, 5, 5);
     pt::send_keys(window, "alt+g d alt+g m");
     EXPECT_TRUE(window.is_menu_item_checked(IDM_RECORD_MOVES));
     const GRID_WORLD at_start = looking();
@@ -245,7 +233,7 @@ TEST_F(Driving, RecordingStopsAtTheFullSetAndSaysSoOnce) {
         double in[8] = {static_cast<double>(i + 10)}, out[4] = {1};
         set().append(std::make_unique<PATTERN>(8, 4, i, in, out));
     }
-    place_bob(5, 5);
+    orve_test::place_bob(window, 5, 5);
     pt::send_keys(window, "alt+g d alt+g m");
     prompter.answer_message();
     pt::send_keys(window, "right"); // the 1000th line

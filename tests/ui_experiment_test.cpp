@@ -14,6 +14,7 @@
 #include "learning/network_file.h"
 #include "platform/application.h"
 #include "platform/testing/testing.h"
+#include "tests/support/grid_clicks.h"
 #include "tests/support/lab_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/window_test.h"
@@ -69,16 +70,6 @@ protected:
         pt::choose_menu(w, IDM_NETWORK_TRAINER);
         return shown;
     }
-    // Bob on (x, y) of the empty grid, painted as a user paints him.
-    void place_bob(int x, int y) {
-        const RECT r = window.control_rect(IDC_GRID_PICTURE);
-        const POINT p =
-            orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
-        pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
-        pt::mouse(window, LEFT_DOWN, p);
-        pt::mouse(window, LEFT_UP, p);
-        pt::choose_item(window, IDC_LEFT_KIND, WALL);
-    }
     // Start Network, and Stop after `turns` turns of the loop.
     void walk(int turns) {
         int seen = 0;
@@ -110,7 +101,7 @@ protected:
         open_set(window, orve_test::write_set(dir, "road.trn", orve_test::road));
         train({"0.5", "0.9", "0.1"});
         train({"0.25x", "0.8", "0.1", "300", "", "7"}); // 0.25x reads as 0.25
-        place_bob(0, 0);
+        orve_test::place_bob(window, 0, 0);
         walk(6);
         return save(window, "session.orvx", "Task: the road.\r\nAnswer: two runs.");
     }

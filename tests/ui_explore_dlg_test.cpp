@@ -21,6 +21,7 @@
 #include "learning/backprop.h"
 #include "platform/application.h"
 #include "platform/testing/testing.h"
+#include "tests/support/grid_clicks.h"
 #include "tests/support/trainer_dialog.h"
 #include "tests/support/window_test.h"
 #include "training/trainer.h"
@@ -70,18 +71,11 @@ protected:
     // as a user paints.
     void paint_maze() {
         for (int y = 0; y < 6; ++y)
-            click_cell(5, y);
+            orve_test::click_cell(window, 5, y);
         pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
-        click_cell(1, 1);
+        orve_test::click_cell(window, 1, 1);
         pt::choose_item(window, IDC_LEFT_KIND, WALL);
         ASSERT_EQ(window.world().bob_x(), 1);
-    }
-    void click_cell(int x, int y) {
-        const RECT r = window.control_rect(IDC_GRID_PICTURE);
-        const POINT p =
-            orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
-        pt::mouse(window, LEFT_DOWN, p);
-        pt::mouse(window, LEFT_UP, p);
     }
     void small_grid() {
         window.set_focus(IDC_GRID_SIZE_SPIN);

@@ -18,6 +18,7 @@
 #include "platform/application.h"
 #include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
+#include "tests/support/grid_clicks.h"
 #include "tests/support/lab_files.h"
 #include "tests/support/run_program.h"
 #include "tests/support/window_test.h"
@@ -167,15 +168,6 @@ protected:
                                          {{9, 0}, {8, 2}, {12, 1}, {3, 4}, {15, 6}});
     }
 
-    POINT cell_point(int x, int y) {
-        const RECT r = window.control_rect(IDC_GRID_PICTURE);
-        return orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
-    }
-    void click_cell(int x, int y) {
-        pt::mouse(window, LEFT_DOWN, cell_point(x, y));
-        pt::mouse(window, LEFT_UP, cell_point(x, y));
-    }
-
     // Opens both files, puts Bob on the layout's starting point as a user
     // can (a starting point goes only onto an empty cell: first beside it,
     // then back), and runs the network, pressing Stop after `cap` steps.
@@ -185,8 +177,8 @@ protected:
         prompter.answer_file(layout);
         pt::choose_menu(window, IDM_OPEN_LAYOUT);
         pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
-        click_cell(1, 0);
-        click_cell(0, 0);
+        orve_test::click_cell(window, 1, 0);
+        orve_test::click_cell(window, 0, 0);
         EXPECT_EQ(window.world().bob_x(), 0);
         EXPECT_EQ(window.world().bob_y(), 0);
 
@@ -291,13 +283,8 @@ protected:
         prompter.answer_file(layout);
         pt::choose_menu(window, IDM_OPEN_LAYOUT);
         pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
-        for (int x : {3, 2}) {
-            const RECT r = window.control_rect(IDC_GRID_PICTURE);
-            const POINT p =
-                orve_test::grid_cell_centre(window.world().cell_size(), x, 1, {r.left, r.top});
-            pt::mouse(window, LEFT_DOWN, p);
-            pt::mouse(window, LEFT_UP, p);
-        }
+        for (int x : {3, 2})
+            orve_test::click_cell(window, x, 1);
         EXPECT_EQ(window.world().bob_x(), 2);
         EXPECT_EQ(window.world().bob_y(), 1);
         return layout;

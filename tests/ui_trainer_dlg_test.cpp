@@ -18,6 +18,7 @@
 #include "platform/application.h"
 #include "platform/testing/testing.h"
 #include "tests/support/epoch_watch.h"
+#include "tests/support/grid_clicks.h"
 #include "tests/support/test_support.h"
 #include "tests/support/trainer_dialog.h"
 #include "tests/support/window_test.h"
@@ -330,14 +331,6 @@ protected:
         prompter.answer_file(path);
         pt::choose_menu(window, IDM_OPEN_NETWORK);
     }
-    void place_bob(int x, int y) {
-        const RECT r = window.control_rect(IDC_GRID_PICTURE);
-        const POINT p =
-            orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
-        pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
-        pt::mouse(window, LEFT_DOWN, p);
-        pt::mouse(window, LEFT_UP, p);
-    }
 
     orve_test::FAKE_CLOCK clock;
     APPLICATION app;
@@ -515,7 +508,7 @@ TEST_F(WithMainWindow, ANetworkTrainedDuringARunOfBobDrivesTheFollowingSteps) {
     add_pattern(editor_set(), {0, 1, 1, 1, 0, 0, 0, 0}, {0, 0, 1, 0});
     open_and_close_editor();
     open_network(orve_test::write_network(dir, "west.net", {8, 4, 4}, true));
-    place_bob(10, 5);
+    orve_test::place_bob(window, 10, 5);
 
     int bob_x_when_trained = -1;
     long epochs = 0;

@@ -14,6 +14,7 @@
 #include "environment/layout_file.h"
 #include "platform/application.h"
 #include "platform/testing/testing.h"
+#include "tests/support/grid_clicks.h"
 #include "tests/support/window_test.h"
 #include "ui/VortleDlg.h"
 #include "ui/resource.h"
@@ -45,19 +46,15 @@ protected:
     void SetUp() override { window.open(); }
     void TearDown() override { pt::clear_scripts(); }
 
-    POINT cell_point(int x, int y) {
-        const RECT r = window.control_rect(IDC_GRID_PICTURE);
-        return orve_test::grid_cell_centre(window.world().cell_size(), x, y, {r.left, r.top});
-    }
     void click_cell(int x, int y, bool right = false) {
-        pt::mouse(window, right ? RIGHT_DOWN : LEFT_DOWN, cell_point(x, y));
-        pt::mouse(window, right ? RIGHT_UP : LEFT_UP, cell_point(x, y));
+        orve_test::click_cell(window, x, y, right ? RIGHT_DOWN : LEFT_DOWN,
+                              right ? RIGHT_UP : LEFT_UP);
     }
     void drag(int x0, int x1, int y) {
-        pt::mouse(window, LEFT_DOWN, cell_point(x0, y));
+        pt::mouse(window, LEFT_DOWN, orve_test::cell_point(window, x0, y));
         for (int x = x0 + 1; x <= x1; ++x)
-            pt::mouse(window, MOUSE_MOVE, cell_point(x, y));
-        pt::mouse(window, LEFT_UP, cell_point(x1, y));
+            pt::mouse(window, MOUSE_MOVE, orve_test::cell_point(window, x, y));
+        pt::mouse(window, LEFT_UP, orve_test::cell_point(window, x1, y));
     }
     void place_bob(int x, int y) {
         pt::choose_item(window, IDC_LEFT_KIND, STARTING_POINT);
@@ -243,11 +240,11 @@ TEST_F(MainHistory, AMoveDrivenDuringADragIsAStepBetweenTwoPaints) {
     place_bob(5, 5);
     drive("right", false);
     pt::choose_menu(window, IDM_UNDO); // a history of the drag alone
-    pt::mouse(window, LEFT_DOWN, cell_point(1, 1));
-    pt::mouse(window, MOUSE_MOVE, cell_point(2, 1));
+    pt::mouse(window, LEFT_DOWN, orve_test::cell_point(window, 1, 1));
+    pt::mouse(window, MOUSE_MOVE, orve_test::cell_point(window, 2, 1));
     pt::send_keys(window, "down"); // the button still held
-    pt::mouse(window, MOUSE_MOVE, cell_point(3, 1));
-    pt::mouse(window, LEFT_UP, cell_point(3, 1));
+    pt::mouse(window, MOUSE_MOVE, orve_test::cell_point(window, 3, 1));
+    pt::mouse(window, LEFT_UP, orve_test::cell_point(window, 3, 1));
     EXPECT_EQ(undo_text(), "&Undo Paint");
     pt::choose_menu(window, IDM_UNDO);
     EXPECT_EQ(window.world().cell(3, 1), EMPTY_SPACE);
